@@ -1,0 +1,34 @@
+// What all reports share: the frame of a run (open the stream, write, close, show), the
+// sort with its "Error sorting" message, the page state and the common lines.
+#pragma once
+
+#include <cstdint>
+
+#include "kit/record_sort.h"
+
+// The report state, set by each report before use.
+extern bool FirstPage;
+extern std::int16_t LineCount;
+
+// Opens ReportOutput (the report ends when that fails), runs body, closes the stream and,
+// on Screen, shows "QJ.OUT".
+void RunReport(void (*body)());
+
+// RecordSort, and "Error sorting" for any status but 0. Gives the status.
+std::uint16_t SortReportRecords(std::uint16_t maxRecords, std::uint16_t recordLength,
+                                SortSendProc send, SortLessFunc less, SortReceiveProc receive);
+
+// The start of every page header: the first one of a run is written as it is, every later
+// one starts with NewPage on the printer and with nothing elsewhere.
+void BeginPageHeader();
+
+// Ends a section or a report: NewPage on the printer, SectionSeparator elsewhere.
+void EndSection();
+
+// An empty line, 80 characters of code 205 (the double horizontal line), an empty line.
+void SectionSeparator();
+
+// The school line of a header: label, the school name padded to namePad, then "Year:  " and
+// the year when there is one; ends the line. Writes nothing when the school name is empty
+// and gives false then.
+bool WriteSchoolLine(const char* label, std::size_t namePad);

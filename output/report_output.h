@@ -1,0 +1,35 @@
+// Where reports go, and the one text stream they all write.
+//
+// ReportOutput is open from a true OpenReportOutput to the matching CloseReportOutput. Lines
+// end with carriage return and line feed. Screen and File write "QJ.OUT" in the current
+// directory (created anew at every run); Printer hands every byte to the chosen port.
+// Every write is tested: a failed write ends the program at once with the I/O error number
+// as its exit code (101 for "QJ.OUT", 152 for the printer), after a one-line message on
+// standard error; the terminal is restored by the kit on the way out.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+enum : std::uint8_t { Screen = 0, File = 1, Printer = 2 };
+
+// Screen at every start; set only by the three destination items of the " Options " menu.
+extern std::uint8_t ReportDestination;
+
+inline constexpr const char* kReportFileName = "QJ.OUT";
+
+bool OpenReportOutput();
+void CloseReportOutput();
+void ShowReportOutput();
+
+// Writing to ReportOutput. A value padded to n is followed by blanks up to n characters, a
+// value right-aligned in n is preceded by blanks; a longer value is written whole.
+void WriteText(std::string_view text);
+void WritePadded(std::string_view text, std::size_t n);
+void WriteRightAligned(std::string_view text, std::size_t n);
+void WriteRun(char c, std::size_t n);
+void EndLine();
+
+// Ejects the current sheet through the loaded printer definition. Only on the printer.
+void NewPage();
