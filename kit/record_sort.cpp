@@ -26,6 +26,7 @@ SortState g_sort;
 
 std::uint16_t RecordSort(std::uint16_t maxRecords, std::uint16_t recordLength, SortSendProc send,
                          SortLessFunc less, SortReceiveProc receive) {
+  if (recordLength == 0) return kSortNoMemory;
   SortState state;
   state.maxRecords = maxRecords == 0 ? 65535u : maxRecords;
   state.recordLength = recordLength;
@@ -35,7 +36,6 @@ std::uint16_t RecordSort(std::uint16_t maxRecords, std::uint16_t recordLength, S
   } catch (const std::bad_alloc&) {
     return kSortNoMemory;
   }
-  if (recordLength == 0) return kSortNoMemory;
   state.active = true;
   SortState saved = std::move(g_sort);
   g_sort = std::move(state);
