@@ -1,0 +1,128 @@
+// Dialog: a dialog box holding controls, added in order; rows and columns of the controls are
+// counted from 1 inside the dialog. Tab and Shift+Tab move the focus through the controls that
+// take it, in the order they were added (Up/Down and Left/Right move it too when the focused
+// control has no use for them). A label or prompt marks its hot key with '&' ("&Done"): Alt+key,
+// or the key alone when the focused control does not take text, focuses and presses or selects.
+//
+// Process runs until a push button gives its command (Enter in any field gives the default
+// button's command; Enter or Space on a focused button presses that one), Esc or the right
+// button (Quit 4), F1 (Help 31) or until input runs out (Error 5). The dialog stays as it is and
+// Process may be called again. Each control reads its bound variable when it is added and at the
+// start of every Process, and writes it back at every change.
+//
+// With a command set that maps the left button's press to kCmdMouseDown (134), a press on the
+// drag region ends Process with 134 so that the caller can call HandleDrag; presses elsewhere
+// act as clicks (focusing, pressing, selecting). With the standard set the dialog drags itself.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/text.h"
+#include "kit/colors.h"
+#include "kit/window.h"
+
+class Control;
+
+// The characters an entry field accepts.
+class CharFilter {
+ public:
+  static CharFilter Any() { return CharFilter(); }
+  static CharFilter OneOf(std::string_view allowed) { return CharFilter(allowed); }
+  bool Accepts(unsigned char c) const;
+
+ private:
+  CharFilter() = default;
+  explicit CharFilter(std::string_view allowed) : any_(false), allowed_(allowed) {}
+  bool any_ = true;
+  std::string allowed_;
+};
+
+// How an entry field reads and writes its bound text.
+struct TextBinding {
+  std::function<std::string()> get;
+  std::function<void(std::string_view)> set;
+};
+
+struct CheckBoxItem {
+  std::string label;  // with '&' for the hot key
+  bool* value;
+};
+
+class Dialog : public Window {
+ public:
+  // nullptr with KitInitStatus when the inside does not lie on the screen or memory runs out.
+  static std::unique_ptr<Dialog> Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
+                                        const DialogColorSet& dialogColors);
+  ~Dialog() override;
+
+  // A control that does not lie inside the dialog is not added: error status kKitFieldOutside.
+  // The label is drawn in a width of `width` columns.
+  void AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
+                     bool isDefault, std::uint16_t helpIndex = 0);
+  // Buttons one a row from (row, col), each `width` wide, `height` rows; value 1..n.
+  void AddRadioGroup(std::string_view prompt, int promptRow, int promptCol,
+                     const std::vector<std::string>& labels, int row, int col, int width,
+                     int height, std::uint16_t& value);
+  // Boxes one a row from (row, col), each `width` wide, `height` rows.
+  void AddCheckBoxes(std::string_view prompt, int promptRow, int promptCol,
+                     const std::vector<CheckBoxItem>& boxes, int row, int col, int width,
+                     int height);
+  // An entry field `width` columns wide holding at most maxLength characters (the text
+  // scrolls when longer than the field); characters the filter refuses are dropped with a beep.
+  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
+                     int width, int maxLength, const CharFilter& filter, TextBinding value);
+  template <std::size_t N>
+  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
+                     int width, int maxLength, const CharFilter& filter, Text<N>& value) {
+    AddEntryField(
+        prompt, promptRow, promptCol, row, col, width,
+        maxLength < static_cast<int>(N) ? maxLength : static_cast<int>(N), filter,
+        TextBinding{[&value] { return value.str(); }, [&value](std::string_view s) { value = s; }});
+  }
+  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
+                     int width, int maxLength, const CharFilter& filter, std::string& value);
+  // Fixed text at (row, col); cut at the inside's right edge.
+  void AddText(std::string_view text, int row, int col);
+  // Fixed text on a row, centred: column (width - length) div 2 + 1, or 1 when not shorter.
+  void AddCenteredText(std::string_view text, int row);
+  // A single-line frame ┌ ┐ └ ┘ ─ │ from (row1, col1) to (row2, col2).
+  void AddBox(int row1, int col1, int row2, int col2);
+  // A window inside the dialog (the pick list) as a field: it takes the focus like a control,
+  // gets the keys the dialog does not use itself, and moves with the dialog. Not owned; it may
+  // be disposed before the dialog.
+  void AddWindowField(Window& field);
+
+  // Index (0-based, in add order among the controls that take the focus) of the focused one.
+  int FocusIndex() const { return focus_; }
+  void SetFocusIndex(int index);
+
+  CommandCode Process() override;
+
+  // Internal: controls use these.
+  const DialogColorSet& DialogColorsInUse() const { return dialogColors_; }
+  using Window::WriteText;
+
+ protected:
+  Dialog(int x1, int y1, int x2, int y2, const ColorSet& colors, const DialogColorSet& dc);
+  void Paint() override;
+  const CommandSet& StandardCommands() const override;
+
+ private:
+  bool AddControl(std::unique_ptr<Control> control);
+  void MoveFocus(int delta);
+  bool FocusControl(Control* c);
+  Control* FocusedControl() const;
+  bool HandleHotkey(unsigned char c, bool alt);
+  bool HandleClick(int row, int col, CommandCode& result);
+  void Refocus();
+
+  DialogColorSet dialogColors_;
+  std::vector<std::unique_ptr<Control>> controls_;
+  std::vector<Control*> focusable_;
+  int focus_ = -1;
+};

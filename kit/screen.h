@@ -1,0 +1,80 @@
+// The screen: an 80x25 grid of cells, each a code page 437 character byte and a DOS
+// attribute byte (low nibble foreground, high nibble background). Every component draws into
+// this one grid; the backend shows it (kit.h presents it before every wait for input), and a
+// terminal backend sends only the cells that changed. Rows and columns count from 1.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr int kScreenWidth = 80;
+inline constexpr int kScreenHeight = 25;
+
+// 0 automatic (monochrome when the backend has no colours or NO_COLOR is set), 1 colour,
+// 2 monochrome. Read when a component draws; set it before anything is drawn.
+inline constexpr std::uint8_t kDisplayAutomatic = 0;
+inline constexpr std::uint8_t kDisplayColor = 1;
+inline constexpr std::uint8_t kDisplayMonochrome = 2;
+extern std::uint8_t DisplayMode;
+
+struct Cell {
+  std::uint8_t ch = ' ';
+  std::uint8_t attr = 0x07;
+  friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  int Width() const { return kScreenWidth; }
+  int Height() const { return kScreenHeight; }
+
+  // Out-of-range reads give a blank 0x07 cell; out-of-range writes are dropped.
+  Cell At(int row, int col) const;
+  void Put(int row, int col, Cell cell);
+  void Put(int row, int col, std::uint8_t ch, std::uint8_t attr) { Put(row, col, Cell{ch, attr}); }
+  void SetAttr(int row, int col, std::uint8_t attr);
+
+  // Writes the bytes of text from (row, col) rightwards, cut at the right edge of the screen.
+  void Write(int row, int col, std::string_view text, std::uint8_t attr);
+  void Fill(int row1, int col1, int row2, int col2, Cell cell);
+  void Clear(std::uint8_t attr = 0x07) { Fill(1, 1, kScreenHeight, kScreenWidth, Cell{' ', attr}); }
+
+  // The characters (code page 437 bytes) of a row, or of len cells of it from col.
+  std::string RowText(int row) const;
+  std::string Text(int row, int col, int len) const;
+
+  // A rectangle of cells, row by row; Restore puts back what Save took from the same place.
+  std::vector<Cell> Save(int row1, int col1, int row2, int col2) const;
+  void Restore(int row1, int col1, int row2, int col2, const std::vector<Cell>& cells);
+
+  // The text cursor: shown at (row, col) when visible (an entry field being edited).
+  void SetCursor(int row, int col, bool visible);
+  int CursorRow() const { return cursorRow_; }
+  int CursorCol() const { return cursorCol_; }
+  bool CursorVisible() const { return cursorVisible_; }
+
+  const Cell* Cells() const { return cells_; }  // kScreenHeight * kScreenWidth, row-major
+
+ private:
+  Cell cells_[kScreenHeight * kScreenWidth];
+  int cursorRow_ = 1;
+  int cursorCol_ = 1;
+  bool cursorVisible_ = false;
+};
+
+// The one screen of the program.
+Screen& TheScreen();
+inline int ScreenWidth() {
+  return kScreenWidth;
+}
+inline int ScreenHeight() {
+  return kScreenHeight;
+}
+
+// True when attributes are taken from the monochrome half of each colour pair: DisplayMode 2,
+// or DisplayMode 0 with a backend that has no colours, or NO_COLOR set in the environment.
+bool UseMonochrome();

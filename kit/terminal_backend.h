@@ -1,0 +1,38 @@
+// TerminalBackend: the screen and input on a real terminal through ncursesw.
+//
+// Start switches the terminal to the full-screen mode: a UTF-8 locale (C.UTF-8 when the
+// environment names none), raw input (Ctrl+C is a key, not an interrupt), a short escape delay
+// so that Esc answers at once (Esc followed quickly by a character still gives Alt+character),
+// mouse reporting with drag while the left button is held and the right button, colours when the
+// terminal has them. The 80x25 screen stands at the top-left; a smaller terminal shows "Please
+// enlarge the terminal to at least 80x25" until it is large enough. Only cells that changed are
+// sent. The terminal is restored by Stop, and also on exit (atexit), on SIGTERM and SIGHUP and on
+// fatal signals.
+#pragma once
+
+#include <memory>
+
+#include "kit/backend.h"
+
+class TerminalBackend : public Backend {
+ public:
+  TerminalBackend();
+  ~TerminalBackend() override;  // stops it when running
+
+  // False when the terminal cannot be set up (no terminal, unknown TERM).
+  bool Start();
+  void Stop();
+  bool Running() const;
+
+  void Present(const Screen& screen) override;
+  bool NextEvent(Event& event) override;
+  void Beep() override;
+  bool HasColors() const override;
+  bool HasMouse() const override;
+  void DiscardMouseEvents() override;
+
+  struct State;
+
+ private:
+  std::unique_ptr<State> state_;
+};
