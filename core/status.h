@@ -5,10 +5,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "kit/commands.h"
+
 // Reads the display switches "/C" and "/M" from argv[1..argc-1], sets the scroll-bar arrows,
 // creates PickCommandSet (with the mouse events when a mouse is present) and starts the
 // engine with the user name "QJUser" (a failure is fatal through EngineCheck).
 void StartUp(int argc, char** argv);
+
+// The command set of the class pick list dialogs: the dialog key bindings with the left
+// button's press (134) and the mouse moving while it is held (135). Created by StartUp;
+// nullptr when it could not be created (KitInitStatus tells why).
+extern CommandSet* PickCommandSet;
 
 // Disposes PickCommandSet and stops the engine (a failure is fatal through EngineCheck).
 void ShutDown();

@@ -1,0 +1,118 @@
+#include "core/menu_frame.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/reference_data.h"
+#include "core/status.h"
+#include "kit/kit.h"
+#include "kit/screen.h"
+#include "kit/terminal_backend.h"
+
+namespace {
+
+// The pull-down's frame joins the bar's bottom edge with ╤ corners.
+constexpr FrameChars kPullDownFrame{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3};
+
+std::unique_ptr<Window> HelpLine;
+
+}  // namespace
+
+std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProgram& program) {
+  menu = MenuBar::Create(2, 2, ScreenWidth() - 1, 2, SharedColors);
+  if (!menu) return KitInitStatus;
+  menu->SetFrame(kDefaultFrame);
+  menu->SetTitle(program.title, TitleEdge::kTop);
+  bool inPullDown = false;
+  for (int i = 0; i < program.itemCount; ++i) {
+    const ReportsMenuItem& item = program.items[i];
+    if (item.inPullDown && !inPullDown) {
+      menu->OpenSubMenu(4, 4, 26, 7, kPullDownFrame);
+      inPullDown = true;
+    } else if (!item.inPullDown && inPullDown) {
+      menu->CloseSubMenu();
+      inPullDown = false;
+    }
+    menu->AddItem(item.label, item.position, item.hotkeyPos, item.id, item.help);
+  }
+  if (inPullDown) menu->CloseSubMenu();
+  menu->EndItems();
+  menu->SetErrorProc(KitErrorHandler);
+  return menu->ErrorStatus();
+}
+
+std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine) {
+  helpLine = Window::Create(1, ScreenHeight(), ScreenWidth(), ScreenHeight(), SharedColors);
+  if (!helpLine) return KitInitStatus;
+  HelpLine = nullptr;
+  return 0;
+}
+
+void ShowItemHelp(const MenuItem* current, MenuBar& /*menu*/) {
+  if (!HelpLine) return;
+  std::string text = current ? current->help : std::string();
+  const auto width = static_cast<std::size_t>(HelpLine->Width());
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  text.resize(width);
+  HelpLine->WriteText(1, 1, text, Attr(SharedColors.helpLine));
+  if (HelpLine->IsDrawn()) HelpLine->Draw();
+}
+
+int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program) {
+  BuildAsOfLine();
+  StartUp(argc, argv);
+  // ReportDestination starts as Screen with the program; it is never stored.
+  ReadSchoolHeader();
+  program.readReferenceTable();
+
+  std::unique_ptr<MenuBar> menu;
+  std::uint16_t status = BuildReportsMenu(menu, program);
+  if (status != 0) {
+    ComponentError(kComponentMenu, status);
+    return 1;
+  }
+  status = OpenHelpLine(HelpLine);
+  if (status != 0) {
+    ComponentError(kComponentHelp, status);
+    return 1;
+  }
+  menu->SetItemChangeProc(ShowItemHelp);
+  ShowItemHelp(menu->CurrentItem(), *menu);
+  HelpLine->Draw();
+  menu->Draw();
+
+  bool quitRequested = false;
+  while (!quitRequested) {
+    if (KitMousePresent()) KitDiscardMouseEvents();
+    const CommandCode command = menu->Process();
+    if (command != kCmdSelect) continue;  // Esc or the right button at the bar, or Error
+    const MenuItemId id = menu->CurrentItemId();
+    if (id == program.quitId) {
+      quitRequested = true;
+    } else if (id != 0) {
+      program.act(id);
+    }
+  }
+
+  HelpLine.reset();
+  menu.reset();
+  if (KitMousePresent()) KitDiscardMouseEvents();
+  ShutDown();
+  return 0;
+}
+
+int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
+  static TerminalBackend terminal;
+  if (!terminal.Start()) {
+    std::fprintf(stderr, "%s: cannot use this terminal (is TERM set?)\n",
+                 program_invocation_short_name);
+    return 1;
+  }
+  KitOpen(terminal);
+  const int code = RunReportsProgramOnKit(argc, argv, program);
+  KitClose();
+  terminal.Stop();
+  return code;
+}

@@ -1,0 +1,44 @@
+// The frame both programs run: start-up, the menu bar with its " Options " pull-down, the
+// help line on the bottom row, the main loop and the exit sequence. Each program gives its
+// own title, item table, reference table and actions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "kit/menu_bar.h"
+
+struct ReportsMenuItem {
+  const char* label;
+  bool inPullDown;  // an item of the " Options " pull-down (which follows the first bar item)
+  int position;     // column in the bar, or row in the pull-down, from 1
+  int hotkeyPos;    // position of the hotkey in the label, from 1
+  MenuItemId id;
+  const char* help;
+};
+
+struct ReportsProgram {
+  const char* title;  // " Database Reports Menu "
+  const ReportsMenuItem* items;
+  int itemCount;
+  void (*readReferenceTable)();  // ReadGradeTable or ReadAttendanceCodes
+  MenuItemId quitId;             // the " Main Menu " item
+  void (*act)(MenuItemId id);    // every other chosen item
+};
+
+// Builds the menu: its status is KitInitStatus when it could not be created at all, else its
+// error status after building (0 when every step succeeded).
+std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProgram& program);
+
+// The help line: row 25, from column 1 to the screen width, no frame. 0 or KitInitStatus.
+std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine);
+
+// The item-change callback: the current item's help text, padded to the help line's width.
+void ShowItemHelp(const MenuItem* current, MenuBar& menu);
+
+// Runs the program from start-up to its exit code: 0 after " Main Menu ", 1 when the menu or
+// the help line cannot be built.
+int RunReportsProgram(int argc, char** argv, const ReportsProgram& program);
+
+// The part after the terminal is set up, for tests on the headless backend.
+int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program);

@@ -1,0 +1,8 @@
+// The four items of the " Options " pull-down that both programs share.
+#pragma once
+
+#include <cstdint>
+
+// Item 1 sets Screen, item 2 Printer, item 3 File (the identifiers and the destination codes
+// are not the same numbers); item 4 runs the printer selection dialog. False for any other id.
+bool ActOnOptionsItem(std::int32_t id);
