@@ -8,8 +8,15 @@
 // Tables are found in the current directory by name, case-insensitively, with the
 // extension .DB ("Class" opens CLASS.DB or class.db); new tables get upper-case names.
 // Records come in primary-key order; texts come out in code page 437.
+//
+// The engine is linked in, so it never fails to start. Every operation works whether or not
+// EngineStart ran; EngineStart and EngineStop both close every open table and record buffer
+// and drop the cached tables. An open table reads the records it had when it was opened (or
+// last written through the engine); every write reaches the disk at once, as a whole new
+// file renamed over the old one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -22,6 +29,58 @@ using RecordHandle = std::uint16_t;
 
 inline constexpr EngineResult kEngineOk = 0;
 inline constexpr EngineResult kEngineInvalidFileName = 108;  // "Invalid file name"
+
+// The other results. EngineErrorText gives each its message; an unknown number reads as
+// "Engine error <n>".
+// Moving and searching.
+inline constexpr EngineResult kEngineEndOfTable = 101;       // no next record
+inline constexpr EngineResult kEngineTableEmpty = 102;       // no first record
+inline constexpr EngineResult kEngineRecordNotFound = 103;   // key search found nothing
+inline constexpr EngineResult kEngineNoCurrentRecord = 104;  // cursor before the first record
+// Names, files and writing.
+inline constexpr EngineResult kEngineTableNotFound = 110;
+inline constexpr EngineResult kEngineTableExists = 111;  // create would overwrite a table
+inline constexpr EngineResult kEngineCannotRead = 112;   // the file could not be read
+inline constexpr EngineResult kEngineCannotWrite = 113;  // the new file could not be written
+inline constexpr EngineResult kEngineTableFull = 114;    // more blocks than a table can hold
+inline constexpr EngineResult kEngineRecordTooLarge = 115;
+inline constexpr EngineResult kEngineKeyViolation = 116;  // a record with that key exists
+// Damaged or foreign table files: each sign of damage has its own result.
+inline constexpr EngineResult kEngineHeaderTruncated = 120;      // file shorter than its header
+inline constexpr EngineResult kEngineBadHeader = 121;            // header sizes that make no sense
+inline constexpr EngineResult kEngineNotATable = 122;            // an index or other file type
+inline constexpr EngineResult kEngineBadVersion = 123;           // unknown format version
+inline constexpr EngineResult kEngineEncrypted = 124;            // password-protected table
+inline constexpr EngineResult kEngineBadFieldCount = 125;        // no fields, too many, bad key
+inline constexpr EngineResult kEngineUnknownFieldType = 126;     // a type code the format lacks
+inline constexpr EngineResult kEngineBadFieldSize = 127;         // a size its type cannot have
+inline constexpr EngineResult kEngineFieldSizesMismatch = 128;   // sizes != record size
+inline constexpr EngineResult kEngineBadFieldNames = 129;        // names run past the header
+inline constexpr EngineResult kEngineBlockPastEnd = 130;         // block number past the file
+inline constexpr EngineResult kEngineBlockChainLoop = 131;       // a block visited twice
+inline constexpr EngineResult kEngineBadBlockOffset = 132;       // records past the block's end
+inline constexpr EngineResult kEngineRecordCountMismatch = 133;  // header count != blocks
+// Handles, buffers and fields.
+inline constexpr EngineResult kEngineBadTableHandle = 140;
+inline constexpr EngineResult kEngineBadRecordHandle = 141;
+inline constexpr EngineResult kEngineTooManyTables = 142;
+inline constexpr EngineResult kEngineTooManyRecordBuffers = 143;
+inline constexpr EngineResult kEngineBufferOfOtherTable = 144;
+inline constexpr EngineResult kEngineNoSuchIndex = 145;  // only the primary key (index 0)
+inline constexpr EngineResult kEngineWrongFieldType = 150;
+inline constexpr EngineResult kEngineFieldOutOfRange = 151;
+inline constexpr EngineResult kEngineBadKeyFieldCount = 152;  // search over no or too many keys
+inline constexpr EngineResult kEngineBadSearchMode = 153;
+inline constexpr EngineResult kEngineValueOutOfRange = 154;   // e.g. -32768, the blank short
+inline constexpr EngineResult kEngineBadFieldTypeCode = 160;  // create: not S, An, N, ...
+inline constexpr EngineResult kEngineBadFieldName = 161;      // create: empty, long, repeated
+inline constexpr EngineResult kEngineBadArgument = 162;
+inline constexpr EngineResult kEngineOutOfMemory = 163;
+
+// Limits.
+inline constexpr int kEngineMaxOpenTables = 16;
+inline constexpr int kEngineMaxRecordBuffers = 32;
+inline constexpr std::size_t kEngineMaxTableNameLength = 128;  // without the .DB
 
 EngineResult EngineStart(std::string_view networkPath, std::int16_t mode,
                          std::string_view userName);

@@ -1,0 +1,39 @@
+// Translation of texts between the code page a table declares and the ones around it: code
+// page 437 (what the programs show and print) and UTF-8 (what the table tool exports and
+// imports). All character set knowledge of the engine lives in code_page.cpp, over glibc's
+// iconv ("CP437", "CP850", "CP1252", ...).
+//
+// A declared code page of 0, or one iconv does not know, is taken as 437. A character with no
+// equivalent in the target becomes '?'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The code page texts are taken in: 437 for 0 and for a code page iconv does not offer as a
+// single-byte character set; otherwise codePage itself.
+std::uint16_t EffectiveCodePage(std::uint16_t codePage);
+
+// Byte maps between a single-byte code page and code page 437, built once per code page.
+struct CodePageMaps {
+  std::uint16_t codePage = 437;
+  bool identity = true;               // the code page is 437: no translation
+  unsigned char toCp437[256] = {};    // table byte -> 437 byte
+  unsigned char fromCp437[256] = {};  // 437 byte -> table byte
+};
+// The maps for a code page (EffectiveCodePage applied); valid for the life of the program.
+const CodePageMaps& MapsForCodePage(std::uint16_t codePage);
+
+// Table code page -> 437, and back.
+std::string ToCp437(std::string_view text, std::uint16_t codePage);
+std::string FromCp437(std::string_view text, std::uint16_t codePage);
+
+// Table code page -> UTF-8: every character kept. A byte the code page leaves undefined
+// becomes U+FFFD.
+std::string CodePageToUtf8(std::string_view text, std::uint16_t codePage);
+// UTF-8 -> table code page: a character the code page lacks, and each byte of a malformed
+// UTF-8 sequence, becomes '?'; replaced (when given) receives how many did.
+std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage,
+                           std::size_t* replaced = nullptr);

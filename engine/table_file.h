@@ -1,0 +1,141 @@
+// Paradox table files (NAME.DB): the parsed form of a table, its reader and writer, and the
+// codecs of the values its records hold.
+//
+// The reader trusts nothing in the file: every sign of damage (a short header, a block chain
+// that loops or leaves the file, sizes that do not add up, ...) is an engine result of its
+// own, never a crash, a hang, a read out of bounds or an allocation sized by a header number.
+// Records come out in primary-key order, key fields compared byte by byte on the stored bytes.
+//
+// The writer writes a whole new file beside the old one and renames it over it, so a reader
+// never sees a half-written table and a failed write leaves the old table as it was.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+
+// Field type codes, as stored in the field descriptors.
+inline constexpr std::uint8_t kFieldAlpha = 0x01;          // A: text, NUL-padded
+inline constexpr std::uint8_t kFieldDate = 0x02;           // D: days, day 1 = 1 January 0001
+inline constexpr std::uint8_t kFieldShort = 0x03;          // S: 16-bit signed
+inline constexpr std::uint8_t kFieldLong = 0x04;           // I: 32-bit signed
+inline constexpr std::uint8_t kFieldMoney = 0x05;          // $: like number
+inline constexpr std::uint8_t kFieldNumber = 0x06;         // N: IEEE double
+inline constexpr std::uint8_t kFieldLogical = 0x09;        // L: 0x80 false, 0x81 true
+inline constexpr std::uint8_t kFieldMemo = 0x0C;           // M: reference into the .MB file
+inline constexpr std::uint8_t kFieldBinary = 0x0D;         // B
+inline constexpr std::uint8_t kFieldFormattedMemo = 0x0E;  // F
+inline constexpr std::uint8_t kFieldOle = 0x0F;            // O
+inline constexpr std::uint8_t kFieldGraphic = 0x10;        // G
+inline constexpr std::uint8_t kFieldTime = 0x14;           // T: milliseconds since midnight
+inline constexpr std::uint8_t kFieldTimestamp = 0x15;      // @: milliseconds, as a double
+inline constexpr std::uint8_t kFieldAutoInc = 0x16;        // +: like long
+inline constexpr std::uint8_t kFieldBcd = 0x17;            // #: packed decimal, 17 bytes
+inline constexpr std::uint8_t kFieldBytes = 0x18;          // Y: raw bytes
+
+inline constexpr std::uint16_t kBcdWidth = 17;
+inline constexpr int kMaxFields = 255;
+inline constexpr std::uint16_t kDefaultCodePage = 437;
+inline constexpr int kDefaultVersionByte = 9;  // format 4.x, what new tables are written as
+
+// Whether the format has this type code.
+bool IsKnownFieldType(std::uint8_t type);
+// The type's letter ('A', 'D', 'S', 'I', '$', 'N', 'L', 'M', 'B', 'F', 'O', 'G', 'T', '@',
+// '+', '#', 'Y'); '?' for a code the format lacks.
+char FieldTypeLetter(std::uint8_t type);
+// Bytes the field takes in a record: 17 for BCD (whose size byte counts digits), else the
+// size byte.
+std::uint16_t FieldWidth(std::uint8_t type, std::uint8_t sizeByte);
+// Whether a size byte is one a field of this type can have (alpha 1..255, short 2, ...).
+bool IsValidFieldSize(std::uint8_t type, std::uint8_t sizeByte);
+
+struct FieldInfo {
+  std::string name;
+  std::uint8_t type = kFieldAlpha;
+  std::uint8_t sizeByte = 0;  // as in the descriptor
+  std::uint16_t width = 0;    // bytes in the record
+  std::uint16_t offset = 0;   // from the start of the record
+};
+
+// A field of the given type and size byte, with its width set (offset set by LayOutFields).
+FieldInfo MakeField(std::string_view name, std::uint8_t type, std::uint8_t sizeByte);
+
+struct TableData {
+  int versionByte = kDefaultVersionByte;      // 3 = 3.0, 4 = 3.5, 5..9 = 4.x, 10..11 = 5.x, 12 = 7
+  std::uint16_t codePage = kDefaultCodePage;  // of the texts; 437 for versions 3.0 and 3.5
+  std::uint16_t keyFieldCount = 0;            // the first k fields form the key; 0 = unkeyed
+  std::vector<FieldInfo> fields;
+  std::uint16_t recordSize = 0;
+  std::vector<std::uint8_t> records;  // recordSize * count bytes, in primary-key order
+  std::uint32_t autoIncrement = 0;    // the last value an autoincrement field was given
+  std::string sortOrder;              // the sort order's name as read ("ascii", "intl850")
+
+  std::size_t RecordCount() const { return recordSize ? records.size() / recordSize : 0; }
+  const std::uint8_t* Record(std::size_t i) const { return records.data() + i * recordSize; }
+  std::uint8_t* Record(std::size_t i) { return records.data() + i * recordSize; }
+};
+
+// Sets each field's width and offset from its type and size byte, and the record size to
+// their sum (the records are left alone).
+void LayOutFields(TableData& t);
+
+// Bytes of a record that the first n key fields take (they lie at its start).
+std::size_t KeyPrefixBytes(const TableData& t, int n);
+// Sorts the records stably by their key fields' bytes; unkeyed tables are left in order.
+void SortRecordsByKey(TableData& t);
+
+// Parses a table from its bytes. On failure out is left empty.
+EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out);
+// Reads the whole file in one go and parses it. kEngineTableNotFound when it does not exist,
+// kEngineCannotRead when it cannot be read, else the result of ParseTableBytes.
+EngineResult ReadTableFile(const std::string& path, TableData& out);
+
+// Checks that a table can be written: field count, types, sizes, widths and offsets agree
+// with the record size, key count, version, records a whole number of records.
+EngineResult CheckTableForWriting(const TableData& t);
+// The bytes of the file WriteTableFile writes; tableName goes into the header.
+EngineResult BuildTableBytes(const TableData& t, std::string_view tableName,
+                             std::vector<std::uint8_t>& out);
+// Writes the table to path: header of 2048 bytes (more when the field names need it),
+// blocks of 2048 bytes (more when a record needs it), the table's version byte and code page,
+// sort order "ascii", keyed tables with their records in key order. Atomic: a new file in the
+// same directory, flushed, then renamed over path; on failure the new file is removed, the
+// old one is untouched and the result is kEngineCannotWrite (or the reason from
+// CheckTableForWriting).
+EngineResult WriteTableFile(const std::string& path, const TableData& t);
+// Like WriteTableFile, but never replaces an existing file: kEngineTableExists then.
+EngineResult CreateTableFile(const std::string& path, const TableData& t);
+
+// Value codecs. Values in records are big-endian. A value whose bytes are all zero is blank;
+// each Decode returns false for a blank value and leaves the output unchanged.
+bool IsBlankValue(const std::uint8_t* p, std::size_t width);
+void EncodeBlank(std::uint8_t* p, std::size_t width);
+
+// Alpha: the bytes up to the first NUL (all of them when there is none); empty when blank.
+std::string_view DecodeAlpha(const std::uint8_t* p, std::size_t width);
+// Stores the text cut at its first NUL and to width, NUL-padded.
+void EncodeAlpha(std::uint8_t* p, std::size_t width, std::string_view value);
+
+// Short (2 bytes): stored = value XOR 0x8000. -32768 has the blank's bytes.
+bool DecodeShort(const std::uint8_t* p, std::int16_t& value);
+void EncodeShort(std::uint8_t* p, std::int16_t value);
+// Long, autoincrement, date and time (4 bytes): top bit flipped. INT32_MIN has the blank's
+// bytes.
+bool DecodeLong(const std::uint8_t* p, std::int32_t& value);
+void EncodeLong(std::uint8_t* p, std::int32_t value);
+// Number, money and timestamp (8 bytes): IEEE double; positive values with the sign bit
+// flipped, negative values with every bit inverted.
+bool DecodeDouble(const std::uint8_t* p, double& value);
+void EncodeDouble(std::uint8_t* p, double value);
+// Logical (1 byte): 0x80 false, 0x81 true.
+bool DecodeLogical(const std::uint8_t* p, bool& value);
+void EncodeLogical(std::uint8_t* p, bool value);
+
+// Dates count days, 1 January 0001 being day 1 (proleptic Gregorian calendar); 1 January 1970
+// is day 719,163. Timestamps count milliseconds on the same scale (86,400,000 per day).
+std::int32_t DateToDays(int year, int month, int day);
+void DaysToDate(std::int32_t days, int& year, int& month, int& day);
