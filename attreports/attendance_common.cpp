@@ -1,0 +1,143 @@
+#include "attreports/attendance_common.h"
+
+#include <string>
+
+#include "classsel/select_classes.h"
+#include "core/reference_data.h"
+#include "core/status.h"
+#include "engine/engine.h"
+#include "output/report_frame.h"
+#include "output/report_output.h"
+
+std::int16_t CodeCounts[13] = {};
+
+namespace {
+
+// The Attend table and its record buffer, open for the whole of one report run; the send
+// procedure and CountCodes both work on them.
+TableHandle g_attendTable = 0;
+RecordHandle g_attendRecord = 0;
+
+constexpr const char* kTitle = "Student Attendance for Current Grading Period    ";
+
+LongText GetAttendText(std::int16_t field) {
+  LongText value;
+  EngineCheck(EngineGetText(g_attendRecord, field, value));
+  return value;
+}
+
+}  // namespace
+
+int AttendanceCodeCount() {
+  const int n = AttendanceCodeTable.count;
+  if (n < 0) return 0;
+  return n > 12 ? 12 : n;
+}
+
+void RunAttendanceReport(bool askForClasses, SortLessFunc less, SortReceiveProc receive) {
+  bool exists = false;
+  EngineCheck(EngineTableExists("Attend", exists));
+  if (!exists) {
+    StatusMessage("No attendance file was found.");
+    return;
+  }
+  EngineCheck(EngineOpenTable("Attend", g_attendTable, 0, false));
+  EngineCheck(EngineOpenRecordBuffer(g_attendTable, g_attendRecord));
+
+  const bool chosen = askForClasses ? SelectClasses(SelectedClasses) : true;
+  int classes = SelectedClasses.count;
+  if (classes > kMaxSelectedClasses) classes = kMaxSelectedClasses;
+  if (chosen && classes > 0) {
+    SortReportRecords(static_cast<std::uint16_t>(kAttendancePerClass * classes),
+                      kAttendanceSortRecordLength, &SendAttendance, less, receive);
+  }
+
+  EngineCheck(EngineCloseRecordBuffer(g_attendRecord));
+  EngineCheck(EngineCloseTable(g_attendTable));
+}
+
+void SendAttendance() {
+  int classes = SelectedClasses.count;
+  if (classes > kMaxSelectedClasses) classes = kMaxSelectedClasses;
+  for (int c = 1; c <= classes; ++c) {
+    const ClassIdText& classId = SelectedClasses.classIds[c];
+    AttendanceSortRecord record;
+    record.classId = classId;
+    EngineCheck(EnginePutText(g_attendRecord, 1, classId));
+    bool found = EngineSearchKey(g_attendTable, g_attendRecord, 1, 0) == 0;
+    while (found) {
+      EngineCheck(EngineGetRecord(g_attendTable, g_attendRecord));
+      if (GetAttendText(1).view() != classId.view()) break;
+      record.studentId = GetAttendText(2);
+      record.name = LookUpStudentName(record.studentId);
+      if (!SortPut(&record)) break;
+      found = EngineNextRecord(g_attendTable) == 0;
+    }
+  }
+}
+
+bool CountCodes(const AttendanceSortRecord& record) {
+  for (auto& count : CodeCounts) count = 0;
+  EngineCheck(EnginePutText(g_attendRecord, 1, record.classId));
+  EngineCheck(EnginePutText(g_attendRecord, 2, record.studentId));
+  if (EngineSearchKey(g_attendTable, g_attendRecord, 2, 0) != 0) return false;
+  EngineCheck(EngineGetRecord(g_attendTable, g_attendRecord));
+
+  // The codes are in ascending order, so one forward scan finds an entry's code or passes
+  // the place where it would stand.
+  const int n = AttendanceCodeCount();
+  for (std::int16_t field = kFirstDayField; field <= kLastDayField; ++field) {
+    const LongText entry = GetAttendText(field);
+    if (entry.empty()) continue;
+    int i = 1;
+    while (i <= n && CompareText(entry, AttendanceCodeTable.codes[i]) > 0) ++i;
+    if (i <= n && entry.view() == AttendanceCodeTable.codes[i].view()) ++CodeCounts[i];
+  }
+  return true;
+}
+
+void WriteAttendanceTitle() {
+  WriteText(kTitle);
+  WriteText(AsOfLine);
+  EndLine();
+  EndLine();
+  EndLine();
+  WriteSchoolLine("School :  ", 36);
+}
+
+void WriteCodeHeading(std::string_view lead) {
+  const int n = AttendanceCodeCount();
+  WriteText(lead);
+  for (int i = 1; i <= n; ++i) WriteRightAligned(AttendanceCodeTable.codes[i], 4);
+  EndLine();
+  WriteRun('-', 30);
+  for (int i = 1; i <= n; ++i) WriteText(" ---");
+  EndLine();
+}
+
+void WriteCodeCounts() {
+  const int n = AttendanceCodeCount();
+  for (int i = 1; i <= n; ++i) WriteRightAligned(std::to_string(CodeCounts[i]), 4);
+  EndLine();
+}
+
+bool CodeListOverflows() {
+  return ReportDestination == Printer && LineCount + AttendanceCodeCount() > 54;
+}
+
+void WriteCodeList() {
+  EndLine();
+  EndLine();
+  WriteText("Code  Present           Description");
+  EndLine();
+  WriteText("----  -------  ------------------------------");
+  EndLine();
+  const int n = AttendanceCodeCount();
+  for (int i = 1; i <= n; ++i) {
+    WriteText(" ");
+    WritePadded(AttendanceCodeTable.codes[i], 8);
+    WritePadded(AttendanceCodeTable.presentMarks[i], 6);
+    WriteText(AttendanceCodeTable.descriptions[i]);
+    EndLine();
+  }
+}
