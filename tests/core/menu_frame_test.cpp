@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/menu_frame.h"
+#include "core/status.h"
+#include "kit/headless_backend.h"
+#include "kit/kit.h"
+#include "kit/screen.h"
+
+namespace {
+
+std::vector<MenuItemId> g_acted;
+void Act(MenuItemId id) { g_acted.push_back(id); }
+void ReadNothing() {}
+
+const ReportsMenuItem kItems[] = {
+    {" Options ", false, 2, 2, 0, "Select your printer and report destination."},
+    {"Display report output", true, 1, 1, 1, "Direct report output to your screen."},
+    {"Print report output", true, 2, 1, 2, "Direct report output to your printer."},
+    {"File report output", true, 3, 1, 3, "Direct report output to a file named \"QJ.OUT\"."},
+    {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
+    {" Roster ", false, 12, 2, 5, "Roster help."},
+    {" Students ", false, 21, 2, 6, "Students help."},
+    {" Main Menu ", false, 67, 2, 9, "Exit help."},
+};
+const ReportsProgram kProgram{" Test Reports Menu ", kItems, 8, ReadNothing, 9, Act};
+
+class CoreMenuFrame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitOpen(backend_);
+    g_acted.clear();
+  }
+  void TearDown() override { KitClose(); }
+  int Run() {
+    std::string name = "prog";
+    char* argv[] = {name.data()};
+    return RunReportsProgramOnKit(1, argv, kProgram);
+  }
+  HeadlessBackend backend_;
+};
+
+}  // namespace
+
+TEST_F(CoreMenuFrame, DrawsTheBarItsFrameTitleAndHelpLine) {
+  backend_.PushCheck([this] {
+    EXPECT_EQ(backend_.ShownAt(1, 1).ch, 0xD5);
+    EXPECT_EQ(backend_.ShownAt(1, 80).ch, 0xB8);
+    EXPECT_EQ(backend_.ShownAt(3, 1).ch, 0xD4);
+    EXPECT_EQ(backend_.ShownAt(3, 80).ch, 0xBE);
+    EXPECT_EQ(backend_.ShownAt(2, 1).ch, 0xB3);
+    // " Test Reports Menu " (19 wide) centred on the 78 columns between the corners.
+    const std::string row1 = backend_.ShownRow(1);
+    EXPECT_EQ(row1.find(" Test Reports Menu "), 1u + (78 - 19) / 2);
+    // Items at their columns inside the bar, which starts at screen column 2.
+    EXPECT_EQ(backend_.Shown().Text(2, 3, 9), " Options ");
+    EXPECT_EQ(backend_.Shown().Text(2, 13, 8), " Roster ");
+    EXPECT_EQ(backend_.Shown().Text(2, 68, 11), " Main Menu ");
+    EXPECT_EQ(backend_.ShownRow(25).substr(0, 44), "Select your printer and report destination.");
+  });
+  backend_.PushText("m");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(g_acted.empty());
+}
+
+TEST_F(CoreMenuFrame, PullDownHangsFromTheBarWithTeeCorners) {
+  backend_.PushText("o");
+  backend_.PushCheck([this] {
+    EXPECT_EQ(backend_.ShownAt(3, 3).ch, 0xD1);   // ╤ on the bar's bottom edge
+    EXPECT_EQ(backend_.ShownAt(3, 27).ch, 0xD1);
+    EXPECT_EQ(backend_.ShownAt(8, 3).ch, 0xD4);
+    EXPECT_EQ(backend_.ShownAt(8, 27).ch, 0xBE);
+    EXPECT_EQ(backend_.Shown().Text(4, 4, 21), "Display report output");
+    EXPECT_EQ(backend_.Shown().Text(7, 4, 19), "Select your printer");
+    EXPECT_EQ(backend_.ShownRow(25).substr(0, 36), "Direct report output to your screen.");
+  });
+  backend_.PushText("f");  // File report output
+  backend_.PushCheck([this] { EXPECT_NE(backend_.ShownAt(3, 3).ch, 0xD1); });  // closed again
+  backend_.PushText("M");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(g_acted, std::vector<MenuItemId>{3});
+}
+
+TEST_F(CoreMenuFrame, EscAndTheRightButtonAtTheBarChangeNothing) {
+  backend_.PushKey(kKeyEsc);
+  backend_.PushMouse(EventType::kMouseRightPress, 10, 10);
+  backend_.PushText("r");
+  backend_.PushKey(kKeyRight);
+  backend_.PushCheck(
+      [this] { EXPECT_EQ(backend_.ShownRow(25).substr(0, 14), "Students help."); });
+  backend_.PushText("s");
+  backend_.PushText("m");
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(g_acted, (std::vector<MenuItemId>{5, 6}));
+}

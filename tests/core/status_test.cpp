@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+#include "kit/headless_backend.h"
+#include "kit/kit.h"
+#include "kit/screen.h"
+
+namespace {
+
+class CoreStatus : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KitOpen(backend_);
+    ClearLastStatusMessage();
+  }
+  void TearDown() override { KitClose(); }
+  HeadlessBackend backend_;
+};
+
+std::vector<char*> Args(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  return argv;
+}
+
+}  // namespace
+
+TEST_F(CoreStatus, EmptyMessageGivesABoxOfInsideWidth8AtColumns37To44) {
+  backend_.PushCheck([this] {
+    // Frame one cell around the inside: columns 36..45, rows 10..16.
+    EXPECT_EQ(backend_.ShownAt(10, 36).ch, 0xD5);  // ╒
+    EXPECT_EQ(backend_.ShownAt(10, 45).ch, 0xB8);  // ╕
+    EXPECT_EQ(backend_.ShownAt(16, 36).ch, 0xD4);  // ╘
+    EXPECT_EQ(backend_.ShownAt(16, 45).ch, 0xBE);  // ╛
+    EXPECT_EQ(backend_.Shown().Text(10, 37, 8), "\xCD ERROR \xCD");
+    EXPECT_EQ(backend_.Shown().Text(14, 38, 6).find("OK"), 2u);  // button at inside column 2
+  });
+  backend_.PushKey(kKeyEnter);
+  StatusMessage("");
+  EXPECT_EQ(backend_.Pending(), 0u);
+  EXPECT_EQ(backend_.BeepCount(), 1);
+  // Closing the box brings back what lay under it.
+  EXPECT_EQ(backend_.Shown().At(10, 36).ch, ' ');
+}
+
+TEST_F(CoreStatus, MessageIsCentredOnTheSecondInsideRow) {
+  backend_.PushCheck([this] {
+    // " Disk full " is 11 wide: inside columns 35..45, row 12.
+    EXPECT_EQ(backend_.Shown().Text(12, 35, 11), " Disk full ");
+    EXPECT_EQ(backend_.ShownAt(10, 34).ch, 0xD5);
+  });
+  backend_.PushKey(kKeyEsc);
+  StatusMessage("Disk full");
+  EXPECT_EQ(backend_.Pending(), 0u);
+}
+
+TEST_F(CoreStatus, SeventySixCharactersFitSeventySevenGiveTwoBeepsAndNoWindow) {
+  const std::string fits(76, 'x');
+  backend_.PushCheck([this] { EXPECT_EQ(backend_.ShownAt(10, 1).ch, 0xD5); });
+  backend_.PushKey(kKeyEnter);
+  StatusMessage(fits);
+  EXPECT_EQ(backend_.BeepCount(), 1);
+
+  const int presentsBefore = backend_.PresentCount();
+  StatusMessage(std::string(77, 'y'));
+  EXPECT_EQ(backend_.BeepCount(), 3);
+  EXPECT_EQ(backend_.PresentCount(), presentsBefore);
+  EXPECT_EQ(LastStatusMessage(), std::string(77, 'y'));
+}
+
+TEST_F(CoreStatus, ErrorTextsOfComponentsAndTheKit) {
+  struct Case {
+    std::uint8_t component;
+    std::int32_t status;
+    const char* text;
+  };
+  const Case cases[] = {
+      {8, 8, "Menu error.  Status = 8"},
+      {4, 0, "Pick error."},
+      {12, 7115, "Memo error.  Status = 7115"},
+      {11, 10002, "Printer error.  Status = 10002"},
+      {1, 8, "Dialog error.  Status = 8"},
+  };
+  for (const Case& c : cases) {
+    ComponentError(c.component, c.status);
+    EXPECT_EQ(LastStatusMessage(), c.text);
+  }
+  KitErrorHandler(2, 8, "Insufficient memory");
+  EXPECT_EQ(LastStatusMessage(), "8:  Insufficient memory");
+  KitErrorHandler(2, 65535, "x");
+  EXPECT_EQ(LastStatusMessage(), "65535:  x");
+}
+
+TEST_F(CoreStatus, DisplaySwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint8_t mode;
+  };
+  const std::vector<Case> cases = {
+      {{"prog"}, kDisplayAutomatic},
+      {{"prog", "/C"}, kDisplayColor},
+      {{"prog", "/m"}, kDisplayMonochrome},
+      {{"prog", "/M", "/C"}, kDisplayColor},
+      {{"prog", "/Colour"}, kDisplayColor},
+      {{"prog", "C"}, kDisplayAutomatic},
+      {{"prog", "/X"}, kDisplayAutomatic},
+      {{"prog", "/"}, kDisplayAutomatic},
+      {{"prog", "/c", "other", "/x"}, kDisplayColor},
+  };
+  for (Case c : cases) {
+    std::vector<char*> argv = Args(c.args);
+    StartUp(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(DisplayMode, c.mode) << c.args.back();
+    EXPECT_NE(PickCommandSet, nullptr);
+    ShutDown();
+  }
+  DisplayMode = kDisplayAutomatic;
+}
+
+TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndThePickListMouseEvents) {
+  std::vector<std::string> words{"prog"};
+  std::vector<char*> argv = Args(words);
+  StartUp(1, argv.data());
+  const ScrollBarArrows a = GetScrollBarArrows();
+  EXPECT_EQ(a.left, 0x11);
+  EXPECT_EQ(a.right, 0x10);
+  EXPECT_EQ(a.up, 0x1E);
+  EXPECT_EQ(a.down, 0x1F);
+  ASSERT_NE(PickCommandSet, nullptr);
+  EXPECT_EQ(PickCommandSet->MouseCommand(MouseAction::kLeftPress), kCmdMouseDown);
+  EXPECT_EQ(PickCommandSet->MouseCommand(MouseAction::kLeftDrag), kCmdMouseMoved);
+  ShutDown();
+  EXPECT_EQ(PickCommandSet, nullptr);
+}
+
+TEST_F(CoreStatus, EngineCheckShowsTheMessageAndEndsWithExitCode0) {
+  EngineCheck(0);  // nothing happens
+  EXPECT_EXIT(EngineCheck(108), ::testing::ExitedWithCode(0), "");
+}

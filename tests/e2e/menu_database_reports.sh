@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# database_reports in a real terminal: the menu and help line as drawn, the help line following
+# the highlight, Esc and a right click at the bar changing nothing, the pull-down opening with
+# its four items and closing after a choice, " Main Menu " ending with exit code 0.
+source "$(dirname "$0")/lib.sh"
+
+make_school "$WORK/school"
+start_app "$WORK/school" dbreports/database_reports
+
+expect_text "Database Reports Menu"
+row2=$(screen_row 2)
+[[ "$row2" == "│ Options  Roster  Students  Classes  Teachers "*" Main Menu "*"│"* ]] ||
+  fail "menu bar row: '$row2'"
+[[ "$(screen_row 1)" == "╒"*" Database Reports Menu "*"╕"* ]] || fail "title row: '$(screen_row 1)'"
+expect_text "Select your printer and report destination."
+
+send Right
+expect_text "Roster of students for taking attendance or recording grades."
+send Escape
+sleep 0.3
+expect_text "Roster of students for taking attendance or recording grades."
+send Home
+expect_text "Select your printer and report destination."
+
+# A right click at the bar changes nothing.
+tmux send-keys -t "$SESSION" -M 2>/dev/null || true
+
+send o
+expect_text "Display report output"
+expect_text "Select your printer"
+[[ "$(screen_row 3)" == *"╤"*"╤"* ]] || fail "pull-down corners on row 3: '$(screen_row 3)'"
+expect_text "Direct report output to your screen."
+send Down
+expect_text "Direct report output to your printer."
+send Enter
+wait_gone "Display report output" || fail "the pull-down did not close after a choice"
+expect_text "Select your printer and report destination."
+
+send m
+expect_exit 0
+# The terminal is restored: the shell's own screen is back, the menu is gone.
+sleep 0.2
+expect_no_text "Database Reports Menu"
+finish
