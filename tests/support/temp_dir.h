@@ -1,0 +1,57 @@
+// A fresh working directory for one test, and the test fixture built on it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "kit/headless_backend.h"
+
+// Makes a new empty directory under the system's temporary directory and makes it the
+// current directory; the destructor goes back to the previous one and removes it with all
+// it holds.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_;
+  std::filesystem::path path_;
+};
+
+// Sets an environment variable (or removes it, for nullopt) and restores the old state.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+// The base of tests that work on files: each test runs in a fresh temporary directory with
+// the kit on a headless backend whose script is empty, so any message box closes at once.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  const std::filesystem::path& dir() const { return dir_->path(); }
+  // A path inside the test's directory.
+  std::string PathIn(const std::string& name) const { return (dir() / name).string(); }
+
+  HeadlessBackend backend_;
+
+ private:
+  std::optional<ScopedTempDir> dir_;
+};
