@@ -1,4 +1,6 @@
 // database_reports: class rosters, student, class and teacher information.
 #include "dbreports/program.h"
 
-int main(int argc, char** argv) { return RunReportsProgram(argc, argv, kDatabaseReports); }
+int main(int argc, char** argv) {
+  return RunReportsProgram(argc, argv, kDatabaseReports);
+}

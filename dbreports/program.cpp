@@ -1,4 +1,5 @@
 #include "dbreports/program.h"
+
 #include "core/reference_data.h"
 #include "dbreports/class_report.h"
 #include "dbreports/roster_report.h"
@@ -14,8 +15,7 @@ const ReportsMenuItem kItems[] = {
     {"Print report output", true, 2, 1, 2, "Direct report output to your printer."},
     {"File report output", true, 3, 1, 3, "Direct report output to a file named \"QJ.OUT\"."},
     {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
-    {" Roster ", false, 12, 2, 5,
-     "Roster of students for taking attendance or recording grades."},
+    {" Roster ", false, 12, 2, 5, "Roster of students for taking attendance or recording grades."},
     {" Students ", false, 21, 2, 6, "List of student information for selected classes."},
     {" Classes ", false, 32, 2, 7, "List information for all classes."},
     {" Teachers ", false, 42, 2, 8, "List information for all teachers."},
@@ -44,6 +44,9 @@ void Act(MenuItemId id) {
 
 }  // namespace
 
-const ReportsProgram kDatabaseReports{" Database Reports Menu ", kItems,
+const ReportsProgram kDatabaseReports{" Database Reports Menu ",
+                                      kItems,
                                       static_cast<int>(sizeof kItems / sizeof kItems[0]),
-                                      ReadGradeTable, 9, Act};
+                                      ReadGradeTable,
+                                      9,
+                                      Act};

@@ -1,9 +1,7 @@
 #include "dbreports/teacher_report.h"
 
-#include <cstring>
-
 #include "core/reference_data.h"
-#include "core/status.h"
+#include "dbreports/report_lines.h"
 #include "engine/engine.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"
@@ -14,79 +12,58 @@ constexpr std::uint16_t kMaxTeachers = 100;
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4
 
-TableHandle teacherTable = 0;
-RecordHandle teacherRecord = 0;
+ReportTable teachers;
 
-template <std::size_t N>
-Text<N> GetField(RecordHandle record, std::int16_t field) {
-  LongText value;
-  EngineCheck(EngineGetText(record, field, value));
-  return Text<N>(value.view());
-}
-
-void OpenTeachers() {
-  EngineCheck(EngineOpenTable("Teacher", teacherTable, 0, false));
-  EngineCheck(EngineOpenRecordBuffer(teacherTable, teacherRecord));
-}
-
-void CloseTeachers() {
-  EngineCheck(EngineCloseRecordBuffer(teacherRecord));
-  EngineCheck(EngineCloseTable(teacherTable));
-}
-
-void RunTeacherSort() {
+void SortTeachers() {
   SortReportRecords(kMaxTeachers, sizeof(TeacherSortRecord), SendTeachers, TeacherNameLess,
                     PrintTeachers);
 }
 
 }  // namespace
 
-void TeacherReport() { RunReport(RunTeacherSort); }
+void TeacherReport() {
+  RunReport(SortTeachers);
+}
 
 void SendTeachers() {
-  OpenTeachers();
+  teachers.Open("Teacher");
   TeacherSortRecord sortRecord;
-  for (EngineResult r = EngineFirstRecord(teacherTable); r == kEngineOk;
-       r = EngineNextRecord(teacherTable)) {
-    EngineCheck(EngineGetRecord(teacherTable, teacherRecord));
-    sortRecord.teacherId = GetField<9>(teacherRecord, 1);
-    sortRecord.name = GetField<30>(teacherRecord, 2);
+  for (EngineResult r = EngineFirstRecord(teachers.table); r == kEngineOk;
+       r = EngineNextRecord(teachers.table)) {
+    teachers.GetRecord();
+    sortRecord.teacherId = teachers.Field<9>(1);
+    sortRecord.name = teachers.Field<30>(2);
     if (!SortPut(&sortRecord)) break;
   }
-  CloseTeachers();
+  teachers.Close();
 }
 
 bool TeacherNameLess(const void* a, const void* b) {
-  TeacherSortRecord ra;
-  TeacherSortRecord rb;
-  std::memcpy(&ra, a, sizeof ra);
-  std::memcpy(&rb, b, sizeof rb);
-  return ra.name < rb.name;
+  return SortRecordAt<TeacherSortRecord>(a).name < SortRecordAt<TeacherSortRecord>(b).name;
 }
 
 void PrintTeachers() {
-  OpenTeachers();
+  teachers.Open("Teacher");
   FirstPage = true;
   LineCount = 999;
   TeacherSortRecord sortRecord;
   while (SortGet(&sortRecord)) {
     // A teacher deleted since the records were sent is left out.
-    EngineCheck(EnginePutText(teacherRecord, 1, sortRecord.teacherId));
-    if (EngineSearchKey(teacherTable, teacherRecord, 1, 0) != kEngineOk) continue;
+    if (!teachers.SearchFirstKey(sortRecord.teacherId)) continue;
     if (LineCount > kPageLimit) TeacherPageHeader();
     EndLine();
-    EngineCheck(EngineGetRecord(teacherTable, teacherRecord));
+    teachers.GetRecord();
     WritePadded(sortRecord.name, 32);
-    WritePadded(GetField<31>(teacherRecord, 3), 32);
-    WriteText(GetField<31>(teacherRecord, 5));
+    WritePadded(teachers.Field<31>(3), 32);
+    WriteText(teachers.Field<31>(5));
     EndLine();
     WriteText("ID:  ");
     WritePadded(sortRecord.teacherId, 27);
-    WriteText(GetField<31>(teacherRecord, 4));
+    WriteText(teachers.Field<31>(4));
     EndLine();
     if (ReportDestination == Printer) LineCount += kLinesPerEntry;
   }
-  CloseTeachers();
+  teachers.Close();
 }
 
 void TeacherPageHeader() {

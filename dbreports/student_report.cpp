@@ -1,0 +1,125 @@
+#include "dbreports/student_report.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "classsel/select_classes.h"
+#include "core/reference_data.h"
+#include "dbreports/report_lines.h"
+#include "engine/engine.h"
+#include "output/report_frame.h"
+#include "output/report_output.h"
+
+namespace {
+
+constexpr std::uint16_t kMaxStudentsPerClass = 45;
+constexpr std::int16_t kPageLimit = 56;
+constexpr std::int16_t kLinesPerEntry = 4;
+
+ReportTable grades;
+ReportTable students;
+
+// The IDs already taken among the records that share the current name. The sort orders by
+// name only, so every enrolment of one student falls in the same run of equal names; a
+// student is listed once however many selected classes they attend, and two different
+// students who share a name are both listed.
+std::vector<Text<9>> idsOfName;
+
+int SelectedCount() {
+  return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
+}
+
+void StudentReportBody() {
+  if (SelectClasses(SelectedClasses) && SelectedClasses.count > 0) StudentReportForSelected();
+}
+
+}  // namespace
+
+void StudentReport() {
+  RunReport(StudentReportBody);
+}
+
+void StudentReportForSelected() {
+  const int count = SelectedCount();
+  if (count == 0) return;
+  SortReportRecords(static_cast<std::uint16_t>(kMaxStudentsPerClass * count),
+                    sizeof(StudentSortRecord), SendStudents, StudentNameLess, PrintStudents);
+}
+
+void SendStudents() {
+  grades.Open("Grades");
+  StudentSortRecord sortRecord;
+  const int count = SelectedCount();
+  for (int i = 1; i <= count; ++i) {
+    const Text<12>& classId = SelectedClasses.classIds[i];
+    for (bool found = grades.SearchFirstKey(classId); found;
+         found = EngineNextRecord(grades.table) == kEngineOk) {
+      grades.GetRecord();
+      if (grades.Field<12>(1).view() != classId.view()) break;
+      sortRecord.studentId = grades.Field<9>(2);
+      sortRecord.name = LookUpStudentName(sortRecord.studentId);
+      if (!SortPut(&sortRecord)) break;
+    }
+  }
+  grades.Close();
+}
+
+bool StudentNameLess(const void* a, const void* b) {
+  return SortRecordAt<StudentSortRecord>(a).name < SortRecordAt<StudentSortRecord>(b).name;
+}
+
+void PrintStudents() {
+  students.Open("Student");
+  Text<30> previousName;
+  idsOfName.clear();
+  FirstPage = true;
+  LineCount = 999;
+  StudentSortRecord sortRecord;
+  while (SortGet(&sortRecord)) {
+    if (!(sortRecord.name == previousName)) {
+      previousName = sortRecord.name;
+      idsOfName.clear();
+    } else if (std::find(idsOfName.begin(), idsOfName.end(), sortRecord.studentId) !=
+               idsOfName.end()) {
+      continue;  // this student is listed already
+    }
+    idsOfName.push_back(sortRecord.studentId);
+    // A student missing from the Student table is left out.
+    if (!students.SearchFirstKey(sortRecord.studentId)) continue;
+    if (LineCount > kPageLimit) StudentPageHeader();
+    EndLine();
+    students.GetRecord();
+    WritePadded(sortRecord.studentId, 16);
+    WritePadded(sortRecord.name, 32);
+    WriteText(students.Field<31>(6));
+    EndLine();
+    WritePadded(students.Field<31>(5), 16);
+    WritePadded(students.Field<31>(3), 32);
+    WriteText(students.Field<31>(7));
+    EndLine();
+    WriteRun(' ', 16);
+    WriteText(students.Field<31>(4));
+    EndLine();
+    if (ReportDestination == Printer) LineCount += kLinesPerEntry;
+  }
+  idsOfName.clear();
+  students.Close();
+}
+
+void StudentPageHeader() {
+  BeginPageHeader();
+  WriteText("Student Information Report            ");
+  WriteText(AsOfLine);
+  EndLine();
+  EndLine();
+  EndLine();
+  if (WriteSchoolLine("School:  ", 39)) {
+    EndLine();
+    EndLine();
+  }
+  WriteText("I.D. and Phone         Name and Address         Parent/Guardian Name and Phone");
+  EndLine();
+  WriteText("--------------  ------------------------------  ------------------------------");
+  EndLine();
+  LineCount = 8;
+}
