@@ -13,7 +13,7 @@
 #include <string_view>
 
 // The code page texts are taken in: 437 for 0 and for a code page iconv does not offer as a
-// single-byte character set; otherwise codePage itself.
+// single-byte character set (multi-byte code pages included); otherwise codePage itself.
 std::uint16_t EffectiveCodePage(std::uint16_t codePage);
 
 // Byte maps between a single-byte code page and code page 437, built once per code page.
@@ -22,6 +22,7 @@ struct CodePageMaps {
   bool identity = true;               // the code page is 437: no translation
   unsigned char toCp437[256] = {};    // table byte -> 437 byte
   unsigned char fromCp437[256] = {};  // 437 byte -> table byte
+  char32_t unicode[256] = {};         // table byte -> Unicode, U+FFFD where undefined
 };
 // The maps for a code page (EffectiveCodePage applied); valid for the life of the program.
 const CodePageMaps& MapsForCodePage(std::uint16_t codePage);

@@ -45,6 +45,7 @@ inline constexpr EngineResult kEngineCannotWrite = 113;  // the new file could n
 inline constexpr EngineResult kEngineTableFull = 114;    // more blocks than a table can hold
 inline constexpr EngineResult kEngineRecordTooLarge = 115;
 inline constexpr EngineResult kEngineKeyViolation = 116;  // a record with that key exists
+inline constexpr EngineResult kEngineTableChanged = 117;  // its fields changed since opening
 // Damaged or foreign table files: each sign of damage has its own result.
 inline constexpr EngineResult kEngineHeaderTruncated = 120;      // file shorter than its header
 inline constexpr EngineResult kEngineBadHeader = 121;            // header sizes that make no sense

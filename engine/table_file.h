@@ -10,6 +10,8 @@
 // never sees a half-written table and a failed write leaves the old table as it was.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -105,10 +107,12 @@ EngineResult BuildTableBytes(const TableData& t, std::string_view tableName,
 // sort order "ascii", keyed tables with their records in key order. Atomic: a new file in the
 // same directory, flushed, then renamed over path; on failure the new file is removed, the
 // old one is untouched and the result is kEngineCannotWrite (or the reason from
-// CheckTableForWriting).
-EngineResult WriteTableFile(const std::string& path, const TableData& t);
+// CheckTableForWriting). written (when given) receives the status of the file written.
+EngineResult WriteTableFile(const std::string& path, const TableData& t,
+                            struct stat* written = nullptr);
 // Like WriteTableFile, but never replaces an existing file: kEngineTableExists then.
-EngineResult CreateTableFile(const std::string& path, const TableData& t);
+EngineResult CreateTableFile(const std::string& path, const TableData& t,
+                             struct stat* written = nullptr);
 
 // Value codecs. Values in records are big-endian. A value whose bytes are all zero is blank;
 // each Decode returns false for a blank value and leaves the output unchanged.

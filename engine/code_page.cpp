@@ -1,0 +1,235 @@
+#include "engine/code_page.h"
+
+#include <iconv.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+// The maps of one code page plus the reverse of its Unicode map, for UTF-8 input.
+struct FullMaps : CodePageMaps {
+  std::vector<std::pair<char32_t, unsigned char>> byUnicode;  // sorted by code point
+
+  bool Find(char32_t c, unsigned char& byte) const {
+    auto it = std::lower_bound(byUnicode.begin(), byUnicode.end(), std::make_pair(c, '\0'),
+                               [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (it == byUnicode.end() || it->first != c) return false;
+    byte = it->second;
+    return true;
+  }
+};
+
+// Decodes every single byte of a code page through iconv. Returns false when iconv does not
+// know the code page or when it is not a single-byte one (some byte opens a sequence).
+bool DecodeBytes(std::uint16_t codePage, char32_t (&unicode)[256]) {
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  bool singleByte = true;
+  for (int b = 0; b < 256; ++b) {
+    char in[1] = {static_cast<char>(b)};
+    unsigned char out[16] = {};
+    char* inPtr = in;
+    std::size_t inLeft = 1;
+    char* outPtr = reinterpret_cast<char*>(out);
+    std::size_t outLeft = sizeof out;
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+    const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    const std::size_t produced = sizeof out - outLeft;
+    if (r == static_cast<std::size_t>(-1) && errno == EINVAL) {
+      singleByte = false;  // an incomplete sequence: a lead byte of a multi-byte code page
+      break;
+    }
+    if (r == static_cast<std::size_t>(-1) || produced != 4) {
+      unicode[b] = kReplacement;
+      continue;
+    }
+    unicode[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
+                                       (static_cast<std::uint32_t>(out[3]) << 24));
+  }
+  iconv_close(cd);
+  return singleByte;
+}
+
+void BuildReverse(FullMaps& m) {
+  m.byUnicode.clear();
+  for (int b = 255; b >= 0; --b) {  // the lowest byte wins when two share a character
+    if (m.unicode[b] == kReplacement) continue;
+    m.byUnicode.emplace_back(m.unicode[b], static_cast<unsigned char>(b));
+  }
+  std::stable_sort(m.byUnicode.begin(), m.byUnicode.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Keep one entry per code point: the last of each run, which is the lowest byte.
+  std::vector<std::pair<char32_t, unsigned char>> unique;
+  for (std::size_t i = 0; i < m.byUnicode.size(); ++i) {
+    if (i + 1 < m.byUnicode.size() && m.byUnicode[i + 1].first == m.byUnicode[i].first) continue;
+    unique.push_back(m.byUnicode[i]);
+  }
+  m.byUnicode = std::move(unique);
+}
+
+// Code page 437 itself, with ASCII as the fallback when iconv lacks it.
+FullMaps MakeCp437() {
+  FullMaps m;
+  m.codePage = 437;
+  m.identity = true;
+  if (!DecodeBytes(437, m.unicode)) {
+    for (int b = 0; b < 256; ++b) m.unicode[b] = b < 128 ? static_cast<char32_t>(b) : kReplacement;
+  }
+  for (int b = 0; b < 256; ++b) {
+    m.toCp437[b] = static_cast<unsigned char>(b);
+    m.fromCp437[b] = static_cast<unsigned char>(b);
+  }
+  BuildReverse(m);
+  return m;
+}
+
+class MapRegistry {
+ public:
+  const FullMaps& Get(std::uint16_t codePage) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (codePage == 0 || codePage == 437) return cp437_;
+    auto it = maps_.find(codePage);
+    if (it != maps_.end()) return it->second ? *it->second : cp437_;
+    auto m = std::make_unique<FullMaps>();
+    if (!DecodeBytes(codePage, m->unicode)) {
+      maps_.emplace(codePage, nullptr);  // unknown or multi-byte: texts taken as 437
+      return cp437_;
+    }
+    m->codePage = codePage;
+    m->identity = false;
+    BuildReverse(*m);
+    for (int b = 0; b < 256; ++b) {
+      unsigned char c = '?';
+      if (b < 128 && m->unicode[b] == static_cast<char32_t>(b)) {
+        c = static_cast<unsigned char>(b);
+      } else if (m->unicode[b] != kReplacement && !cp437_.Find(m->unicode[b], c)) {
+        c = '?';
+      }
+      m->toCp437[b] = c;
+      unsigned char back = '?';
+      if (cp437_.unicode[b] != kReplacement && !m->Find(cp437_.unicode[b], back)) back = '?';
+      m->fromCp437[b] = back;
+    }
+    const FullMaps& ref = *m;
+    maps_.emplace(codePage, std::move(m));
+    return ref;
+  }
+
+ private:
+  std::mutex mutex_;
+  FullMaps cp437_ = MakeCp437();
+  std::map<std::uint16_t, std::unique_ptr<FullMaps>> maps_;
+};
+
+MapRegistry& Registry() {
+  static MapRegistry registry;
+  return registry;
+}
+
+std::string MapBytes(std::string_view text, const unsigned char (&map)[256]) {
+  std::string out(text.size(), '\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    out[i] = static_cast<char>(map[static_cast<unsigned char>(text[i])]);
+  return out;
+}
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// Decodes one UTF-8 sequence at text[i]; returns its length, or 0 when it is malformed
+// (overlong forms, surrogates and values past U+10FFFF included).
+std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& c) {
+  const auto b0 = static_cast<unsigned char>(text[i]);
+  std::size_t n;
+  char32_t min;
+  if (b0 < 0x80) {
+    c = b0;
+    return 1;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    n = 2, c = b0 & 0x1F, min = 0x80;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    n = 3, c = b0 & 0x0F, min = 0x800;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    n = 4, c = b0 & 0x07, min = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + n > text.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto b = static_cast<unsigned char>(text[i + k]);
+    if ((b & 0xC0) != 0x80) return 0;
+    c = (c << 6) | (b & 0x3F);
+  }
+  if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
+  return n;
+}
+
+}  // namespace
+
+std::uint16_t EffectiveCodePage(std::uint16_t codePage) {
+  return Registry().Get(codePage).codePage;
+}
+
+const CodePageMaps& MapsForCodePage(std::uint16_t codePage) {
+  return Registry().Get(codePage);
+}
+
+std::string ToCp437(std::string_view text, std::uint16_t codePage) {
+  return MapBytes(text, Registry().Get(codePage).toCp437);
+}
+
+std::string FromCp437(std::string_view text, std::uint16_t codePage) {
+  return MapBytes(text, Registry().Get(codePage).fromCp437);
+}
+
+std::string CodePageToUtf8(std::string_view text, std::uint16_t codePage) {
+  const FullMaps& m = Registry().Get(codePage);
+  std::string out;
+  out.reserve(text.size());
+  for (char ch : text) AppendUtf8(out, m.unicode[static_cast<unsigned char>(ch)]);
+  return out;
+}
+
+std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage, std::size_t* replaced) {
+  const FullMaps& m = Registry().Get(codePage);
+  std::string out;
+  out.reserve(utf8.size());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < utf8.size();) {
+    char32_t c = 0;
+    const std::size_t n = DecodeUtf8(utf8, i, c);
+    unsigned char byte = '?';
+    if (n == 0 || !m.Find(c, byte)) {
+      byte = '?';
+      ++count;
+    }
+    out += static_cast<char>(byte);
+    i += n ? n : 1;
+  }
+  if (replaced) *replaced = count;
+  return out;
+}

@@ -1,0 +1,507 @@
+// The engine operations over open tables (a parsed table, its file and a cursor) and record
+// buffers (one record's bytes, bound to an open table).
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/code_page.h"
+#include "engine/table_cache.h"
+#include "engine/table_file.h"
+
+namespace {
+
+constexpr std::size_t kBeforeFirst = static_cast<std::size_t>(-1);
+constexpr std::size_t kMaxFieldNameLength = 25;
+
+struct OpenTable {
+  bool open = false;
+  std::string path;
+  std::shared_ptr<const TableData> data;
+  const CodePageMaps* maps = nullptr;
+  std::size_t cursor = kBeforeFirst;
+};
+
+struct RecordBuffer {
+  bool open = false;
+  TableHandle table = 0;
+  std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
+};
+
+std::array<OpenTable, kEngineMaxOpenTables>& Tables() {
+  static std::array<OpenTable, kEngineMaxOpenTables> tables;
+  return tables;
+}
+
+std::array<RecordBuffer, kEngineMaxRecordBuffers>& Buffers() {
+  static std::array<RecordBuffer, kEngineMaxRecordBuffers> buffers;
+  return buffers;
+}
+
+OpenTable* TableOf(TableHandle handle) {
+  if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
+  OpenTable& t = Tables()[handle - 1];
+  return t.open ? &t : nullptr;
+}
+
+RecordBuffer* BufferOf(RecordHandle handle) {
+  if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
+  RecordBuffer& b = Buffers()[handle - 1];
+  return b.open ? &b : nullptr;
+}
+
+void CloseEverything() {
+  for (OpenTable& t : Tables()) t = OpenTable{};
+  for (RecordBuffer& b : Buffers()) {
+    b.open = false;
+    b.table = 0;
+  }
+  ClearTableCache();
+}
+
+// The buffer, its table and the field, checked; type 0 accepts any field type.
+EngineResult FieldOf(RecordHandle record, std::int16_t field, std::uint8_t type,
+                     RecordBuffer*& buffer, OpenTable*& table, const FieldInfo*& info) {
+  buffer = BufferOf(record);
+  if (buffer == nullptr) return kEngineBadRecordHandle;
+  table = TableOf(buffer->table);
+  if (table == nullptr) return kEngineBadRecordHandle;
+  const auto& fields = table->data->fields;
+  if (field < 1 || static_cast<std::size_t>(field) > fields.size()) return kEngineFieldOutOfRange;
+  info = &fields[static_cast<std::size_t>(field) - 1];
+  if (type != 0 && info->type != type) return kEngineWrongFieldType;
+  return kEngineOk;
+}
+
+EngineResult TableAndBuffer(TableHandle table, RecordHandle record, OpenTable*& t,
+                            RecordBuffer*& b) {
+  t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  b = BufferOf(record);
+  if (b == nullptr) return kEngineBadRecordHandle;
+  if (b->table != table) return kEngineBufferOfOtherTable;
+  return kEngineOk;
+}
+
+bool SameLayout(const TableData& a, const TableData& b) {
+  if (a.recordSize != b.recordSize || a.keyFieldCount != b.keyFieldCount ||
+      a.fields.size() != b.fields.size())
+    return false;
+  for (std::size_t i = 0; i < a.fields.size(); ++i)
+    if (a.fields[i].type != b.fields[i].type || a.fields[i].sizeByte != b.fields[i].sizeByte)
+      return false;
+  return true;
+}
+
+// After a write to path: every open table of that file reads the new content. A record
+// inserted at `inserted` moves the cursors behind it; kBeforeFirst puts them all before the
+// first record.
+void ShareWrittenTable(const std::string& path, const std::shared_ptr<const TableData>& data,
+                       std::size_t inserted) {
+  for (OpenTable& t : Tables()) {
+    if (!t.open || t.path != path) continue;
+    t.data = data;
+    if (inserted == kBeforeFirst)
+      t.cursor = kBeforeFirst;
+    else if (t.cursor != kBeforeFirst && t.cursor >= inserted)
+      ++t.cursor;
+  }
+}
+
+// The type code of a new field: "S", "An" (n 1..255), "N", "$", "D", "T", "@", "L", "I", "+",
+// in either letter case.
+bool ParseTypeCode(std::string_view code, FieldInfo& f) {
+  if (code.empty()) return false;
+  const char letter = static_cast<char>(code[0] >= 'a' && code[0] <= 'z' ? code[0] - 32 : code[0]);
+  if (letter == 'A') {
+    if (code.size() < 2 || code.size() > 4) return false;
+    int n = 0;
+    for (char c : code.substr(1)) {
+      if (c < '0' || c > '9') return false;
+      n = n * 10 + (c - '0');
+    }
+    if (n < 1 || n > 255) return false;
+    f.type = kFieldAlpha;
+    f.sizeByte = static_cast<std::uint8_t>(n);
+    return true;
+  }
+  if (code.size() != 1) return false;
+  switch (letter) {
+    case 'S':
+      f.type = kFieldShort, f.sizeByte = 2;
+      return true;
+    case 'N':
+      f.type = kFieldNumber, f.sizeByte = 8;
+      return true;
+    case '$':
+      f.type = kFieldMoney, f.sizeByte = 8;
+      return true;
+    case 'D':
+      f.type = kFieldDate, f.sizeByte = 4;
+      return true;
+    case 'T':
+      f.type = kFieldTime, f.sizeByte = 4;
+      return true;
+    case '@':
+      f.type = kFieldTimestamp, f.sizeByte = 8;
+      return true;
+    case 'L':
+      f.type = kFieldLogical, f.sizeByte = 1;
+      return true;
+    case 'I':
+      f.type = kFieldLong, f.sizeByte = 4;
+      return true;
+    case '+':
+      f.type = kFieldAutoInc, f.sizeByte = 4;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
+    if (up(a[i]) != up(b[i])) return false;
+  }
+  return true;
+}
+
+// Gives blank autoincrement fields of a new record the next values.
+void NumberNewRecord(TableData& t, std::uint8_t* record) {
+  for (const FieldInfo& f : t.fields) {
+    if (f.type != kFieldAutoInc || !IsBlankValue(record + f.offset, f.width)) continue;
+    if (t.autoIncrement >= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
+      continue;
+    ++t.autoIncrement;
+    EncodeLong(record + f.offset, static_cast<std::int32_t>(t.autoIncrement));
+  }
+}
+
+}  // namespace
+
+EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
+  CloseEverything();
+  return kEngineOk;
+}
+
+EngineResult EngineStop() {
+  CloseEverything();
+  return kEngineOk;
+}
+
+EngineResult EngineTableExists(std::string_view table, bool& exists) {
+  exists = false;
+  std::string path;
+  struct stat st;
+  const EngineResult r = FindTableFile(table, path, st);
+  if (r == kEngineInvalidFileName) return r;
+  exists = r == kEngineOk;
+  return kEngineOk;
+}
+
+EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
+                               const std::string_view fieldNames[],
+                               const std::string_view fieldTypes[]) {
+  EngineResult r = CheckTableName(table);
+  if (r != kEngineOk) return r;
+  if (fieldCount < 1 || fieldCount > kMaxFields) return kEngineBadFieldCount;
+  if (fieldNames == nullptr || fieldTypes == nullptr) return kEngineBadArgument;
+
+  TableData t;
+  t.versionByte = kDefaultVersionByte;
+  t.codePage = kDefaultCodePage;
+  t.sortOrder = "ascii";
+  for (int i = 0; i < fieldCount; ++i) {
+    FieldInfo f;
+    const std::string_view name = fieldNames[i];
+    if (name.empty() || name.size() > kMaxFieldNameLength ||
+        name.find('\0') != std::string_view::npos)
+      return kEngineBadFieldName;
+    f.name = std::string(name);
+    for (const FieldInfo& other : t.fields)
+      if (SameNameIgnoringCase(other.name, f.name)) return kEngineBadFieldName;
+    if (!ParseTypeCode(fieldTypes[i], f)) return kEngineBadFieldTypeCode;
+    t.fields.push_back(std::move(f));
+  }
+  LayOutFields(t);
+  std::uint32_t size = 0;
+  for (const FieldInfo& f : t.fields) size += f.width;
+  if (size + 6 > 32 * 1024) return kEngineRecordTooLarge;
+
+  std::string existing;
+  struct stat st;
+  r = FindTableFile(table, existing, st);
+  if (r == kEngineOk) return kEngineTableExists;
+  if (r != kEngineTableNotFound) return r;
+  return CreateTableFile(NewTableFileName(table), t);
+}
+
+EngineResult EngineEmptyTable(std::string_view table) {
+  std::string path;
+  std::shared_ptr<const TableData> current;
+  EngineResult r = LoadTableByName(table, path, current);
+  if (r != kEngineOk) return r;
+  auto emptied = std::make_shared<TableData>();
+  emptied->versionByte = current->versionByte;
+  emptied->codePage = current->codePage;
+  emptied->keyFieldCount = current->keyFieldCount;
+  emptied->fields = current->fields;
+  emptied->recordSize = current->recordSize;
+  emptied->autoIncrement = current->autoIncrement;
+  emptied->sortOrder = "ascii";
+  struct stat written;
+  r = WriteTableFile(path, *emptied, &written);
+  if (r != kEngineOk) return r;
+  std::shared_ptr<const TableData> data = std::move(emptied);
+  RememberWrittenTable(path, written, data);
+  ShareWrittenTable(path, data, kBeforeFirst);
+  return kEngineOk;
+}
+
+EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
+                             bool) {
+  EngineResult r = CheckTableName(table);
+  if (r != kEngineOk) return r;
+  if (indexId != 0) return kEngineNoSuchIndex;
+  auto& tables = Tables();
+  auto slot =
+      std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
+  if (slot == tables.end()) return kEngineTooManyTables;
+
+  OpenTable t;
+  r = LoadTableByName(table, t.path, t.data);
+  if (r != kEngineOk) return r;
+  t.maps = &MapsForCodePage(t.data->codePage);
+  t.cursor = kBeforeFirst;
+  t.open = true;
+  *slot = std::move(t);
+  handle = static_cast<TableHandle>(slot - tables.begin() + 1);
+  return kEngineOk;
+}
+
+EngineResult EngineCloseTable(TableHandle table) {
+  OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  for (RecordBuffer& b : Buffers()) {
+    if (b.open && b.table == table) {
+      b.open = false;
+      b.table = 0;
+    }
+  }
+  t->open = false;
+  t->data.reset();
+  t->path.clear();
+  return kEngineOk;
+}
+
+EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
+  const OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  const std::size_t n = t->data->RecordCount();
+  count = static_cast<std::int32_t>(
+      std::min<std::size_t>(n, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
+  return kEngineOk;
+}
+
+EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
+  const OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  auto& buffers = Buffers();
+  auto slot =
+      std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
+  if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
+  try {
+    slot->bytes.assign(t->data->recordSize, 0);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  slot->open = true;
+  slot->table = table;
+  record = static_cast<RecordHandle>(slot - buffers.begin() + 1);
+  return kEngineOk;
+}
+
+EngineResult EngineCloseRecordBuffer(RecordHandle record) {
+  RecordBuffer* b = BufferOf(record);
+  if (b == nullptr) return kEngineBadRecordHandle;
+  b->open = false;
+  b->table = 0;
+  return kEngineOk;
+}
+
+EngineResult EngineClearRecordBuffer(RecordHandle record) {
+  RecordBuffer* b = BufferOf(record);
+  if (b == nullptr) return kEngineBadRecordHandle;
+  std::fill(b->bytes.begin(), b->bytes.end(), 0);
+  return kEngineOk;
+}
+
+EngineResult EngineFirstRecord(TableHandle table) {
+  OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  if (t->data->RecordCount() == 0) return kEngineTableEmpty;
+  t->cursor = 0;
+  return kEngineOk;
+}
+
+EngineResult EngineNextRecord(TableHandle table) {
+  OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  const std::size_t count = t->data->RecordCount();
+  if (count == 0) return kEngineTableEmpty;
+  const std::size_t next = t->cursor == kBeforeFirst ? 0 : t->cursor + 1;
+  if (next >= count) return kEngineEndOfTable;
+  t->cursor = next;
+  return kEngineOk;
+}
+
+EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
+                             std::int16_t mode) {
+  OpenTable* t;
+  RecordBuffer* b;
+  EngineResult r = TableAndBuffer(table, record, t, b);
+  if (r != kEngineOk) return r;
+  if (mode != 0) return kEngineBadSearchMode;
+  const TableData& data = *t->data;
+  if (fieldCount < 1 || fieldCount > data.keyFieldCount) return kEngineBadKeyFieldCount;
+  const std::size_t keyBytes = KeyPrefixBytes(data, fieldCount);
+  const std::uint8_t* key = b->bytes.data();
+  // The first record whose key prefix is not below the buffer's.
+  std::size_t lo = 0, hi = data.RecordCount();
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (std::memcmp(data.Record(mid), key, keyBytes) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  if (lo == data.RecordCount() || std::memcmp(data.Record(lo), key, keyBytes) != 0)
+    return kEngineRecordNotFound;
+  t->cursor = lo;
+  return kEngineOk;
+}
+
+EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
+  OpenTable* t;
+  RecordBuffer* b;
+  EngineResult r = TableAndBuffer(table, record, t, b);
+  if (r != kEngineOk) return r;
+  if (t->cursor == kBeforeFirst || t->cursor >= t->data->RecordCount())
+    return kEngineNoCurrentRecord;
+  std::memcpy(b->bytes.data(), t->data->Record(t->cursor), t->data->recordSize);
+  return kEngineOk;
+}
+
+EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
+  RecordBuffer* b;
+  OpenTable* t;
+  const FieldInfo* f;
+  EngineResult r = FieldOf(record, field, kFieldAlpha, b, t, f);
+  if (r != kEngineOk) return r;
+  const std::string_view stored = DecodeAlpha(b->bytes.data() + f->offset, f->width);
+  char text[LongText::kCapacity];
+  const std::size_t n = std::min(stored.size(), sizeof text);
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = static_cast<char>(t->maps->toCp437[static_cast<unsigned char>(stored[i])]);
+  value.Assign(std::string_view(text, n));
+  return kEngineOk;
+}
+
+EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
+  RecordBuffer* b;
+  OpenTable* t;
+  const FieldInfo* f;
+  EngineResult r = FieldOf(record, field, kFieldAlpha, b, t, f);
+  if (r != kEngineOk) return r;
+  const auto nul = value.find('\0');
+  if (nul != std::string_view::npos) value = value.substr(0, nul);
+  char text[255];
+  const std::size_t n = std::min<std::size_t>(value.size(), f->width);
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = static_cast<char>(t->maps->fromCp437[static_cast<unsigned char>(value[i])]);
+  EncodeAlpha(b->bytes.data() + f->offset, f->width, std::string_view(text, n));
+  return kEngineOk;
+}
+
+EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
+  RecordBuffer* b;
+  OpenTable* t;
+  const FieldInfo* f;
+  EngineResult r = FieldOf(record, field, kFieldShort, b, t, f);
+  if (r != kEngineOk) return r;
+  std::int16_t v = 0;
+  DecodeShort(b->bytes.data() + f->offset, v);  // blank reads as 0
+  value = v;
+  return kEngineOk;
+}
+
+EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
+  RecordBuffer* b;
+  OpenTable* t;
+  const FieldInfo* f;
+  EngineResult r = FieldOf(record, field, kFieldShort, b, t, f);
+  if (r != kEngineOk) return r;
+  // -32768 would be stored as the blank value and read back as 0.
+  if (value == std::numeric_limits<std::int16_t>::min()) return kEngineValueOutOfRange;
+  EncodeShort(b->bytes.data() + f->offset, value);
+  return kEngineOk;
+}
+
+EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
+  OpenTable* t;
+  RecordBuffer* b;
+  EngineResult r = TableAndBuffer(table, record, t, b);
+  if (r != kEngineOk) return r;
+
+  // Start from the file as it is now, so that nothing written meanwhile is lost.
+  std::shared_ptr<const TableData> current;
+  r = LoadTableByPath(t->path, current);
+  if (r != kEngineOk) return r;
+  if (!SameLayout(*current, *t->data)) return kEngineTableChanged;
+
+  auto updated = std::make_shared<TableData>();
+  try {
+    *updated = *current;
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  TableData& d = *updated;
+  std::vector<std::uint8_t> rec(b->bytes);
+  NumberNewRecord(d, rec.data());
+  std::size_t at = d.RecordCount();
+  if (d.keyFieldCount > 0) {
+    const std::size_t keyBytes = KeyPrefixBytes(d, d.keyFieldCount);
+    std::size_t lo = 0, hi = d.RecordCount();
+    while (lo < hi) {
+      const std::size_t mid = lo + (hi - lo) / 2;
+      if (std::memcmp(d.Record(mid), rec.data(), keyBytes) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    if (lo < d.RecordCount() && std::memcmp(d.Record(lo), rec.data(), keyBytes) == 0)
+      return kEngineKeyViolation;
+    at = lo;
+  }
+  try {
+    d.records.insert(d.records.begin() + static_cast<std::ptrdiff_t>(at * d.recordSize),
+                     rec.begin(), rec.end());
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  struct stat written;
+  r = WriteTableFile(t->path, d, &written);
+  if (r != kEngineOk) return r;
+  d.sortOrder = "ascii";  // what the writer declares
+  std::shared_ptr<const TableData> data = std::move(updated);
+  RememberWrittenTable(t->path, written, data);
+  ShareWrittenTable(t->path, data, at);
+  t->cursor = at;  // on the new record
+  return kEngineOk;
+}

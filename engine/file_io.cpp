@@ -1,0 +1,160 @@
+#include "engine/file_io.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace {
+
+// Closes a descriptor on every way out.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now and tells whether the close succeeded (a late write error shows here).
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+void SplitPath(const std::string& path, std::string& dir, std::string& base) {
+  const auto slash = path.rfind('/');
+  if (slash == std::string::npos) {
+    dir = ".";
+    base = path;
+  } else {
+    dir = slash == 0 ? "/" : path.substr(0, slash);
+    base = path.substr(slash + 1);
+  }
+}
+
+void SyncDirectory(const std::string& dir) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);  // best effort: the rename is already done
+  ::close(fd);
+}
+
+// Puts the finished new file at path without replacing anything there.
+EngineResult LinkNoReplace(const std::string& temp, const std::string& path) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
+    return kEngineOk;
+  if (errno == EEXIST) return kEngineTableExists;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return kEngineCannotWrite;
+#endif
+  if (::link(temp.c_str(), path.c_str()) == 0) {
+    ::unlink(temp.c_str());
+    return kEngineOk;
+  }
+  if (errno == EEXIST) return kEngineTableExists;
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return kEngineCannotWrite;
+  // A file system without hard links: check, then rename.
+  struct stat st;
+  if (::lstat(path.c_str(), &st) == 0) return kEngineTableExists;
+  return ::rename(temp.c_str(), path.c_str()) == 0 ? kEngineOk : kEngineCannotWrite;
+}
+
+}  // namespace
+
+EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                           struct stat& st) {
+  bytes.clear();
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0)
+    return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kEngineCannotRead;
+  if (st.st_size < 0) return kEngineCannotRead;
+  const auto size = static_cast<std::size_t>(st.st_size);
+  try {
+    bytes.resize(size);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  std::size_t got = 0;
+  while (got < size) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, size - got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      bytes.clear();
+      return kEngineCannotRead;
+    }
+    if (n == 0) break;  // the file shrank while we read: take what is there
+    got += static_cast<std::size_t>(n);
+  }
+  bytes.resize(got);
+  return kEngineOk;
+}
+
+EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                 bool replace, struct stat* written) {
+  static std::atomic<unsigned> counter{0};
+  std::string dir, base;
+  SplitPath(path, dir, base);
+  if (base.empty()) return kEngineCannotWrite;
+
+  std::string temp;
+  int raw = -1;
+  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
+    temp = (dir == "." ? std::string() : dir + "/") + "." + base + "." +
+           std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (raw < 0 && errno != EEXIST) return kEngineCannotWrite;
+  }
+  if (raw < 0) return kEngineCannotWrite;
+  Fd fd(raw);
+
+  struct stat old;
+  if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd.get(), old.st_mode & 07777);  // keep the table's permissions
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
+    ::unlink(temp.c_str());
+    return kEngineCannotWrite;
+  }
+
+  EngineResult result = kEngineOk;
+  if (replace) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) result = kEngineCannotWrite;
+  } else {
+    result = LinkNoReplace(temp, path);
+  }
+  if (result != kEngineOk) {
+    ::unlink(temp.c_str());
+    return result;
+  }
+  if (written != nullptr && ::fstat(fd.get(), written) != 0)
+    std::memset(written, 0, sizeof *written);
+  fd.Close();  // the data is on disk already (fsync above)
+  SyncDirectory(dir);
+  return kEngineOk;
+}

@@ -1,0 +1,26 @@
+// Whole-file reads and atomic whole-file writes, the only ways the engine touches a file.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+// Reads the regular file at path in one go into bytes; st receives its status, taken on the
+// open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it
+// cannot be opened or read or is not a regular file.
+EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
+                           struct stat& st);
+
+// Writes bytes as the new content of path: a new file in the same directory (a unique name
+// beginning with a dot), flushed to disk, then renamed over path (replace) or linked to path
+// only if path does not exist yet (!replace: kEngineTableExists otherwise). A replaced file's
+// permissions carry over. On any failure the new file is removed, path is untouched and the
+// result is kEngineCannotWrite. written (when given) receives the status of the new file once
+// it is in place, taken on the file itself, so it names what was written even if path is
+// replaced again at once.
+EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                 bool replace, struct stat* written = nullptr);

@@ -1,0 +1,217 @@
+#include "engine/table_cache.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/file_io.h"
+
+namespace {
+
+constexpr std::size_t kMaxCachedTables = 64;
+constexpr std::size_t kMaxCachedNames = 256;
+
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  timespec modified = {};
+  timespec changed = {};
+
+  bool operator==(const FileStamp& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
+           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+  }
+};
+
+FileStamp StampOf(const struct stat& st) {
+  FileStamp s;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.modified = st.st_mtim;
+  s.changed = st.st_ctim;
+  return s;
+}
+
+struct CachedTable {
+  FileStamp stamp;
+  std::shared_ptr<const TableData> table;
+};
+
+std::unordered_map<std::string, CachedTable>& Tables() {
+  static std::unordered_map<std::string, CachedTable> tables;
+  return tables;
+}
+
+// Remembered name resolutions: (directory, NAME) -> file name found there.
+std::unordered_map<std::string, std::string>& Names() {
+  static std::unordered_map<std::string, std::string> names;
+  return names;
+}
+
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string Upper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u) c = AsciiUpper(c);
+  return u;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+  return true;
+}
+
+std::string CurrentDirectory() {
+  char buffer[PATH_MAX];
+  if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
+  return std::string(buffer);
+}
+
+std::string Join(const std::string& dir, const std::string& file) {
+  if (dir.empty()) return file;
+  return dir == "/" ? dir + file : dir + "/" + file;
+}
+
+bool IsRegularFile(const std::string& path, struct stat& st) {
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Scans the current directory for "<name>.DB" in any letter case. Among several, the
+// upper-case one wins, then the first in byte order.
+bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return false;
+  std::vector<std::string> matches;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string_view name(entry->d_name);
+    if (SameIgnoringCase(name, wanted)) matches.emplace_back(name);
+  }
+  ::closedir(dir);
+  std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
+    const bool aUpper = a == wanted, bUpper = b == wanted;
+    if (aUpper != bUpper) return aUpper;
+    return a < b;
+  });
+  for (const std::string& m : matches) {
+    if (IsRegularFile(m, st)) {
+      found = m;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Remember(const std::string& path, const struct stat& st,
+              std::shared_ptr<const TableData> table) {
+  auto& tables = Tables();
+  if (tables.size() >= kMaxCachedTables && tables.find(path) == tables.end()) {
+    // Drop tables no open table holds; failing that, everything.
+    for (auto it = tables.begin(); it != tables.end();)
+      it = it->second.table.use_count() <= 1 ? tables.erase(it) : std::next(it);
+    if (tables.size() >= kMaxCachedTables) tables.clear();
+  }
+  tables[path] = CachedTable{StampOf(st), std::move(table)};
+}
+
+}  // namespace
+
+EngineResult CheckTableName(std::string_view name) {
+  if (name.empty() || name == "." || name == ".." || name.size() > kEngineMaxTableNameLength)
+    return kEngineInvalidFileName;
+  for (char c : name)
+    if (c == '/' || c == '\\' || c == '\0') return kEngineInvalidFileName;
+  return kEngineOk;
+}
+
+std::string NewTableFileName(std::string_view name) {
+  return Upper(name) + ".DB";
+}
+
+EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {
+  const EngineResult r = CheckTableName(name);
+  if (r != kEngineOk) return r;
+  const std::string wanted = NewTableFileName(name);
+  const std::string dir = CurrentDirectory();
+  std::string key = dir;
+  key += '\0';
+  key += wanted;
+
+  auto& names = Names();
+  auto it = names.find(key);
+  if (it != names.end()) {
+    if (IsRegularFile(it->second, st)) {
+      path = Join(dir, it->second);
+      return kEngineOk;
+    }
+    names.erase(it);
+  }
+  std::string found;
+  if (!ScanDirectory(wanted, found, st)) return kEngineTableNotFound;
+  if (names.size() >= kMaxCachedNames) names.clear();
+  names.emplace(std::move(key), found);
+  path = Join(dir, found);
+  return kEngineOk;
+}
+
+EngineResult LoadTable(const std::string& path, const struct stat& st,
+                       std::shared_ptr<const TableData>& table) {
+  auto& tables = Tables();
+  auto it = tables.find(path);
+  if (it != tables.end() && it->second.stamp == StampOf(st)) {
+    table = it->second.table;
+    return kEngineOk;
+  }
+  if (it != tables.end()) tables.erase(it);
+
+  std::vector<std::uint8_t> bytes;
+  struct stat opened;
+  EngineResult r = ReadWholeFile(path, bytes, opened);
+  if (r != kEngineOk) return r;
+  auto parsed = std::make_shared<TableData>();
+  r = ParseTableBytes(bytes.data(), bytes.size(), *parsed);
+  if (r != kEngineOk) return r;
+  table = parsed;
+  Remember(path, opened, std::move(parsed));
+  return kEngineOk;
+}
+
+EngineResult LoadTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<const TableData>& table) {
+  struct stat st;
+  const EngineResult r = FindTableFile(name, path, st);
+  if (r != kEngineOk) return r;
+  return LoadTable(path, st, table);
+}
+
+EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) return kEngineTableNotFound;
+  if (!S_ISREG(st.st_mode)) return kEngineCannotRead;
+  return LoadTable(path, st, table);
+}
+
+void RememberWrittenTable(const std::string& path, const struct stat& written,
+                          std::shared_ptr<const TableData> table) {
+  if (written.st_ino == 0) {
+    Tables().erase(path);  // no status: read it afresh next time
+    return;
+  }
+  Remember(path, written, std::move(table));
+}
+
+void ClearTableCache() {
+  Tables().clear();
+  Names().clear();
+}
