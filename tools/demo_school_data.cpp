@@ -149,7 +149,10 @@ Address MakeAddress(DemoRandom& random) {
   a.line1 += random.Pick(kStreets);
   a.line1 += ' ';
   a.line1 += random.Pick(kStreetKinds);
-  if (random.OneIn(8)) a.line1 += Format(", Apt. %d", random.Between(1, 24));
+  if (random.OneIn(8)) {
+    const std::string apartment = Format(", Apt. %d", random.Between(1, 24));
+    if (a.line1.size() + apartment.size() <= 31) a.line1 += apartment;
+  }
   const Town& town = random.Pick(kTowns);
   a.line2 = std::string(town.name) + "  " + town.zip;
   return a;

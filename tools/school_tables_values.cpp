@@ -43,7 +43,9 @@ std::string FormatDateValue(std::int64_t days) {
     d -= length;
   }
   char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%04lld-%02d-%02d", static_cast<long long>(year), month + 1,
+  // Years before 1 (day 0 and earlier) take a sign, as ISO 8601 writes them.
+  std::snprintf(buffer, sizeof buffer, "%s%04lld-%02d-%02d", year < 0 ? "-" : "",
+                static_cast<long long>(year < 0 ? -year : year), month + 1,
                 static_cast<int>(d) + 1);
   return buffer;
 }

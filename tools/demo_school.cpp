@@ -1,0 +1,110 @@
+// The demo school written to a folder.
+#include "tools/demo_school.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <system_error>
+#include <type_traits>
+
+#include "engine/table_file.h"
+#include "tools/school_tables_build.h"
+#include "tools/school_tables_files.h"
+
+#if __has_include("tools/printer_lib_writer.h")
+#include "tools/printer_lib_writer.h"
+#define SR_DEMO_PRINTER_LIBRARY 1
+#endif
+
+namespace {
+
+// Turns the generator's rows into table data, one table at a time.
+class TableCollector : public DemoRowSink {
+ public:
+  struct Table {
+    std::string name;
+    TableData data;
+  };
+
+  void BeginTable(const SchoolTableLayout& layout) override {
+    tables_.push_back({layout.name, MakeSchoolTable(layout)});
+  }
+  void Row(const std::vector<std::string>& values) override {
+    TableData& t = tables_.back().data;
+    std::uint8_t* record = AppendBlankRecord(t);
+    for (std::size_t i = 0; i < values.size() && i < t.fields.size(); ++i) {
+      std::string why;
+      if (!PutFieldValue(t.fields[i], record, values[i], why) && error_.empty())
+        error_ = tables_.back().name + ": " + why;
+    }
+  }
+  void EndTable() override { SortRecordsByKey(tables_.back().data); }
+
+  std::vector<Table>& tables() { return tables_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  std::vector<Table> tables_;
+  std::string error_;
+};
+
+}  // namespace
+
+bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, bool replace,
+                     std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec || !std::filesystem::is_directory(dir, ec)) {
+    error = "cannot make the folder " + dir + (ec ? ": " + ec.message() : std::string());
+    return false;
+  }
+
+  TableCollector collector;
+  GenerateDemoSchool(options, collector);
+  if (!collector.error().empty()) {
+    error = "the demo school does not fit its tables: " + collector.error();
+    return false;
+  }
+
+  // Where each file goes, refusing to replace what is there unless asked to.
+  std::vector<std::string> paths;
+  for (const auto& table : collector.tables()) {
+    std::string path = FindTableFileIn(dir, table.name);
+    if (!path.empty() && !replace) {
+      error = path + " exists already; --replace replaces the tables in " + dir;
+      return false;
+    }
+    paths.push_back(path.empty() ? NewTablePathIn(dir, table.name) : path);
+  }
+#ifdef SR_DEMO_PRINTER_LIBRARY
+  const std::string libraryPath = (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB";
+  struct stat st;
+  if (!replace && ::lstat(libraryPath.c_str(), &st) == 0) {
+    error = libraryPath + " exists already; --replace replaces it";
+    return false;
+  }
+#endif
+
+  FileSetWriter writer;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    auto& table = collector.tables()[i];
+    std::vector<std::uint8_t> bytes;
+    const std::string fileName = paths[i].substr(paths[i].rfind('/') + 1);
+    const EngineResult result = BuildTableBytes(table.data, fileName, bytes);
+    if (result != kEngineOk) {
+      error = "cannot write " + paths[i] + ": " + EngineErrorText(result);
+      return false;
+    }
+    table.data = TableData();  // the bytes are all that is needed now
+    if (!writer.Add(paths[i], bytes, error)) return false;
+  }
+#ifdef SR_DEMO_PRINTER_LIBRARY
+  const std::string temporary = writer.TemporaryPathFor(libraryPath);
+  writer.Adopt(libraryPath, temporary);
+  if (!WritePrinterLibrary(temporary)) {
+    error = "cannot write " + libraryPath;
+    return false;
+  }
+#endif
+  return writer.Commit(error);
+}

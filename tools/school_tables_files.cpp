@@ -1,0 +1,139 @@
+#include "tools/school_tables_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/table_cache.h"
+
+namespace {
+
+char Upper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+std::string Join(const std::string& dir, std::string_view file) {
+  std::string path = dir;
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(file);
+  return path;
+}
+
+std::string Describe(const std::string& what, const std::string& path) {
+  return what + " " + path + ": " + std::strerror(errno);
+}
+
+}  // namespace
+
+bool CheckTableNameFor(std::string_view name, std::string& error) {
+  if (CheckTableName(name) == kEngineOk) return true;
+  if (name.empty())
+    error = "a table name is needed";
+  else if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
+    error = "\"" + std::string(name) + "\" is not a table name: tables are named without a folder";
+  else
+    error = "\"" + std::string(name) + "\" is not a table name";
+  return false;
+}
+
+std::string FindTableFileIn(const std::string& dir, std::string_view name) {
+  if (CheckTableName(name) != kEngineOk) return {};
+  const std::string wanted = NewTableFileName(name);
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return {};
+  std::vector<std::string> matches;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view entry = e->d_name;
+    if (SameLetters(entry, wanted)) matches.emplace_back(entry);
+  }
+  ::closedir(d);
+  std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
+    if ((a == wanted) != (b == wanted)) return a == wanted;
+    return a < b;
+  });
+  for (const auto& m : matches) {
+    const std::string path = Join(dir, m);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
+  }
+  return {};
+}
+
+std::string NewTablePathIn(const std::string& dir, std::string_view name) {
+  return Join(dir, NewTableFileName(name));
+}
+
+FileSetWriter::~FileSetWriter() {
+  for (const auto& e : entries_) ::unlink(e.temporary.c_str());
+}
+
+std::string FileSetWriter::TemporaryPathFor(const std::string& path) {
+  const auto slash = path.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  return dir + "." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
+}
+
+void FileSetWriter::Adopt(const std::string& path, const std::string& temporaryPath) {
+  entries_.push_back({path, temporaryPath});
+}
+
+bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                        std::string& error) {
+  const std::string temporary = TemporaryPathFor(path);
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = Describe("cannot create", temporary);
+    return false;
+  }
+  entries_.push_back({path, temporary});
+  const std::uint8_t* p = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = Describe("cannot write", temporary);
+      ::close(fd);
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) {
+    error = Describe("cannot write", temporary);
+    ::close(fd);
+    return false;
+  }
+  if (::close(fd) != 0) {
+    error = Describe("cannot write", temporary);
+    return false;
+  }
+  return true;
+}
+
+bool FileSetWriter::Commit(std::string& error) {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (::rename(entries_[i].temporary.c_str(), entries_[i].path.c_str()) != 0) {
+      error = Describe("cannot replace", entries_[i].path);
+      // What is renamed already stays; the rest is removed by the destructor.
+      entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i));
+      return false;
+    }
+  }
+  entries_.clear();
+  return true;
+}
