@@ -1,0 +1,57 @@
+#include "output/dos_error.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+std::uint16_t DosErrorCode(int err) {
+  switch (err) {
+    case 0:
+      return 0;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case EEXIST:
+    case ENXIO:
+    case ENODEV:
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosInvalidHandle;
+    case ENOMEM:
+      return kDosNoMemory;
+    case ETXTBSY:
+    case EBUSY:
+      return kDosSharingViolation;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDosDiskFull;
+    case EINVAL:
+      return kDosInvalidFunction;
+    default:
+      return kDosGeneralFailure;
+  }
+}
+
+std::uint16_t DosOpenErrorCode(std::string_view path, int err) {
+  if (err == ENOENT) {
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string_view::npos && slash > 0) {
+      struct stat st;
+      const std::string dir(path.substr(0, slash));
+      if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+    }
+  }
+  return DosErrorCode(err);
+}

@@ -1,0 +1,110 @@
+#include "output/printer_output.h"
+
+#include <memory>
+
+#include "core/status.h"
+#include "kit/kit.h"
+#include "output/printer_definition.h"
+#include "output/printer_library.h"
+#include "output/printer_port.h"
+#include "output/printer_settings.h"
+#include "output/report_stream.h"
+
+namespace {
+
+std::unique_ptr<PrinterDefinition> definition;
+std::unique_ptr<PrinterPort> port;
+
+constexpr std::uint8_t kReadinessMode = 2;
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::uint8_t> ParseControlCode(std::string_view code) {
+  while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
+  if (code.empty()) return std::nullopt;
+  unsigned value = 0;
+  for (char c : code) {
+    const int d = HexDigit(c);
+    if (d < 0) return std::nullopt;
+    value = ((value << 4) | static_cast<unsigned>(d)) & 0xFFu;
+  }
+  return static_cast<std::uint8_t>(value);
+}
+
+PrinterDefinition* LoadedPrinterDefinition() {
+  return definition.get();
+}
+PrinterPort* CurrentPrinterPort() {
+  return port.get();
+}
+
+void ReleasePrinterPort() {
+  if (definition && definition->Device() == port.get()) definition->SetOutputDevice(nullptr);
+  port.reset();
+}
+
+bool OpenPrinterOutput() {
+  if (ReportOutputIsOpen()) CloseReportStream();
+  ReleasePrinterPort();
+
+  auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
+                                      kPrinterLibraryBuffer, kPrinterLibrarySignature);
+  if (library->Status() != kLibOk) {
+    KitInitStatus = library->TakeStatus();
+    ComponentError(kComponentPrinter, KitInitStatus);
+    return false;
+  }
+  library->RegisterPrinterTypes();
+  library->RegisterPositioningProcedure();
+
+  const std::uint16_t type =
+      PrinterSettings.printerType >= 1 && PrinterSettings.printerType <= kPrinterFamilyCount
+          ? PrinterSettings.printerType
+          : 1;
+  PrinterDefinitionData data;
+  const bool loaded = library->FindAndLoad(PrinterFamilies[type - 1].entryName, data);
+  const std::uint16_t status = library->TakeStatus();
+  library->Close();
+  if (status != kLibOk || !loaded) {
+    ComponentError(kComponentPrinter, status);
+    return false;
+  }
+  definition = std::make_unique<PrinterDefinition>(std::move(data));
+
+  port = PrinterPort::Create(PrinterSettings.port - 1, kReadinessMode, 0);
+  if (!port) {
+    KitInitStatus = kKitBadItem;
+    ComponentError(kComponentPrinter, KitInitStatus);
+    return false;
+  }
+  // The stored device is dropped; the definition prints on our port, which it does not own.
+  definition->SetOutputDevice(port.get());
+
+  BindReportOutputToPrinter(*port);
+  if (!port->Ready()) {
+    definition->SetOutputDevice(nullptr);
+    port.reset();
+    CloseReportStream();
+    StatusMessage("Printer is not ready");
+    return false;
+  }
+
+  if (PrinterSettings.useControlCodes) {
+    for (const auto& code : PrinterSettings.controlCodes) {
+      if (code.empty()) continue;
+      if (const auto byte = ParseControlCode(code.view())) WriteReportByte(*byte);
+    }
+  }
+  return true;
+}
+
+void EjectPrinterPage() {
+  if (definition) definition->NewPage();
+}

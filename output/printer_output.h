@@ -1,0 +1,34 @@
+// The printer as a report destination: the opening of ReportOutput on the printer, the port's
+// release and the definition that NewPage ejects through.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+class PrinterDefinition;
+class PrinterPort;
+
+inline constexpr const char* kPrinterLibraryName = "PRINTER.LIB";
+inline constexpr const char* kPrinterLibrarySignature = "PRNLIB";
+inline constexpr std::size_t kPrinterLibraryBuffer = 4096;
+
+// Loads the chosen family's definition from "PRINTER.LIB", opens the chosen port, binds
+// ReportOutput to it, tests that the printer is ready and sends the control codes when they
+// are on. False, after telling the user, when any step fails; nothing is sent then.
+bool OpenPrinterOutput();
+
+// NewPage on the loaded definition (the report stream is flushed by the caller).
+void EjectPrinterPage();
+
+// Ends the port (called by CloseReportOutput after the stream is closed).
+void ReleasePrinterPort();
+
+// A control code as a byte: trailing blanks removed, then at least one hexadecimal digit and
+// nothing else; the low 8 bits of the value. nullopt when it is not such a code.
+std::optional<std::uint8_t> ParseControlCode(std::string_view code);
+
+// The definition loaded by the last successful OpenPrinterOutput (nullptr before), and the
+// open port (nullptr when none).
+PrinterDefinition* LoadedPrinterDefinition();
+PrinterPort* CurrentPrinterPort();

@@ -1,0 +1,108 @@
+// The parallel printer ports LPT1 to LPT3 and the device a printer definition prints on.
+//
+// A port is reached through the environment setting of its name (LPT1, LPT2, LPT3):
+//   - a device path, by default /dev/lp0, /dev/lp1, /dev/lp2 (/dev/usb/lp0 works the same). A
+//     character device reports its status through the kernel's printer status request, read
+//     as the BIOS printer status byte; a character device that has no printer status (such as
+//     /dev/null) is always ready. Any other path is a file that receives the printer's bytes:
+//     it is emptied at every opening of the port, and created when missing if the setting names
+//     it (a default device path, or any path under /dev/, is never created).
+//   - "|" and a command: the command is run by /bin/sh and takes the bytes on its standard
+//     input; its own output goes to /dev/null. A pipe is always ready; when the command has
+//     ended, writing fails.
+// A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
+//
+// Writing one byte queries the status first; when the readiness mode finds the printer not
+// ready, the byte is not written and the port keeps error 152 until it is read.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The BIOS printer status byte.
+inline constexpr std::uint8_t kBiosTimeOut = 0x01;
+inline constexpr std::uint8_t kBiosIoError = 0x08;
+inline constexpr std::uint8_t kBiosSelected = 0x10;
+inline constexpr std::uint8_t kBiosOutOfPaper = 0x20;
+inline constexpr std::uint8_t kBiosAcknowledge = 0x40;
+inline constexpr std::uint8_t kBiosNotBusy = 0x80;
+
+inline constexpr std::uint16_t kPrinterNotReady = 152;  // the port's error, the I/O error number
+
+// The status register value of the kernel's printer status request as the BIOS status byte:
+// the error and acknowledge lines are active low in the register.
+std::uint8_t BiosStatusFromLp(int lpStatus);
+
+// Readiness by mode: 0 always ready; 1 not ready when busy, out of paper, I/O error or time-out;
+// 2 not ready when out of paper, I/O error or time-out; 3 ready when not busy and not out of
+// paper; 4 ready when every bit of mask is set in the status. Other modes: always ready.
+bool ReadyInMode(std::uint8_t mode, std::uint8_t mask, std::uint8_t status);
+
+// What a printer definition sends its bytes to.
+class OutputDevice {
+ public:
+  virtual ~OutputDevice() = default;
+  // Writes the bytes one after the other and stops at the first that cannot be written;
+  // gives how many were written. The error stays until TakeError.
+  virtual std::size_t WriteBlock(const std::uint8_t* data, std::size_t n) = 0;
+  // The last error (0: none), cleared by reading.
+  virtual std::uint16_t TakeError() = 0;
+};
+
+class PrinterPort : public OutputDevice {
+ public:
+  // The port of index 0, 1 or 2 (LPT1 to LPT3). nullptr for another index; opening the
+  // device itself never fails here (an unopened port is not ready).
+  static std::unique_ptr<PrinterPort> Create(int portIndex, std::uint8_t readinessMode,
+                                             std::uint8_t readinessMask);
+  // Ends the port: closes the device, or closes the command's input and waits for it to end.
+  ~PrinterPort() override;
+  PrinterPort(const PrinterPort&) = delete;
+  PrinterPort& operator=(const PrinterPort&) = delete;
+
+  int Index() const { return index_; }
+  // The setting the port was opened with: a path, or "|" and a command.
+  const std::string& Setting() const { return setting_; }
+  bool IsOpen() const { return fd_ >= 0; }
+
+  // One BIOS status query.
+  std::uint8_t QueryStatus();
+  // One status query judged by the readiness mode.
+  bool Ready();
+  // Queries the status; when ready writes the byte. False (error 152 kept) when not ready or
+  // when the write fails.
+  bool WriteByte(std::uint8_t byte);
+
+  std::size_t WriteBlock(const std::uint8_t* data, std::size_t n) override;
+  std::uint16_t TakeError() override {
+    const std::uint16_t e = error_;
+    error_ = 0;
+    return e;
+  }
+  std::uint16_t Error() const { return error_; }
+
+ private:
+  enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
+  PrinterPort(int index, std::uint8_t mode, std::uint8_t mask);
+  void OpenPath(const std::string& path, bool mayCreate);
+  void OpenCommand(const std::string& command);
+  bool WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written);
+
+  int index_;
+  std::uint8_t mode_;
+  std::uint8_t mask_;
+  std::string setting_;
+  Kind kind_ = Kind::kNone;
+  int fd_ = -1;
+  pid_t child_ = -1;
+  bool writeFailed_ = false;
+  std::uint16_t error_ = 0;
+};
+
+// The setting of a port: the environment value of LPT1..LPT3 when set and not empty, else
+// the default device path.
+std::string PrinterPortSetting(int portIndex, bool* fromEnvironment = nullptr);

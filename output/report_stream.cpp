@@ -1,0 +1,170 @@
+#include "output/report_stream.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/status.h"
+#include "output/dos_error.h"
+#include "output/printer_port.h"
+
+namespace {
+
+constexpr std::size_t kFileBufferSize = 4096;
+constexpr std::size_t kPrinterBufferSize = 128;
+constexpr int kFileWriteError = 101;  // disk write error
+
+enum class StreamKind : std::uint8_t { kClosed, kFile, kPrinter };
+
+struct Stream {
+  StreamKind kind = StreamKind::kClosed;
+  int fd = -1;
+  std::string fileName;
+  PrinterPort* port = nullptr;
+  std::size_t capacity = 0;
+  std::size_t used = 0;
+  unsigned char buffer[kFileBufferSize];
+};
+
+Stream stream;
+
+void FlushFile() {
+  std::size_t done = 0;
+  while (done < stream.used) {
+    const ssize_t n = ::write(stream.fd, stream.buffer + done, stream.used - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
+      ReportWriteFailed(kFileWriteError, what.c_str());
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  stream.used = 0;
+}
+
+void FlushPrinter() {
+  const std::size_t n = stream.used;
+  stream.used = 0;
+  if (n == 0) return;
+  const std::size_t written = stream.port->WriteBlock(stream.buffer, n);
+  std::uint16_t error = stream.port->TakeError();
+  if (error == 0 && written < n) error = kPrinterNotReady;
+  if (error != 0) {
+    const std::string what = "printing on LPT" + std::to_string(stream.port->Index() + 1) +
+                             " failed: the printer is not ready (out of paper, I/O error or "
+                             "time-out)";
+    ReportWriteFailed(error, what.c_str());
+  }
+}
+
+void Flush() {
+  if (stream.kind == StreamKind::kFile) {
+    FlushFile();
+  } else if (stream.kind == StreamKind::kPrinter) {
+    FlushPrinter();
+  }
+}
+
+}  // namespace
+
+void ReportWriteFailed(int exitCode, const char* what) {
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+  std::exit(exitCode);
+}
+
+bool OpenReportFileStream(const char* fileName) {
+  if (stream.kind != StreamKind::kClosed) CloseReportStream();
+  // Opened without waiting, so that a FIFO of that name without a reader is refused instead
+  // of hanging the program; then switched back to ordinary blocking writes.
+  const int fd =
+      ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  if (fd < 0) {
+    const std::uint16_t code = DosOpenErrorCode(fileName, errno);
+    StatusMessage(std::string("Error opening file \"") + fileName + "\" (" + std::to_string(code) +
+                  ").");
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  // A file size limit makes a write fail (and the program end with its message) instead of
+  // killing the program with a signal.
+  ::signal(SIGXFSZ, SIG_IGN);
+  stream.kind = StreamKind::kFile;
+  stream.fd = fd;
+  stream.fileName = fileName;
+  stream.port = nullptr;
+  stream.capacity = kFileBufferSize;
+  stream.used = 0;
+  return true;
+}
+
+void BindReportOutputToPrinter(PrinterPort& port) {
+  if (stream.kind != StreamKind::kClosed) CloseReportStream();
+  stream.kind = StreamKind::kPrinter;
+  stream.fd = -1;
+  stream.fileName.clear();
+  stream.port = &port;
+  stream.capacity = kPrinterBufferSize;
+  stream.used = 0;
+}
+
+void CloseReportStream() {
+  Flush();
+  if (stream.kind == StreamKind::kFile) ::close(stream.fd);
+  stream.kind = StreamKind::kClosed;
+  stream.fd = -1;
+  stream.fileName.clear();
+  stream.port = nullptr;
+  stream.capacity = 0;
+  stream.used = 0;
+}
+
+bool ReportOutputIsOpen() {
+  return stream.kind != StreamKind::kClosed;
+}
+bool ReportStreamOnPrinter() {
+  return stream.kind == StreamKind::kPrinter;
+}
+void FlushReportOutput() {
+  Flush();
+}
+
+void StreamPut(const char* data, std::size_t n) {
+  if (stream.kind == StreamKind::kClosed) return;
+  while (n > 0) {
+    if (stream.used == stream.capacity) Flush();
+    const std::size_t room = stream.capacity - stream.used;
+    const std::size_t take = n < room ? n : room;
+    std::memcpy(stream.buffer + stream.used, data, take);
+    stream.used += take;
+    data += take;
+    n -= take;
+  }
+}
+
+void StreamPutRun(char c, std::size_t n) {
+  char chunk[64];
+  std::memset(chunk, c, sizeof chunk);
+  while (n > 0) {
+    const std::size_t take = n < sizeof chunk ? n : sizeof chunk;
+    StreamPut(chunk, take);
+    n -= take;
+  }
+}
+
+void StreamEndStatement() {
+  if (stream.kind == StreamKind::kPrinter) FlushPrinter();
+}
+
+void WriteReportByte(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  StreamPut(&c, 1);
+  StreamEndStatement();
+}

@@ -1,0 +1,37 @@
+// Inside the output module: the report stream itself, on "QJ.OUT" or on a printer port.
+// Reports use report_output.h only.
+//
+// On a file the stream writes through a 4,096-byte buffer. On the printer it is a text device
+// with a 128-byte buffer, handed to the port at the end of every write statement and whenever
+// it fills. A failed write ends the program: 101 for the file, the port's error (152) for the
+// printer. Closing writes out what is buffered, and that write is tested like every other.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+class PrinterPort;
+
+// Creates the file anew (an existing one is emptied) and opens the stream on it. On failure
+// shows "Error opening file "<name>" (<DOS code>)." and gives false.
+bool OpenReportFileStream(const char* fileName);
+// Opens the stream on the port.
+void BindReportOutputToPrinter(PrinterPort& port);
+// Writes out what is buffered and closes the stream; the failure of the closing itself is
+// ignored.
+void CloseReportStream();
+bool ReportOutputIsOpen();
+bool ReportStreamOnPrinter();
+// Writes out what the stream holds, so that bytes sent past it stay in order.
+void FlushReportOutput();
+
+// A write statement is any number of puts followed by its end.
+void StreamPut(const char* data, std::size_t n);
+void StreamPutRun(char c, std::size_t n);
+void StreamEndStatement();
+// One write statement of a single byte.
+void WriteReportByte(std::uint8_t byte);
+
+// Ends the program after a failed write: a one-line message on standard error, then exit with
+// the I/O error number (the kit restores the terminal on the way out).
+[[noreturn]] void ReportWriteFailed(int exitCode, const char* what);

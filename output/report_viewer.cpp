@@ -1,0 +1,44 @@
+#include "output/report_viewer.h"
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "core/status.h"
+#include "kit/colors.h"
+#include "kit/commands.h"
+#include "kit/kit.h"
+#include "kit/memo_viewer.h"
+#include "kit/screen.h"
+
+namespace {
+
+// Two thirds of the free memory, at most this: here always this.
+constexpr std::size_t kViewerBufferSize = 65535;
+
+}  // namespace
+
+void ShowReportFile(const char* fileName) {
+  struct stat st;
+  if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) return;
+
+  auto viewer =
+      MemoViewer::Create(1, 1, kScreenWidth, kScreenHeight, SharedColors, kViewerBufferSize);
+  if (!viewer) {
+    ComponentError(kComponentMemo, KitInitStatus);
+    return;
+  }
+  viewer->Load(fileName);
+  if (const std::uint16_t error = viewer->ErrorStatus(); error != 0) {
+    viewer.reset();
+    ComponentError(kComponentMemo, error);
+    return;
+  }
+  if (viewer->FileSize() == 0) return;
+  viewer->SetStatusLineProc(&MemoViewer::NoStatusLine);
+  viewer->SetReadOnly(true);
+  do {
+    viewer->Process();
+  } while (viewer->LastCommand() != kCmdQuit && viewer->LastCommand() != kCmdError);
+}
