@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "kit/headless_backend.h"
 #include "kit/kit.h"
 
 ScopedTempDir::ScopedTempDir() : previous_(std::filesystem::current_path()) {
@@ -40,9 +41,13 @@ ScopedEnv::~ScopedEnv() {
     unsetenv(name_.c_str());
 }
 
+TempDirTest::TempDirTest() : backend_(std::make_unique<HeadlessBackend>()) {}
+
+TempDirTest::~TempDirTest() = default;
+
 void TempDirTest::SetUp() {
   dir_.emplace();
-  KitOpen(backend_);
+  KitOpen(*backend_);
 }
 
 void TempDirTest::TearDown() {

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "kit/headless_backend.h"
+// Included by the .cpp only: kit/screen.h's class Screen and the report destination Screen
+// of output/report_output.h cannot be seen from the same file.
+class HeadlessBackend;
 
 // Makes a new empty directory under the system's temporary directory and makes it the
 // current directory; the destructor goes back to the previous one and removes it with all
@@ -43,15 +46,19 @@ class ScopedEnv {
 // the kit on a headless backend whose script is empty, so any message box closes at once.
 class TempDirTest : public ::testing::Test {
  protected:
+  TempDirTest();
+  ~TempDirTest() override;
   void SetUp() override;
   void TearDown() override;
+
+  // The kit's backend during the test (include kit/headless_backend.h to script it).
+  HeadlessBackend& backend() { return *backend_; }
 
   const std::filesystem::path& dir() const { return dir_->path(); }
   // A path inside the test's directory.
   std::string PathIn(const std::string& name) const { return (dir() / name).string(); }
 
-  HeadlessBackend backend_;
-
  private:
+  std::unique_ptr<HeadlessBackend> backend_;
   std::optional<ScopedTempDir> dir_;
 };

@@ -1,0 +1,247 @@
+// The four database reports at the largest inputs their limits allow, run as the program runs
+// them, to the file destination, on a demo school of 20,000 students and 5,000 classes of 45
+// students each:
+//   teacher report: 100 teachers (the most it lists);
+//   class report:   all 5,000 classes, with a teacher lookup for each;
+//   student report and roster: 50 selected classes of 45 students (2,250 enrolments).
+// For each it prints the time of one run against the time of reading, once and in order, the
+// bytes of the tables the report reads (target: below 3 times), and the growth of the peak
+// resident memory while the report runs (measured in a child process per report).
+//
+// Usage: reports_bench [--students N] [--classes N] [--runs N] [--keep DIR]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classsel/select_classes.h"
+#include "core/reference_data.h"
+#include "dbreports/class_report.h"
+#include "dbreports/roster_report.h"
+#include "dbreports/student_report.h"
+#include "dbreports/teacher_report.h"
+#include "engine/engine.h"
+#include "engine/table_cache.h"
+#include "engine/table_file.h"
+#include "output/report_frame.h"
+#include "output/report_output.h"
+#include "tools/demo_school.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void Check(bool ok, const std::string& what) {
+  if (ok) return;
+  std::fprintf(stderr, "reports_bench: %s\n", what.c_str());
+  std::exit(1);
+}
+
+// Reads every byte of the files once, in order; gives a sum so the read is not optimised out.
+std::size_t ReadTables(const std::vector<std::string>& files) {
+  std::size_t sum = 0;
+  std::vector<char> buffer(1 << 16);
+  for (const std::string& file : files) {
+    std::ifstream in(file, std::ios::binary);
+    while (in.read(buffer.data(), static_cast<std::streamsize>(buffer.size())) || in.gcount())
+      sum += static_cast<unsigned char>(buffer[static_cast<std::size_t>(in.gcount()) - 1]);
+  }
+  return sum;
+}
+
+double FastestRead(const std::vector<std::string>& files, int runs) {
+  double best = 1e300;
+  volatile std::size_t sink = 0;
+  for (int i = 0; i < runs; ++i) {
+    const auto start = Clock::now();
+    sink = sink + ReadTables(files);
+    best = std::min(best, MillisecondsSince(start));
+  }
+  return best;
+}
+
+std::uintmax_t Bytes(const std::vector<std::string>& files) {
+  std::uintmax_t total = 0;
+  for (const std::string& f : files) total += fs::file_size(f);
+  return total;
+}
+
+// The first n class IDs, spread over the whole table, that hold exactly 45 enrolments.
+void SelectFullClasses(int n) {
+  SelectedClasses = SelectedClassesData{};
+  TableData classes, grades;
+  Check(ReadTableFile("CLASS.DB", classes) == kEngineOk, "cannot read CLASS.DB");
+  Check(ReadTableFile("GRADES.DB", grades) == kEngineOk, "cannot read GRADES.DB");
+  std::vector<std::string> full;
+  std::string current;
+  int size = 0;
+  auto close = [&] {
+    if (size == 45) full.push_back(current);
+  };
+  for (std::size_t i = 0; i < grades.RecordCount(); ++i) {
+    const std::string id(DecodeAlpha(grades.Record(i), grades.fields[0].width));
+    if (id != current) {
+      close();
+      current = id;
+      size = 0;
+    }
+    ++size;
+  }
+  close();
+  Check(static_cast<int>(full.size()) >= n, "the demo school has too few classes of 45");
+  const std::size_t step = full.size() / static_cast<std::size_t>(n);
+  for (int i = 0; i < n; ++i)
+    SelectedClasses.classIds[++SelectedClasses.count] = full[static_cast<std::size_t>(i) * step];
+}
+
+struct Bench {
+  const char* name;
+  std::string dir;
+  std::vector<std::string> tables;  // the files the report reads
+  void (*run)();
+};
+
+void StudentForSelected() {
+  RunReport(StudentReportForSelected);
+}
+void RosterForSelected() {
+  RunReport(RosterReportForSelected);
+}
+
+// Runs the report once in a child process with an empty table cache, as the first report
+// after the program starts; gives the growth of the child's peak resident memory in KiB
+// while the report runs, or -1.
+long PeakGrowthKiB(const Bench& b) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    ClearTableCache();
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    b.run();
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const long growth = after.ru_maxrss - before.ru_maxrss;
+    const ssize_t written = write(fds[1], &growth, sizeof growth);
+    _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
+  }
+  close(fds[1]);
+  long growth = -1;
+  if (pid < 0 || read(fds[0], &growth, sizeof growth) != static_cast<ssize_t>(sizeof growth))
+    growth = -1;
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return growth;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  DemoSchoolOptions options;
+  options.students = 20000;
+  options.classes = 5000;
+  options.minClassSize = 45;
+  options.maxClassSize = 45;
+  int runs = 5;
+  std::string keep;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (arg == "--students")
+      options.students = std::atoi(argv[i + 1]);
+    else if (arg == "--classes")
+      options.classes = std::atoi(argv[i + 1]);
+    else if (arg == "--runs")
+      runs = std::max(1, std::atoi(argv[i + 1]));
+    else if (arg == "--keep")
+      keep = argv[i + 1];
+  }
+
+  const fs::path root =
+      keep.empty() ? fs::temp_directory_path() / ("reports_bench_" + std::to_string(getpid()))
+                   : fs::path(keep);
+  const std::string school = (root / "school").string();
+  const std::string hundred = (root / "hundred_teachers").string();
+  std::string error;
+  std::printf("Writing the demo school (%d students, %d classes of 45) ...\n", options.students,
+              options.classes);
+  std::fflush(stdout);
+  Check(WriteDemoSchool(school, options, true, error), error);
+
+  // The teacher report lists at most 100 teachers: a school whose Teacher table holds the
+  // demo's first 100.
+  fs::create_directories(hundred);
+  {
+    TableData teachers;
+    Check(ReadTableFile((fs::path(school) / "TEACHER.DB").string(), teachers) == kEngineOk,
+          "cannot read TEACHER.DB");
+    Check(teachers.RecordCount() >= 100, "the demo school has fewer than 100 teachers");
+    teachers.records.resize(static_cast<std::size_t>(teachers.recordSize) * 100);
+    Check(WriteTableFile(hundred + "/TEACHER.DB", teachers) == kEngineOk,
+          "cannot write TEACHER.DB");
+    fs::copy_file(fs::path(school) / "SCHOOL.DB", fs::path(hundred) / "SCHOOL.DB",
+                  fs::copy_options::overwrite_existing);
+  }
+
+  Check(EngineStart("", 1, "QJUser") == kEngineOk, "the engine does not start");
+  BuildAsOfLine();
+  ReportDestination = File;
+
+  const Bench benches[] = {
+      {"teacher report (100 teachers)", hundred, {"TEACHER.DB"}, TeacherReport},
+      {"class report (all classes)", school, {"CLASS.DB", "TEACHER.DB"}, ClassReport},
+      {"student report (50 x 45)", school, {"GRADES.DB", "STUDENT.DB"}, StudentForSelected},
+      {"roster (50 x 45)",
+       school,
+       {"GRADES.DB", "STUDENT.DB", "CLASS.DB", "TEACHER.DB"},
+       RosterForSelected},
+  };
+
+  std::printf(
+      "\nfirst: the first run, tables parsed afresh; next: the fastest later run, tables\n"
+      "cached; read: one sequential read of the bytes of the tables the report reads.\n");
+  std::printf("\n%-30s %9s %9s %9s %7s %7s %9s %10s\n", "report", "first ms", "next ms", "read ms",
+              "first/r", "next/r", "table MiB", "peak +KiB");
+  for (const Bench& b : benches) {
+    fs::current_path(b.dir);
+    ReadSchoolHeader();
+    if (b.run == StudentForSelected || b.run == RosterForSelected) SelectFullClasses(50);
+    const long peak = PeakGrowthKiB(b);
+    const double read = FastestRead(b.tables, runs);
+    ClearTableCache();
+    auto start = Clock::now();
+    b.run();
+    const double first = MillisecondsSince(start);
+    double best = first;
+    for (int i = 1; i < runs; ++i) {
+      start = Clock::now();
+      b.run();
+      best = std::min(best, MillisecondsSince(start));
+    }
+    std::printf("%-30s %9.2f %9.2f %9.2f %7.2f %7.2f %9.2f %10ld   (QJ.OUT %ju bytes)\n", b.name,
+                first, best, read, first / read, best / read,
+                static_cast<double>(Bytes(b.tables)) / (1 << 20), peak,
+                static_cast<std::uintmax_t>(fs::file_size("QJ.OUT")));
+  }
+  EngineStop();
+  fs::current_path(fs::temp_directory_path());
+  if (keep.empty()) fs::remove_all(root);
+  return 0;
+}
