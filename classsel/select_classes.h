@@ -9,7 +9,7 @@
 inline constexpr int kMaxSelectedClasses = 50;
 
 struct SelectedClassesData {
-  std::int16_t count = 0;             // 0 to 50
+  std::int16_t count = 0;                      // 0 to 50
   Text<12> classIds[kMaxSelectedClasses + 1];  // entries 1..count, as stored in the Class table
 };
 
