@@ -13,6 +13,10 @@
 
 namespace {
 
+std::string FieldCount(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " field" : " fields");
+}
+
 std::string Where(std::string_view csvName, std::size_t line) {
   return std::string(csvName) + ", line " + std::to_string(line) + ": ";
 }
@@ -97,8 +101,8 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
   values.reserve(rows.size() - 1);
   for (std::size_t r = 1; r < rows.size(); ++r) {
     if (rows[r].fields.size() != fieldCount) {
-      error = Where(csvName, rows[r].line) + std::to_string(rows[r].fields.size()) +
-              " fields, where the first row names " + std::to_string(fieldCount);
+      error = Where(csvName, rows[r].line) + FieldCount(rows[r].fields.size()) +
+              ", where the first row names " + std::to_string(fieldCount);
       return false;
     }
     std::vector<std::string> row;
@@ -111,7 +115,7 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
   const SchoolTableLayout* layout = FindSchoolTableLayout(table);
   if (layout) {
     if (layout->fields.size() != fieldCount) {
-      error = Where(csvName, rows[0].line) + std::to_string(fieldCount) + " fields, where the " +
+      error = Where(csvName, rows[0].line) + FieldCount(fieldCount) + ", where the " +
               layout->name + " table has " + std::to_string(layout->fields.size());
       return false;
     }
