@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <unordered_map>
 #include <vector>
 
@@ -40,10 +42,30 @@ FileStamp StampOf(const struct stat& st) {
   return s;
 }
 
+std::size_t fileReads = 0;
+
 struct CachedTable {
   FileStamp stamp;
+  bool racy = false;  // changed so shortly before it was read that a change may not show
   std::shared_ptr<const TableData> table;
 };
+
+// A file changed within one tick of the file system's clock before we read it could change
+// again without its times changing. Such an entry is not trusted: the next open reads the
+// file again, until a read comes late enough after the last change. Times with no fraction
+// of a second suggest a clock of whole seconds (two on some file systems).
+bool ReadTooSoonAfterChange(const struct stat& st) {
+  timespec now;
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
+  const timespec& m = st.st_mtim;
+  const timespec& c = st.st_ctim;
+  const timespec& last =
+      (c.tv_sec > m.tv_sec || (c.tv_sec == m.tv_sec && c.tv_nsec > m.tv_nsec)) ? c : m;
+  const std::int64_t window = (m.tv_nsec == 0 && c.tv_nsec == 0) ? 2'000'000'000 : 20'000'000;
+  const std::int64_t since = (static_cast<std::int64_t>(now.tv_sec) - last.tv_sec) * 1'000'000'000 +
+                             (now.tv_nsec - last.tv_nsec);
+  return since < window;
+}
 
 std::unordered_map<std::string, CachedTable>& Tables() {
   static std::unordered_map<std::string, CachedTable> tables;
@@ -122,7 +144,7 @@ void Remember(const std::string& path, const struct stat& st,
       it = it->second.table.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[path] = CachedTable{StampOf(st), std::move(table)};
+  tables[path] = CachedTable{StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
 }
 
 }  // namespace
@@ -169,7 +191,7 @@ EngineResult LoadTable(const std::string& path, const struct stat& st,
                        std::shared_ptr<const TableData>& table) {
   auto& tables = Tables();
   auto it = tables.find(path);
-  if (it != tables.end() && it->second.stamp == StampOf(st)) {
+  if (it != tables.end() && !it->second.racy && it->second.stamp == StampOf(st)) {
     table = it->second.table;
     return kEngineOk;
   }
@@ -177,6 +199,7 @@ EngineResult LoadTable(const std::string& path, const struct stat& st,
 
   std::vector<std::uint8_t> bytes;
   struct stat opened;
+  ++fileReads;
   EngineResult r = ReadWholeFile(path, bytes, opened);
   if (r != kEngineOk) return r;
   auto parsed = std::make_shared<TableData>();
@@ -214,4 +237,8 @@ void RememberWrittenTable(const std::string& path, const struct stat& written,
 void ClearTableCache() {
   Tables().clear();
   Names().clear();
+}
+
+std::size_t TableFileReads() {
+  return fileReads;
 }

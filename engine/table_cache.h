@@ -4,11 +4,14 @@
 // extension .DB. The name found is remembered per directory and re-checked with one stat at
 // every use, and each parsed table is kept with the file's identity (device, inode, size,
 // modification and change times to the nanosecond): an unchanged table costs that stat, a
-// changed one is read afresh, a vanished one is noticed.
+// changed one is read afresh, a vanished one is noticed. A table read within a tick of the
+// file system's clock after it changed is read again at the next open, so that a change in
+// that same tick cannot go unseen.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,3 +48,6 @@ void RememberWrittenTable(const std::string& path, const struct stat& written,
 
 // Forgets every cached table and name.
 void ClearTableCache();
+
+// How many table files have been read and parsed so far (cache misses), for diagnostics.
+std::size_t TableFileReads();

@@ -1,0 +1,93 @@
+// Translation of texts between a table's code page, code page 437 and UTF-8.
+#include "engine/code_page.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(CodePages, ToAndFromCodePage437) {
+  struct Case {
+    std::uint16_t codePage;
+    std::string table;  // as stored in the table
+    std::string cp437;  // as the programs get it
+  };
+  const Case cases[] = {
+      {1252, "F\xFCnfter", "F\x81nfter"},      // ü
+      {1252, "\xE9\xC4\xDF", "\x82\x8E\xE1"},  // é Ä ß
+      {850, "\x81\x82\x9B", "\x81\x82?"},      // ü é; 850's ø is not in 437
+      {1251, "\xCF\xF0\xE8", "???"},           // Cyrillic: no equivalent in 437
+      {866, "\x80\xB0", "?\xB0"},              // А (none), the light shade (same)
+      {852, "\xA5", "?"},                      // ą
+      {437, "\xC4\xB3\x81", "\xC4\xB3\x81"},
+      {0, "\xC4\xB3\x81", "\xC4\xB3\x81"},      // none declared: 437
+      {12345, "\xC4\xB3\x81", "\xC4\xB3\x81"},  // unknown: 437
+      {1252, "plain ASCII 123", "plain ASCII 123"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToCp437(c.table, c.codePage), c.cp437) << c.codePage << " " << c.table;
+  }
+  // Back from 437: what has an equivalent returns, the rest becomes '?'.
+  EXPECT_EQ(FromCp437("F\x81nfter", 1252), "F\xFCnfter");
+  EXPECT_EQ(FromCp437("\xC4\xDB", 1252), "??");  // box drawing, full block
+  EXPECT_EQ(FromCp437("\x81", 850), "\x81");
+  EXPECT_EQ(FromCp437("\xB0", 866), "\xB0");
+  EXPECT_EQ(EffectiveCodePage(0), 437);
+  EXPECT_EQ(EffectiveCodePage(12345), 437);
+  EXPECT_EQ(EffectiveCodePage(932), 437);  // multi-byte: not a table code page here
+  EXPECT_EQ(EffectiveCodePage(1251), 1251);
+}
+
+TEST(CodePages, EveryCharacterWith437EquivalentRoundTrips) {
+  for (std::uint16_t cp : {850, 852, 866, 1250, 1251, 1252}) {
+    const CodePageMaps& m = MapsForCodePage(cp);
+    ASSERT_EQ(m.codePage, cp);
+    for (int b = 0; b < 256; ++b) {
+      const unsigned char to = m.toCp437[b];
+      if (to == '?' && b != '?') continue;
+      EXPECT_EQ(m.fromCp437[to], b) << cp << " byte " << b;
+    }
+    for (int b = 0; b < 128; ++b) EXPECT_EQ(m.toCp437[b], b) << cp;
+  }
+}
+
+TEST(CodePages, Utf8BothWays) {
+  EXPECT_EQ(CodePageToUtf8("F\xFCnfter Datensatz", 1252), "Fünfter Datensatz");
+  EXPECT_EQ(CodePageToUtf8("\xCF\xF0\xE8\xE2\xE5\xF2", 1251), "Привет");
+  EXPECT_EQ(CodePageToUtf8("\x8F\xE0\xA8", 866), "При");
+  EXPECT_EQ(CodePageToUtf8("\xC9\xCD\xBB\x81", 437), "╔═╗ü");
+  EXPECT_EQ(CodePageToUtf8("\x81", 1252), "\xEF\xBF\xBD");  // undefined in 1252: U+FFFD
+
+  struct Case {
+    std::string utf8;
+    std::uint16_t codePage;
+    std::string stored;
+    std::size_t replaced;
+  };
+  const Case cases[] = {
+      {"Привет", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2", 0},
+      {"Fünfter", 1252, "F\xFCnfter", 0},
+      {"Fünfter", 437, "F\x81nfter", 0},
+      {"Жé€", 437, "?\x82?", 2},
+      {"a\xFF"
+       "b",
+       1252, "a?b", 1},                  // not UTF-8
+      {"\xC0\x80", 1252, "??", 2},       // overlong NUL
+      {"\xED\xA0\x80", 1252, "???", 3},  // a surrogate
+      {"\xE2\x82", 1252, "??", 2},       // cut short
+      {"😀", 1252, "?", 1},               // outside the code page
+      {"", 1252, "", 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t replaced = 99;
+    EXPECT_EQ(Utf8ToCodePage(c.utf8, c.codePage, &replaced), c.stored) << c.utf8;
+    EXPECT_EQ(replaced, c.replaced) << c.utf8;
+  }
+  for (std::uint16_t cp : {437, 850, 1251, 1252}) {
+    std::string all;
+    for (int b = 32; b < 256; ++b)
+      if (MapsForCodePage(cp).unicode[b] != 0xFFFD) all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCodePage(CodePageToUtf8(all, cp), cp), all) << cp;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,209 @@
+// Damaged and unusual table files: each sign of damage gives its own result, never a crash.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/table_file.h"
+#include "engine_test_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+constexpr std::size_t kBlock = 2048;
+constexpr std::size_t kHeader = 2048;
+
+// A keyed table of 25 records of 202 bytes: 10 to a block, so three blocks chained 1, 2, 3.
+std::vector<std::uint8_t> ThreeBlockTable(int keyFields = 1) {
+  std::vector<std::vector<std::string>> rows;
+  for (int i = 0; i < 25; ++i) rows.push_back({"K" + std::to_string(100 + i), std::to_string(i)});
+  TableData t = MakeTable({{"Key", "A200"}, {"N", "S"}}, keyFields, rows);
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  EXPECT_EQ(bytes.size(), kHeader + 3 * kBlock);
+  return bytes;
+}
+
+std::size_t BlockAt(int n) {
+  return kHeader + static_cast<std::size_t>(n - 1) * kBlock;
+}
+
+std::size_t FieldNamesAt(const std::vector<std::uint8_t>& b) {
+  const std::size_t n = Le16(b, 0x21);
+  return 0x78 + 2 * n + 4 + 4 * n + 79;
+}
+
+struct DamageCase {
+  const char* what;
+  std::function<void(std::vector<std::uint8_t>&)> damage;
+  EngineResult expected;
+};
+
+TEST(TableDamage, EachSignOfDamageHasItsOwnResult) {
+  const DamageCase cases[] = {
+      {"header cut at 40 bytes", [](auto& b) { b.resize(40); }, kEngineHeaderTruncated},
+      {"header cut at 1000 bytes", [](auto& b) { b.resize(1000); }, kEngineHeaderTruncated},
+      {"empty file", [](auto& b) { b.clear(); }, kEngineHeaderTruncated},
+      {"a primary index file", [](auto& b) { b[0x04] = 1; }, kEngineNotATable},
+      {"version 2", [](auto& b) { b[0x39] = 2; }, kEngineBadVersion},
+      {"version 13", [](auto& b) { b[0x39] = 13; }, kEngineBadVersion},
+      {"header smaller than its descriptors", [](auto& b) { PutLe16(b, 0x02, 0x40); },
+       kEngineBadHeader},
+      {"header larger than the file", [](auto& b) { PutLe16(b, 0x02, 0xF000); },
+       kEngineHeaderTruncated},
+      {"block size 0", [](auto& b) { b[0x05] = 0; }, kEngineBadHeader},
+      {"block size 33 KiB", [](auto& b) { b[0x05] = 33; }, kEngineBadHeader},
+      {"password protected", [](auto& b) { PutLe32(b, 0x25, 0x12345678); }, kEngineEncrypted},
+      {"no fields", [](auto& b) { PutLe16(b, 0x21, 0); }, kEngineBadFieldCount},
+      {"300 fields", [](auto& b) { PutLe16(b, 0x21, 300); }, kEngineBadFieldCount},
+      {"more key fields than fields", [](auto& b) { PutLe16(b, 0x23, 3); }, kEngineBadFieldCount},
+      {"keyed without key fields", [](auto& b) { PutLe16(b, 0x23, 0); }, kEngineBadFieldCount},
+      {"unknown field type", [](auto& b) { b[0x78] = 0x07; }, kEngineUnknownFieldType},
+      {"alpha field of size 0", [](auto& b) { b[0x79] = 0; }, kEngineBadFieldSize},
+      {"short field of size 4", [](auto& b) { b[0x7B] = 4; }, kEngineBadFieldSize},
+      {"sizes do not add up to the record size", [](auto& b) { PutLe16(b, 0x00, 203); },
+       kEngineFieldSizesMismatch},
+      {"field names without NUL",
+       [](auto& b) {
+         for (std::size_t i = FieldNamesAt(b); i < kHeader; ++i) b[i] = 'x';
+       },
+       kEngineBadFieldNames},
+      {"first block past the end", [](auto& b) { PutLe16(b, 0x0E, 9); }, kEngineBlockPastEnd},
+      {"next block past the end", [](auto& b) { PutLe16(b, BlockAt(1), 200); },
+       kEngineBlockPastEnd},
+      {"file cut inside the last block", [](auto& b) { b.resize(b.size() - 100); },
+       kEngineBlockPastEnd},
+      {"chain loops back to the first block", [](auto& b) { PutLe16(b, BlockAt(3), 1); },
+       kEngineBlockChainLoop},
+      {"block chained to itself", [](auto& b) { PutLe16(b, BlockAt(2), 2); },
+       kEngineBlockChainLoop},
+      {"records past the end of the block", [](auto& b) { PutLe16(b, BlockAt(1) + 4, 2020); },
+       kEngineBadBlockOffset},
+      {"last record offset not a whole record", [](auto& b) { PutLe16(b, BlockAt(2) + 4, 5); },
+       kEngineBadBlockOffset},
+      {"more records claimed than stored", [](auto& b) { PutLe32(b, 0x06, 26); },
+       kEngineRecordCountMismatch},
+      {"fewer records claimed than stored", [](auto& b) { PutLe32(b, 0x06, 24); },
+       kEngineRecordCountMismatch},
+      {"absurd record count", [](auto& b) { PutLe32(b, 0x06, 0xFFFFFFFF); },
+       kEngineRecordCountMismatch},
+      {"records claimed, no first block", [](auto& b) { PutLe16(b, 0x0E, 0); },
+       kEngineRecordCountMismatch},
+  };
+  const auto good = ThreeBlockTable();
+  TableData t;
+  ASSERT_EQ(ParseTableBytes(good.data(), good.size(), t), kEngineOk);
+  ASSERT_EQ(t.RecordCount(), 25u);
+  for (const DamageCase& c : cases) {
+    auto bytes = good;
+    c.damage(bytes);
+    TableData out;
+    out.fields.resize(3);  // whatever was there goes
+    EXPECT_EQ(ParseTableBytes(bytes.data(), bytes.size(), out), c.expected) << c.what;
+    EXPECT_TRUE(out.fields.empty() && out.records.empty()) << c.what;
+  }
+}
+
+TEST(TableDamage, RecordLargerThanABlock) {
+  TableData t = MakeTable({{"A", "A255"}, {"B", "A255"}, {"C", "A255"}, {"D", "A255"}}, 0,
+                          {{"a", "b", "c", "d"}});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  bytes[0x05] = 1;  // 1 KiB blocks cannot hold a record of 1020 bytes and the block header
+  EXPECT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineBadHeader);
+}
+
+class TableDamageThroughEngine : public EngineDirTest {};
+
+TEST_F(TableDamageThroughEngine, OpenGivesTheReadersResult) {
+  auto bytes = ThreeBlockTable();
+  PutLe16(bytes, BlockAt(3), 1);
+  WriteBytes("BROKEN.DB", bytes);
+  bool exists = false;
+  ASSERT_EQ(EngineTableExists("Broken", exists), kEngineOk);
+  EXPECT_TRUE(exists);
+  TableHandle h = 0;
+  EXPECT_EQ(EngineOpenTable("Broken", h, 0, false), kEngineBlockChainLoop);
+  EXPECT_LE(EngineErrorText(kEngineBlockChainLoop).size(), 60u);
+}
+
+TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
+  auto bytes = ThreeBlockTable();
+  // Chain the blocks 1, 3, 2.
+  PutLe16(bytes, BlockAt(1), 3);
+  PutLe16(bytes, BlockAt(3), 2);
+  PutLe16(bytes, BlockAt(2), 0);
+  TableData t;
+  ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
+  const auto keys = AlphaColumn(t, 0);
+  ASSERT_EQ(keys.size(), 25u);
+  EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
+  EXPECT_EQ(keys.front(), "K100");
+  EXPECT_EQ(keys.back(), "K124");
+
+  // The same chain in an unkeyed table keeps the chain's order.
+  auto unkeyed = ThreeBlockTable(0);
+  PutLe16(unkeyed, BlockAt(1), 3);
+  PutLe16(unkeyed, BlockAt(3), 2);
+  PutLe16(unkeyed, BlockAt(2), 0);
+  ASSERT_EQ(ParseTableBytes(unkeyed.data(), unkeyed.size(), t), kEngineOk);
+  const auto inChain = AlphaColumn(t, 0);
+  EXPECT_EQ(inChain[9], "K109");
+  EXPECT_EQ(inChain[10], "K120");  // block 3 came second
+  EXPECT_EQ(inChain[15], "K110");
+}
+
+TEST(TableDamage, RecordsOutOfOrderAreSortedStably) {
+  // Written unkeyed (so left in this order), then marked keyed on the first field.
+  TableData t = MakeTable({{"Key", "A4"}, {"What", "A8"}}, 0,
+                          {{"B", "1"}, {"A", "second"}, {"C", "2"}, {"A", "third"}});
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  bytes[0x04] = 0;
+  PutLe16(bytes, 0x23, 1);
+  ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
+  EXPECT_EQ(AlphaColumn(t, 0), (std::vector<std::string>{"A", "A", "B", "C"}));
+  EXPECT_EQ(AlphaColumn(t, 1), (std::vector<std::string>{"second", "third", "1", "2"}));
+}
+
+TEST(TableDamage, EmptyBlocksInTheChainHoldNoRecords) {
+  auto bytes = ThreeBlockTable();
+  PutLe16(bytes, BlockAt(2) + 4, 0xFFFF - 201);  // -202: the block is empty
+  PutLe32(bytes, 0x06, 15);
+  TableData t;
+  ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
+  EXPECT_EQ(t.RecordCount(), 15u);
+}
+
+// Every byte of the parts the reader interprets, spoiled in a few ways, and every length the
+// file could be cut to: a result each time, and (under the sanitizers) no bad access.
+TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
+  std::vector<std::vector<std::uint8_t>> files = {
+      ReadBytes(SamplePath("COUNTRY.DB")), ReadBytes(SamplePath("TYPES.DB")),
+      ReadBytes(SamplePath("EMPTY.DB")), ThreeBlockTable()};
+  for (const auto& file : files) {
+    ASSERT_GE(file.size(), kHeader);
+    std::vector<std::size_t> positions;
+    for (std::size_t i = 0; i < 0x300; ++i) positions.push_back(i);
+    for (std::size_t b = kHeader; b + 6 <= file.size(); b += kBlock)
+      for (std::size_t i = 0; i < 6; ++i) positions.push_back(b + i);
+    for (std::size_t pos : positions) {
+      for (int spoil : {0x00, 0xFF, 0x7F, file[pos] ^ 0x01, file[pos] + 1}) {
+        auto bytes = file;
+        bytes[pos] = static_cast<std::uint8_t>(spoil);
+        TableData t;
+        const EngineResult r = ParseTableBytes(bytes.data(), bytes.size(), t);
+        if (r == kEngineOk) {
+          ASSERT_EQ(t.records.size(), t.RecordCount() * t.recordSize);
+          ASSERT_LE(t.records.size(), bytes.size());
+        }
+      }
+    }
+    for (std::size_t n = 0; n < file.size(); n += 7) {
+      TableData t;
+      EXPECT_NE(ParseTableBytes(file.data(), n, t), kEngineOk) << n;
+    }
+  }
+}
+
+}  // namespace

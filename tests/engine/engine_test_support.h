@@ -1,0 +1,153 @@
+// Shared helpers of the engine tests: the sample tables, a temporary current directory, and
+// small tables built from readable rows.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/table_file.h"
+
+namespace enginetest {
+
+inline std::string SamplePath(const std::string& name) {
+  return std::string(SR_SAMPLE_TABLES) + "/" + name;
+}
+
+inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Runs each test in a fresh temporary directory as the current directory, with the engine
+// started; the previous directory is restored and the temporary one removed afterwards.
+class EngineDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "engine_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    std::filesystem::current_path(dir_);
+    ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);
+  }
+  void TearDown() override {
+    EngineStop();
+    std::filesystem::current_path(previous_);
+    std::error_code ec;
+    std::filesystem::permissions(dir_, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  // Copies a sample table into the directory under the given name.
+  void CopySample(const std::string& sample, const std::string& as) {
+    std::filesystem::copy_file(SamplePath(sample), dir_ / as);
+    std::filesystem::permissions(dir_ / as, std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::add);
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path dir_;
+};
+
+// A field of a fixture table: its name and type code ("A12", "S", "N", "D", "L", "I").
+struct FieldSpec {
+  std::string name;
+  std::string type;
+};
+
+inline FieldInfo FieldFromSpec(const FieldSpec& s) {
+  const char c = s.type[0];
+  switch (c) {
+    case 'A':
+      return MakeField(s.name, kFieldAlpha, static_cast<std::uint8_t>(std::stoi(s.type.substr(1))));
+    case 'S':
+      return MakeField(s.name, kFieldShort, 2);
+    case 'N':
+      return MakeField(s.name, kFieldNumber, 8);
+    case 'D':
+      return MakeField(s.name, kFieldDate, 4);
+    case 'L':
+      return MakeField(s.name, kFieldLogical, 1);
+    case 'I':
+      return MakeField(s.name, kFieldLong, 4);
+    default:
+      ADD_FAILURE() << "no such type " << s.type;
+      return MakeField(s.name, kFieldAlpha, 1);
+  }
+}
+
+// A table of alpha and short fields from rows of texts ("" is blank; shorts in decimal).
+inline TableData MakeTable(const std::vector<FieldSpec>& specs, int keyFields,
+                           const std::vector<std::vector<std::string>>& rows) {
+  TableData t;
+  for (const FieldSpec& s : specs) t.fields.push_back(FieldFromSpec(s));
+  t.keyFieldCount = static_cast<std::uint16_t>(keyFields);
+  LayOutFields(t);
+  t.records.assign(rows.size() * t.recordSize, 0);
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    std::uint8_t* rec = t.Record(r);
+    for (std::size_t f = 0; f < t.fields.size() && f < rows[r].size(); ++f) {
+      const FieldInfo& fi = t.fields[f];
+      const std::string& v = rows[r][f];
+      if (v.empty()) continue;
+      if (fi.type == kFieldAlpha)
+        EncodeAlpha(rec + fi.offset, fi.width, v);
+      else if (fi.type == kFieldShort)
+        EncodeShort(rec + fi.offset, static_cast<std::int16_t>(std::stoi(v)));
+      else if (fi.type == kFieldLong || fi.type == kFieldDate)
+        EncodeLong(rec + fi.offset, std::stoi(v));
+      else if (fi.type == kFieldNumber)
+        EncodeDouble(rec + fi.offset, std::stod(v));
+      else if (fi.type == kFieldLogical)
+        EncodeLogical(rec + fi.offset, v == "true");
+    }
+  }
+  return t;
+}
+
+// Field f (from 0) of every record, as stored text.
+inline std::vector<std::string> AlphaColumn(const TableData& t, std::size_t f) {
+  std::vector<std::string> out;
+  for (std::size_t i = 0; i < t.RecordCount(); ++i)
+    out.emplace_back(DecodeAlpha(t.Record(i) + t.fields[f].offset, t.fields[f].width));
+  return out;
+}
+
+inline void PutLe16(std::vector<std::uint8_t>& b, std::size_t at, unsigned v) {
+  b.at(at) = static_cast<std::uint8_t>(v);
+  b.at(at + 1) = static_cast<std::uint8_t>(v >> 8);
+}
+inline void PutLe32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+  PutLe16(b, at, v & 0xFFFF);
+  PutLe16(b, at + 2, v >> 16);
+}
+inline unsigned Le16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return b.at(at) | b.at(at + 1) << 8;
+}
+
+}  // namespace enginetest

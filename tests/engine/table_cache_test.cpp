@@ -1,0 +1,185 @@
+// The parsed-table cache: an unchanged table is read once, a changed or vanished one is
+// noticed at the next open.
+#include "engine/table_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/table_file.h"
+#include "engine_test_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+class EngineCache : public EngineDirTest {
+ protected:
+  // The lookup the programs make for every name they print.
+  std::string LookUpCapital(const char* country) {
+    bool exists = false;
+    EXPECT_EQ(EngineTableExists("Country", exists), kEngineOk);
+    if (!exists) return "<missing>";
+    TableHandle t;
+    RecordHandle r;
+    EXPECT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
+    EXPECT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+    EXPECT_EQ(EnginePutText(r, 1, country), kEngineOk);
+    LongText capital;
+    if (EngineSearchKey(t, r, 1, 0) == kEngineOk) {
+      EXPECT_EQ(EngineGetRecord(t, r), kEngineOk);
+      EXPECT_EQ(EngineGetText(r, 2, capital), kEngineOk);
+    }
+    EXPECT_EQ(EngineCloseRecordBuffer(r), kEngineOk);
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+    return capital.str();
+  }
+
+  // COUNTRY.DB with Peru's capital spelt differently, same size.
+  static std::vector<std::uint8_t> WithCapitalOfPeru(std::vector<std::uint8_t> bytes,
+                                                     const char* capital) {
+    const std::string lima = "Lima";
+    auto it = std::search(bytes.begin(), bytes.end(), lima.begin(), lima.end());
+    EXPECT_NE(it, bytes.end());
+    std::copy(capital, capital + 4, it);
+    return bytes;
+  }
+};
+
+// Long enough after a change for a read to be trusted.
+void WaitPastTheClockTick() {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  WaitPastTheClockTick();
+  const std::size_t before = TableFileReads();
+  for (int i = 0; i < 200; ++i)
+    ASSERT_EQ(LookUpCapital(i % 2 ? "Peru" : "Chile"), i % 2 ? "Lima" : "Santiago");
+  EXPECT_EQ(TableFileReads() - before, 1u);
+}
+
+TEST_F(EngineCache, AChangedTableIsReadAfresh) {
+  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool readLongAfterWriting = true;
+  };
+  const Case cases[] = {
+      {"replaced by a new file",
+       [&] {
+         TableData t;
+         ASSERT_EQ(ParseTableBytes(original.data(), original.size(), t), kEngineOk);
+         const auto changed = WithCapitalOfPeru(original, "LIMA");
+         ASSERT_EQ(ParseTableBytes(changed.data(), changed.size(), t), kEngineOk);
+         ASSERT_EQ(WriteTableFile("COUNTRY.DB", t), kEngineOk);
+       }},
+      {"rewritten in place, same size",
+       [&] { WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA")); }},
+      {"rewritten in place with its old modification time",
+       [&] {
+         struct stat st;
+         ASSERT_EQ(::stat("COUNTRY.DB", &st), 0);
+         WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA"));
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, "COUNTRY.DB", times, 0), 0);
+       }},
+      {"rewritten in place within the clock tick it was read in",
+       [&] { WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA")); }, false},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("COUNTRY.DB", original);
+    if (c.readLongAfterWriting) WaitPastTheClockTick();
+    ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);  // forget what was cached
+    ASSERT_EQ(LookUpCapital("Peru"), "Lima") << c.what;
+    c.change();
+    EXPECT_EQ(LookUpCapital("Peru"), "LIMA") << c.what;
+    std::filesystem::remove("COUNTRY.DB");
+  }
+}
+
+TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  ASSERT_EQ(LookUpCapital("Peru"), "Lima");
+  std::filesystem::rename("COUNTRY.DB", "elsewhere");
+  EXPECT_EQ(LookUpCapital("Peru"), "<missing>");
+  TableHandle t;
+  EXPECT_EQ(EngineOpenTable("Country", t, 0, false), kEngineTableNotFound);
+  std::filesystem::rename("elsewhere", "country.db");
+  EXPECT_EQ(LookUpCapital("Peru"), "Lima");
+}
+
+TEST_F(EngineCache, AnOpenTableKeepsWhatItRead) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  TableHandle t;
+  RecordHandle r;
+  ASSERT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+  WriteBytes("COUNTRY.DB", ReadBytes(SamplePath("EMPTY.DB")));
+  std::int32_t count = 0;
+  ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
+  EXPECT_EQ(count, 18);
+  ASSERT_EQ(EngineFirstRecord(t), kEngineOk);
+  ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+  TableHandle fresh;
+  ASSERT_EQ(EngineOpenTable("Country", fresh, 0, false), kEngineOk);
+  ASSERT_EQ(EngineRecordCount(fresh, count), kEngineOk);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(EngineCloseTable(fresh), kEngineOk);
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
+TEST_F(EngineCache, WritesThroughTheEngineReachEveryOpenTableOfTheFile) {
+  const std::string_view names[] = {"Code", "Text"};
+  const std::string_view types[] = {"S", "A10"};
+  ASSERT_EQ(EngineCreateTable("Notes", 2, names, types), kEngineOk);
+  TableHandle reader, writer;
+  RecordHandle readerRecord, writerRecord;
+  ASSERT_EQ(EngineOpenTable("Notes", reader, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(reader, readerRecord), kEngineOk);
+  ASSERT_EQ(EngineOpenTable("Notes", writer, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(writer, writerRecord), kEngineOk);
+  for (std::int16_t i = 1; i <= 3; ++i) {
+    ASSERT_EQ(EnginePutShort(writerRecord, 1, i), kEngineOk);
+    ASSERT_EQ(EngineAppendRecord(writer, writerRecord), kEngineOk);
+  }
+  std::int32_t count = 0;
+  ASSERT_EQ(EngineRecordCount(reader, count), kEngineOk);
+  EXPECT_EQ(count, 3);
+  TableHandle again;
+  ASSERT_EQ(EngineOpenTable("Notes", again, 0, false), kEngineOk);
+  ASSERT_EQ(EngineRecordCount(again, count), kEngineOk);
+  EXPECT_EQ(count, 3);
+  ASSERT_EQ(EngineEmptyTable("Notes"), kEngineOk);
+  ASSERT_EQ(EngineRecordCount(reader, count), kEngineOk);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(EngineGetRecord(reader, readerRecord), kEngineNoCurrentRecord);
+  EngineStop();
+}
+
+TEST_F(EngineCache, TablesOfTheSameNameInOtherDirectoriesAreKeptApart) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  std::filesystem::create_directory("other");
+  CopySample("EMPTY.DB", "other/COUNTRY.DB");
+  for (int round = 0; round < 3; ++round) {
+    for (const auto& [dir, expected] : {std::pair{dir_, 18}, std::pair{dir_ / "other", 0}}) {
+      std::filesystem::current_path(dir);
+      TableHandle t;
+      ASSERT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
+      std::int32_t count = -1;
+      ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
+      EXPECT_EQ(count, expected) << dir;
+      EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+    }
+  }
+  std::filesystem::current_path(dir_);
+}
+
+}  // namespace
