@@ -48,6 +48,7 @@ inline constexpr CommandCode kCmdTopOfText = 62;   // Ctrl+Home, Ctrl+PgUp
 inline constexpr CommandCode kCmdEndOfText = 63;   // Ctrl+End, Ctrl+PgDn
 inline constexpr CommandCode kCmdMouseRight = 64;  // internal meaning of the right button
 inline constexpr CommandCode kCmdChar = 65;        // a character typed (not bound to anything)
+inline constexpr CommandCode kCmdPending = 66;     // the first key of a sequence: wait for more
 
 enum class MouseAction : std::uint8_t { kLeftPress, kLeftRelease, kLeftDrag, kRightPress };
 
@@ -62,6 +63,11 @@ class CommandSet {
   CommandCode SequenceCommand(KeyCode first, KeyCode second) const;
   // The command of a mouse event; kCmdNone when mouse support is off or it is not bound.
   CommandCode MouseCommand(MouseAction action) const;
+
+  // The command of an event: keys through the bindings (a sequence's first key gives
+  // kCmdPending and is kept in pendingPrefix; an unbound character gives kCmdChar, any
+  // other unbound key kCmdNone), mouse events through MouseCommand.
+  CommandCode Translate(const Event& event, KeyCode& pendingPrefix) const;
 
   void AddKey(KeyCode key, CommandCode command);
   void AddSequence(KeyCode first, KeyCode second, CommandCode command);

@@ -111,15 +111,17 @@ class Dialog : public Window {
   Dialog(int x1, int y1, int x2, int y2, const ColorSet& colors, const DialogColorSet& dc);
   void Paint() override;
   const CommandSet& StandardCommands() const override;
+  void ChildDisposed(Window* child) override;
 
  private:
-  bool AddControl(std::unique_ptr<Control> control);
+  bool Fits(int row1, int col1, int row2, int col2);
+  void AddControl(std::unique_ptr<Control> control);
   void MoveFocus(int delta);
-  bool FocusControl(Control* c);
+  void FocusControl(Control* c);
   Control* FocusedControl() const;
-  bool HandleHotkey(unsigned char c, bool alt);
-  bool HandleClick(int row, int col, CommandCode& result);
-  void Refocus();
+  Control* DefaultButton() const;
+  void ShowCursor();
+  CommandCode Finish(CommandCode command);
 
   DialogColorSet dialogColors_;
   std::vector<std::unique_ptr<Control>> controls_;

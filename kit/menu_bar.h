@@ -82,18 +82,26 @@ class MenuBar : public Window {
   void OpenPull(int index);
   void ClosePull();
   void PaintPull();
-  void MoveTo(int bar, int sub);
+  void MoveBar(int index);
+  void MoveSub(int index);
   void NotifyChange();
   int HitBar(int row, int col) const;
   int HitPull(int row, int col) const;
-  bool ChooseBar(int index);  // true when the run ends (Select)
-  bool Hotkey(unsigned char c);
+  int PullLabelColumn(const MenuItem& item) const;
+  // Chooses a bar item: opens its pull-down, or ends the run with Select (true).
+  bool ChooseBar(int index);
+  // Chooses an item of the open pull-down: closes it; the run ends with Select.
+  void ChooseSub(int index);
+  // The first item of the open level with this hotkey: chosen; true when the run ends.
+  bool Hotkey(unsigned char c, bool& matched);
+  CommandCode Finish(CommandCode command);
 
   std::vector<BarEntry> bar_;
   bool building_ = false;  // between OpenSubMenu and CloseSubMenu
   int current_ = -1;       // bar index
   int openSub_ = -1;       // bar index whose pull-down is open
   int subCurrent_ = -1;    // index in the open pull-down
+  int returnedSub_ = -1;   // the pull-down item chosen last, current until the next run
   ItemChangeProc itemChange_;
   const MenuItem* notified_ = nullptr;
   bool everNotified_ = false;

@@ -131,6 +131,8 @@ class Window {
   // The field gains or loses the dialog's focus.
   virtual void SetFieldFocus(bool focused) { (void)focused; }
   Window* Parent() const { return parent_; }
+  // Makes this window part of parent (it is then drawn by it and moves with it).
+  void AttachTo(Window* parent);
 
  protected:
   Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode);
@@ -148,9 +150,6 @@ class Window {
   bool NextEvent(Event& event);
   void SetLastCommand(CommandCode c) { lastCommand_ = c; }
 
-  // A window drawn as part of another (a window field of a dialog): it saves nothing under
-  // itself and is drawn by its parent.
-  void AttachTo(Window* parent);
   // Called on the parent when a child window is disposed before it.
   virtual void ChildDisposed(Window* child) { (void)child; }
   void MoveBy(int dx, int dy);

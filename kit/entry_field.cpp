@@ -1,0 +1,168 @@
+#include "kit/entry_field.h"
+
+#include <algorithm>
+
+#include "kit/kit.h"
+
+bool CharFilter::Accepts(unsigned char c) const {
+  if (c < 0x20) return false;
+  return any_ || allowed_.find(static_cast<char>(c)) != std::string::npos;
+}
+
+EntryField::EntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
+                       int width, int maxLength, const CharFilter& filter, TextBinding binding)
+    : prompt_(HotkeyLabel::Parse(prompt)),
+      promptRow_(promptRow),
+      promptCol_(promptCol),
+      row_(row),
+      col_(col),
+      width_(std::max(width, 1)),
+      maxLength_(std::clamp(maxLength, 1, 255)),
+      filter_(filter),
+      binding_(std::move(binding)) {
+  Load();
+}
+
+void EntryField::Load() {
+  text_ = binding_.get ? binding_.get() : std::string();
+  if (static_cast<int>(text_.size()) > maxLength_)
+    text_.resize(static_cast<std::size_t>(maxLength_));
+  pos_ = std::min(pos_, static_cast<int>(text_.size()));
+}
+
+void EntryField::Store() {
+  if (binding_.set) binding_.set(text_);
+}
+
+void EntryField::FocusChanged(bool focused) {
+  if (!focused) return;
+  pos_ = static_cast<int>(text_.size());
+  offset_ = 0;
+  replaceOnType_ = !text_.empty();
+}
+
+// The cell the cursor shows on: a full field keeps it on its last character.
+int EntryField::VisualPos() const {
+  return pos_ >= maxLength_ ? maxLength_ - 1 : pos_;
+}
+
+void EntryField::Paint(Dialog& dialog, bool focused) {
+  const DialogColorSet& dc = dialog.DialogColorsInUse();
+  const std::uint8_t pa = Attr(dc.prompt);
+  PaintLabel(dialog, promptRow_, promptCol_, prompt_, pa,
+             static_cast<std::uint8_t>((pa & 0xF0) | (Attr(dc.promptSelectChar) & 0x0F)));
+  const int v = VisualPos();
+  if (v < offset_) offset_ = v;
+  if (v >= offset_ + width_) offset_ = v - width_ + 1;
+  const std::uint8_t attr = Attr(focused ? dc.fieldFocused : dc.field);
+  dialog.FillInside(row_, col_, width_, ' ', attr);
+  if (offset_ < static_cast<int>(text_.size()))
+    dialog.WriteText(row_, col_,
+                     std::string_view(text_).substr(static_cast<std::size_t>(offset_),
+                                                    static_cast<std::size_t>(width_)),
+                     attr);
+}
+
+bool EntryField::Cursor(const Dialog& dialog, int& row, int& col) const {
+  row = dialog.Y1() + row_ - 1;
+  col = dialog.X1() + col_ - 1 + std::clamp(VisualPos() - offset_, 0, width_ - 1);
+  return true;
+}
+
+Control::Result EntryField::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+  (void)dialogCommand;
+  (void)out;
+  const int len = static_cast<int>(text_.size());
+  switch (EntryCommandSet().KeyCommand(key)) {
+    case kCmdLeft:
+      pos_ = std::max(pos_ - 1, 0);
+      replaceOnType_ = false;
+      return Result::kUsed;
+    case kCmdRight:
+      pos_ = std::min(pos_ + 1, len);
+      replaceOnType_ = false;
+      return Result::kUsed;
+    case kCmdHome:
+      pos_ = 0;
+      replaceOnType_ = false;
+      return Result::kUsed;
+    case kCmdEnd:
+      pos_ = len;
+      replaceOnType_ = false;
+      return Result::kUsed;
+    case kCmdBackspace:
+      replaceOnType_ = false;
+      if (pos_ > 0) {
+        text_.erase(static_cast<std::size_t>(pos_ - 1), 1);
+        --pos_;
+        Store();
+      }
+      return Result::kUsed;
+    case kCmdDeleteChar:
+      replaceOnType_ = false;
+      if (pos_ < len) {
+        text_.erase(static_cast<std::size_t>(pos_), 1);
+        Store();
+      }
+      return Result::kUsed;
+    case kCmdInsertMode:
+      insert_ = !insert_;
+      return Result::kUsed;
+    case kCmdDeleteLine:
+      text_.clear();
+      pos_ = 0;
+      replaceOnType_ = false;
+      Store();
+      return Result::kUsed;
+    default:
+      break;
+  }
+  if (!IsCharKey(key)) return Result::kUnused;
+  const auto c = static_cast<unsigned char>(key);
+  if (!filter_.Accepts(c)) {
+    KitBeep();
+    return Result::kUsed;
+  }
+  if (replaceOnType_) {
+    text_.clear();
+    pos_ = 0;
+    replaceOnType_ = false;
+  }
+  const int size = static_cast<int>(text_.size());
+  if (!insert_ && pos_ < size) {
+    text_[static_cast<std::size_t>(pos_)] = static_cast<char>(c);
+  } else if (size < maxLength_) {
+    text_.insert(text_.begin() + pos_, static_cast<char>(c));
+  } else {
+    KitBeep();
+    return Result::kUsed;
+  }
+  ++pos_;
+  Store();
+  return Result::kUsed;
+}
+
+Control::Result EntryField::HandleMouse(const Dialog& dialog, const Event& event,
+                                        CommandCode& out) {
+  (void)out;
+  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+  if (HitRect(dialog, event.row, event.col, row_, col_, row_, col_ + width_ - 1)) {
+    const int at = offset_ + (event.col - (dialog.X1() + col_ - 1));
+    pos_ = std::clamp(at, 0, static_cast<int>(text_.size()));
+    replaceOnType_ = false;
+  }
+  return Result::kUsed;
+}
+
+bool EntryField::Hit(const Dialog& dialog, int row, int col) const {
+  if (HitRect(dialog, row, col, row_, col_, row_, col_ + width_ - 1)) return true;
+  const int len = static_cast<int>(prompt_.text.size());
+  return len > 0 &&
+         HitRect(dialog, row, col, promptRow_, promptCol_, promptRow_, promptCol_ + len - 1);
+}
+
+Control::Result EntryField::HandleHotkey(unsigned char key, CommandCode& out) {
+  (void)out;
+  if (key == 0 || key != prompt_.Hotkey()) return Result::kUnused;
+  return Result::kUsed;
+}

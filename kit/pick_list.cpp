@@ -1,0 +1,237 @@
+#include "kit/pick_list.h"
+
+#include <algorithm>
+#include <new>
+
+#include "kit/kit.h"
+#include "kit/string_list.h"
+
+std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
+                                           int itemCount, ItemTextProc itemText, int columnWidth) {
+  const int count = std::max(itemCount, 0);
+  const bool needsBar = count > y2 - y1 + 1;
+  if (!InsideOnScreen(x1, y1, x2 + (needsBar ? 1 : 0), y2)) {
+    KitInitStatus = kKitBadCoordinates;
+    return nullptr;
+  }
+  try {
+    auto list = std::unique_ptr<PickList>(
+        new PickList(x1, y1, x2, y2, colors, count, std::move(itemText), columnWidth));
+    if (needsBar) list->AddVerticalScrollBar();
+    return list;
+  } catch (const std::bad_alloc&) {
+    KitInitStatus = kKitNoMemory;
+    return nullptr;
+  }
+}
+
+std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
+                                           const StringList& items, int columnWidth) {
+  const StringList* list = &items;
+  return Create(
+      x1, y1, x2, y2, colors, items.Count(), [list](int i) { return list->At(i); }, columnWidth);
+}
+
+PickList::PickList(int x1, int y1, int x2, int y2, const ColorSet& colors, int count,
+                   ItemTextProc text, int columnWidth)
+    : Window(x1, y1, x2, y2, colors, kKitComponentPickList),
+      count_(count),
+      text_(std::move(text)),
+      columnWidth_(std::clamp(columnWidth, 3, x2 - x1 + 1)),
+      marked_(static_cast<std::size_t>(count), false),
+      current_(count > 0 ? 1 : 0) {}
+
+PickList::~PickList() = default;
+
+const CommandSet& PickList::StandardCommands() const {
+  return PickListCommandSet();
+}
+
+bool PickList::IsMarked(int index) const {
+  return index >= 1 && index <= count_ && marked_[static_cast<std::size_t>(index - 1)];
+}
+
+void PickList::SetMarked(int index, bool marked) {
+  if (index < 1 || index > count_) return;
+  marked_[static_cast<std::size_t>(index - 1)] = marked;
+  Refresh();
+}
+
+std::vector<int> PickList::MarkedItems() const {
+  std::vector<int> out;
+  for (int i = 1; i <= count_; ++i)
+    if (marked_[static_cast<std::size_t>(i - 1)]) out.push_back(i);
+  return out;
+}
+
+int PickList::MarkedCount() const {
+  return static_cast<int>(std::count(marked_.begin(), marked_.end(), true));
+}
+
+void PickList::Show(int index) {
+  if (count_ == 0) return;
+  current_ = std::clamp(index, 1, count_);
+  const int rows = Height();
+  if (current_ < top_) top_ = current_;
+  if (current_ >= top_ + rows) top_ = current_ - rows + 1;
+  top_ = std::clamp(top_, 1, std::max(1, count_ - rows + 1));
+}
+
+void PickList::SetCurrent(int index) {
+  Show(index);
+  Refresh();
+}
+
+void PickList::Paint() {
+  const std::uint8_t normal = Attr(Colors().pickNormal);
+  const std::uint8_t lit = Attr(Colors().pickHighlight);
+  const int textWidth = columnWidth_ - 2;
+  for (int r = 1; r <= Height(); ++r) {
+    FillInside(r, 1, Width(), ' ', normal);
+    const int index = top_ + r - 1;
+    if (index > count_) continue;
+    const std::uint8_t attr = index == current_ ? lit : normal;
+    std::string cell(static_cast<std::size_t>(columnWidth_), ' ');
+    const std::string text = text_ ? text_(index) : std::string();
+    cell.replace(1, std::min<std::size_t>(text.size(), static_cast<std::size_t>(textWidth)),
+                 text.substr(0, static_cast<std::size_t>(textWidth)));
+    if (marked_[static_cast<std::size_t>(index - 1)]) {
+      cell.front() = '\x10';  // ►
+      cell.back() = '\x11';   // ◄
+    }
+    WriteText(r, 1, cell, attr);
+  }
+  if (HasScrollBar()) SetScrollBarValue(current_, count_);
+}
+
+bool PickList::Apply(CommandCode cmd) {
+  const int rows = Height();
+  switch (cmd) {
+    case kCmdUp:
+      Show(current_ - 1);
+      break;
+    case kCmdDown:
+      Show(current_ + 1);
+      break;
+    case kCmdPageUp:
+      top_ = std::max(1, top_ - rows);
+      Show(current_ - rows);
+      break;
+    case kCmdPageDown:
+      top_ = std::min(std::max(1, count_ - rows + 1), top_ + rows);
+      Show(current_ + rows);
+      break;
+    case kCmdHome:
+      Show(1);
+      break;
+    case kCmdEnd:
+      Show(count_);
+      break;
+    case kCmdToggleMark:
+      if (current_ > 0) marked_[static_cast<std::size_t>(current_ - 1)].flip();
+      break;
+    case kCmdMark:
+      if (current_ > 0) marked_[static_cast<std::size_t>(current_ - 1)] = true;
+      break;
+    case kCmdUnmark:
+      if (current_ > 0) marked_[static_cast<std::size_t>(current_ - 1)] = false;
+      break;
+    case kCmdBlockBegin:
+      blockStart_ = current_;
+      break;
+    case kCmdBlockEnd:
+      if (blockStart_ > 0 && current_ >= blockStart_)
+        for (int i = blockStart_; i <= current_; ++i)
+          marked_[static_cast<std::size_t>(i - 1)] = true;
+      break;
+    case kCmdToggleAll: {
+      const bool any = MarkedCount() > 0;
+      std::fill(marked_.begin(), marked_.end(), !any);
+      break;
+    }
+    default:
+      return false;
+  }
+  Refresh();
+  return true;
+}
+
+bool PickList::Click(const Event& e) {
+  if (count_ == 0) return true;
+  if (InsideContains(e.row, e.col)) {
+    const int index = top_ + (e.row - Y1());
+    if (index <= count_) Show(index);
+    Refresh();
+    return true;
+  }
+  if (HasScrollBar() && e.col == X2() + 1 && e.row >= Y1() && e.row <= Y2() &&
+      e.type == EventType::kMouseLeftPress) {
+    if (e.row == Y1())
+      Apply(kCmdUp);
+    else if (e.row == Y2())
+      Apply(kCmdDown);
+    else {
+      const int track = Height() - 2;
+      const int slider =
+          Y1() + 1 + (count_ > 1 && track > 0 ? (current_ - 1) * (track - 1) / (count_ - 1) : 0);
+      Apply(e.row < slider ? kCmdPageUp : e.row > slider ? kCmdPageDown : kCmdNone);
+    }
+    return true;
+  }
+  return false;
+}
+
+bool PickList::HandleFieldEvent(const Event& event, CommandCode& result) {
+  (void)result;
+  if (event.type == EventType::kKey) {
+    // The marking keys are always the list's own, whatever set the dialog runs with.
+    const CommandCode cmd = StandardCommands().Translate(event, pendingPrefix_);
+    if (cmd == kCmdPending) return true;
+    return Apply(cmd);
+  }
+  if (event.type == EventType::kMouseLeftPress || event.type == EventType::kMouseLeftDrag)
+    return Click(event);
+  return false;
+}
+
+void PickList::SetFieldFocus(bool focused) {
+  focused_ = focused;
+  pendingPrefix_ = kKeyNone;
+}
+
+CommandCode PickList::Process() {
+  SetLastCommand(kCmdError);
+  if (IsDrawn())
+    Refresh();
+  else
+    Draw();
+  Event e;
+  while (NextEvent(e)) {
+    const CommandCode cmd = Commands().Translate(e, pendingPrefix_);
+    switch (cmd) {
+      case kCmdPending:
+      case kCmdNone:
+        continue;
+      case kCmdEnter:
+      case kCmdSelect:
+        SetLastCommand(kCmdSelect);
+        return kCmdSelect;
+      case kCmdQuit:
+      case kCmdHelp:
+        SetLastCommand(cmd);
+        return cmd;
+      case kCmdMouseLeft:
+        if (InDragRegion(e.row, e.col))
+          HandleDrag();
+        else
+          Click(e);
+        continue;
+      default:
+        if (!Apply(cmd) && cmd >= 100) {
+          SetLastCommand(cmd);
+          return cmd;
+        }
+    }
+  }
+  return LastCommand();
+}

@@ -1,0 +1,56 @@
+#include "kit/push_button.h"
+
+#include "kit/dialog.h"
+
+PushButton::PushButton(std::string_view label, int row, int col, int width, CommandCode command,
+                       bool isDefault, std::uint16_t helpIndex)
+    : label_(HotkeyLabel::Parse(label)),
+      row_(row),
+      col_(col),
+      width_(width),
+      command_(command),
+      isDefault_(isDefault),
+      helpIndex_(helpIndex) {
+  if (static_cast<int>(label_.text.size()) > width_) {
+    label_.text.resize(static_cast<std::size_t>(width_));
+    if (label_.hotPos >= width_) label_.hotPos = -1;
+  }
+}
+
+void PushButton::Paint(Dialog& dialog, bool focused) {
+  const DialogColorSet& dc = dialog.DialogColorsInUse();
+  const std::uint8_t attr = Attr(focused      ? dc.buttonFocused
+                                 : isDefault_ ? dc.buttonDefault
+                                              : dc.button);
+  const std::uint8_t hot =
+      static_cast<std::uint8_t>((attr & 0xF0) | (Attr(dc.buttonSelectChar) & 0x0F));
+  dialog.FillInside(row_, col_, width_, ' ', attr);
+  const int len = static_cast<int>(label_.text.size());
+  PaintLabel(dialog, row_, col_ + (width_ - len) / 2, label_, attr, hot);
+}
+
+Control::Result PushButton::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+  if (dialogCommand == kCmdEnter || key == CharKey(' ')) {
+    out = command_;
+    return Result::kCommand;
+  }
+  return Result::kUnused;
+}
+
+Control::Result PushButton::HandleMouse(const Dialog& dialog, const Event& event,
+                                        CommandCode& out) {
+  (void)dialog;
+  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+  out = command_;
+  return Result::kCommand;
+}
+
+bool PushButton::Hit(const Dialog& dialog, int row, int col) const {
+  return HitRect(dialog, row, col, row_, col_, row_, col_ + width_ - 1);
+}
+
+Control::Result PushButton::HandleHotkey(unsigned char key, CommandCode& out) {
+  if (key == 0 || key != label_.Hotkey()) return Result::kUnused;
+  out = command_;
+  return Result::kCommand;
+}

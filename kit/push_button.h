@@ -1,0 +1,27 @@
+// A push button: its label centred in its width; pressing it (Enter or Space while focused, its
+// hot key, a click) ends the dialog's run with its command.
+#pragma once
+
+#include "kit/control.h"
+
+class PushButton : public Control {
+ public:
+  PushButton(std::string_view label, int row, int col, int width, CommandCode command,
+             bool isDefault, std::uint16_t helpIndex);
+
+  void Paint(Dialog& dialog, bool focused) override;
+  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
+  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  bool Hit(const Dialog& dialog, int row, int col) const override;
+  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+  bool IsDefault() const override { return isDefault_; }
+  CommandCode ButtonCommand() const override { return command_; }
+  bool IsButton() const override { return true; }
+
+ private:
+  HotkeyLabel label_;
+  int row_, col_, width_;
+  CommandCode command_;
+  bool isDefault_;
+  std::uint16_t helpIndex_;
+};

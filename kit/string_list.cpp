@@ -1,0 +1,36 @@
+#include "kit/string_list.h"
+
+#include <algorithm>
+#include <new>
+
+#include "kit/kit.h"
+
+std::unique_ptr<StringList> StringList::Create(int initialSize) {
+  try {
+    std::unique_ptr<StringList> list(new StringList());
+    list->items_.reserve(static_cast<std::size_t>(std::max(initialSize, 0)));
+    return list;
+  } catch (const std::bad_alloc&) {
+    KitInitStatus = kKitNoMemory;
+    return nullptr;
+  } catch (const std::length_error&) {
+    KitInitStatus = kKitNoMemory;
+    return nullptr;
+  }
+}
+
+bool StringList::Add(std::string_view text) {
+  try {
+    items_.emplace_back(text);
+    return true;
+  } catch (const std::bad_alloc&) {
+    errorStatus_ = kKitNoMemory;
+    return false;
+  }
+}
+
+const std::string& StringList::At(int index) const {
+  static const std::string empty;
+  if (index < 1 || index > Count()) return empty;
+  return items_[static_cast<std::size_t>(index - 1)];
+}

@@ -1,0 +1,317 @@
+#include "kit/window.h"
+
+#include <algorithm>
+#include <new>
+
+#include "kit/kit.h"
+
+std::unique_ptr<Window> Window::Create(int x1, int y1, int x2, int y2, const ColorSet& colors) {
+  if (!InsideOnScreen(x1, y1, x2, y2)) {
+    KitInitStatus = kKitBadCoordinates;
+    return nullptr;
+  }
+  try {
+    return std::unique_ptr<Window>(new Window(x1, y1, x2, y2, colors, kKitComponentWindow));
+  } catch (const std::bad_alloc&) {
+    KitInitStatus = kKitNoMemory;
+    return nullptr;
+  }
+}
+
+Window::Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode)
+    : x1_(x1),
+      y1_(y1),
+      x2_(x2),
+      y2_(y2),
+      colors_(colors),
+      componentCode_(componentCode),
+      inside_(static_cast<std::size_t>((x2 - x1 + 1) * (y2 - y1 + 1)),
+              Cell{' ', Attr(colors.text)}) {}
+
+Window::~Window() {
+  for (Window* child : children_) {
+    child->parent_ = nullptr;
+    child->drawn_ = false;
+  }
+  children_.clear();
+  if (parent_ != nullptr) {
+    Window* parent = parent_;
+    std::erase(parent->children_, this);
+    parent_ = nullptr;
+    drawn_ = false;
+    parent->ChildDisposed(this);
+    parent->Refresh();
+    return;
+  }
+  Erase();
+}
+
+bool Window::InsideOnScreen(int x1, int y1, int x2, int y2) {
+  return x1 >= 1 && y1 >= 1 && x1 <= x2 && y1 <= y2 && x2 <= kScreenWidth && y2 <= kScreenHeight;
+}
+
+void Window::SetFrame(const FrameChars& chars) {
+  if (x1_ < 2 || y1_ < 2 || x2_ > kScreenWidth - 1 || y2_ > kScreenHeight - 1) {
+    Fail(kKitBadCoordinates);
+    return;
+  }
+  framed_ = true;
+  frame_ = chars;
+}
+
+void Window::SetTitle(std::string_view title, TitleEdge edge) {
+  (edge == TitleEdge::kTop ? topTitle_ : bottomTitle_) = std::string(title);
+}
+
+bool Window::InDragRegion(int row, int col) const {
+  return framed_ && dragRegion_ && row == y1_ - 1 && col >= x1_ - 1 && col <= x2_ + 1;
+}
+
+void Window::SetScrollBarValue(int value, int maximum) {
+  scrollMax_ = maximum < 1 ? 1 : maximum;
+  scrollValue_ = std::clamp(value, 1, scrollMax_);
+}
+
+bool Window::Contains(int row, int col) const {
+  const int f = framed_ ? 1 : 0;
+  const int extra = (scrollBar_ && !framed_) ? 1 : 0;
+  return row >= y1_ - f && row <= y2_ + f && col >= x1_ - f && col <= x2_ + f + extra;
+}
+
+Window::Rect Window::OuterRect() const {
+  const int f = framed_ ? 1 : 0;
+  Rect r{y1_ - f, x1_ - f, y2_ + f, x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0)};
+  if (shadow_) {
+    r.row2 += 1;
+    r.col2 += 2;
+  }
+  r.row1 = std::max(r.row1, 1);
+  r.col1 = std::max(r.col1, 1);
+  r.row2 = std::min(r.row2, kScreenHeight);
+  r.col2 = std::min(r.col2, kScreenWidth);
+  return r;
+}
+
+void Window::MoveBy(int dx, int dy) {
+  x1_ += dx;
+  x2_ += dx;
+  y1_ += dy;
+  y2_ += dy;
+  for (Window* child : children_) child->MoveBy(dx, dy);
+}
+
+void Window::MoveTo(int x1, int y1) {
+  const int f = framed_ ? 1 : 0;
+  const int extra = (scrollBar_ && !framed_) ? 1 : 0;
+  const int w = Width(), h = Height();
+  x1 = std::clamp(x1, 1 + f, kScreenWidth - f - extra - w + 1);
+  y1 = std::clamp(y1, 1 + f, kScreenHeight - f - h + 1);
+  if (x1 == x1_ && y1 == y1_) return;
+  const bool wasDrawn = drawn_ && parent_ == nullptr;
+  if (wasDrawn) Erase();
+  MoveBy(x1 - x1_, y1 - y1_);
+  if (wasDrawn) Draw();
+}
+
+void Window::ClearInside() {
+  std::fill(inside_.begin(), inside_.end(), Cell{' ', Attr(colors_.text)});
+}
+
+void Window::WriteText(int row, int col, std::string_view text) {
+  WriteText(row, col, text, Attr(colors_.text));
+}
+
+void Window::WriteText(int row, int col, std::string_view text, std::uint8_t attr) {
+  if (row < 1 || row > Height()) return;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const int c = col + static_cast<int>(i);
+    if (c < 1) continue;
+    if (c > Width()) break;
+    inside_[static_cast<std::size_t>((row - 1) * Width() + (c - 1))] =
+        Cell{static_cast<std::uint8_t>(text[i]), attr};
+  }
+  if (drawn_) BlitInside();
+}
+
+void Window::FillInside(int row, int col, int width, std::uint8_t ch, std::uint8_t attr) {
+  WriteText(row, col,
+            std::string(static_cast<std::size_t>(std::max(width, 0)), static_cast<char>(ch)), attr);
+}
+
+Cell Window::InsideAt(int row, int col) const {
+  if (row < 1 || row > Height() || col < 1 || col > Width()) return Cell{};
+  return inside_[static_cast<std::size_t>((row - 1) * Width() + (col - 1))];
+}
+
+void Window::DrawShadow() {
+  if (!shadow_ || parent_ != nullptr) return;
+  Screen& s = TheScreen();
+  const int f = framed_ ? 1 : 0;
+  const int r1 = y1_ - f, r2 = y2_ + f;
+  const int c1 = x1_ - f, c2 = x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0);
+  const std::uint8_t attr = Attr(colors_.shadow);
+  for (int r = r1 + 1; r <= r2 + 1; ++r)
+    for (int c = c2 + 1; c <= c2 + 2; ++c) s.SetAttr(r, c, attr);
+  for (int c = c1 + 2; c <= c2; ++c) s.SetAttr(r2 + 1, c, attr);
+}
+
+void Window::DrawFrame() {
+  if (!framed_) return;
+  Screen& s = TheScreen();
+  const std::uint8_t fa = Attr(colors_.frame);
+  const int top = y1_ - 1, bottom = y2_ + 1, left = x1_ - 1, right = x2_ + 1;
+  s.Put(top, left, frame_.topLeft, fa);
+  s.Put(top, right, frame_.topRight, fa);
+  s.Put(bottom, left, frame_.bottomLeft, fa);
+  s.Put(bottom, right, frame_.bottomRight, fa);
+  for (int c = x1_; c <= x2_; ++c) {
+    s.Put(top, c, frame_.top, fa);
+    s.Put(bottom, c, frame_.bottom, fa);
+  }
+  for (int r = y1_; r <= y2_; ++r) {
+    s.Put(r, left, frame_.left, fa);
+    s.Put(r, right, frame_.right, fa);
+  }
+  const std::uint8_t ta = Attr(colors_.title);
+  auto title = [&](const std::string& t, int row) {
+    if (t.empty()) return;
+    const std::string cut = t.substr(0, static_cast<std::size_t>(Width()));
+    s.Write(row, x1_ + (Width() - static_cast<int>(cut.size())) / 2, cut, ta);
+  };
+  title(topTitle_, top);
+  title(bottomTitle_, bottom);
+}
+
+void Window::DrawScrollBar() {
+  if (!scrollBar_) return;
+  Screen& s = TheScreen();
+  const int col = x2_ + 1;
+  const std::uint8_t ta = Attr(colors_.scrollBar);
+  const ScrollBarArrows arrows = GetScrollBarArrows();
+  if (Height() == 1) {
+    s.Put(y1_, col, 0xFE, Attr(colors_.slider));
+    return;
+  }
+  s.Put(y1_, col, arrows.up, ta);
+  s.Put(y2_, col, arrows.down, ta);
+  const int track = Height() - 2;
+  for (int r = y1_ + 1; r < y2_; ++r) s.Put(r, col, 0xB0, ta);
+  if (track > 0) {
+    const int pos = scrollMax_ > 1 ? (scrollValue_ - 1) * (track - 1) / (scrollMax_ - 1) : 0;
+    s.Put(y1_ + 1 + pos, col, 0xFE, Attr(colors_.slider));
+  }
+}
+
+void Window::BlitInside() {
+  Screen& s = TheScreen();
+  const int w = Width();
+  for (int r = 0; r < Height(); ++r)
+    for (int c = 0; c < w; ++c)
+      s.Put(y1_ + r, x1_ + c, inside_[static_cast<std::size_t>(r * w + c)]);
+}
+
+void Window::Draw() {
+  if (parent_ == nullptr && !drawn_) {
+    savedRect_ = OuterRect();
+    saved_ = TheScreen().Save(savedRect_.row1, savedRect_.col1, savedRect_.row2, savedRect_.col2);
+  }
+  DrawShadow();
+  DrawFrame();
+  Paint();
+  BlitInside();
+  DrawScrollBar();
+  drawn_ = true;
+  for (Window* child : children_) child->Draw();
+}
+
+void Window::Refresh() {
+  if (!drawn_) return;
+  Paint();
+  BlitInside();
+  DrawScrollBar();
+  for (Window* child : children_) child->Draw();
+}
+
+void Window::Erase() {
+  if (!drawn_) return;
+  drawn_ = false;
+  for (Window* child : children_) child->drawn_ = false;
+  if (parent_ != nullptr) return;
+  TheScreen().Restore(savedRect_.row1, savedRect_.col1, savedRect_.row2, savedRect_.col2, saved_);
+  saved_.clear();
+}
+
+void Window::AttachTo(Window* parent) {
+  Erase();
+  parent_ = parent;
+  parent->children_.push_back(this);
+}
+
+const CommandSet& Window::StandardCommands() const {
+  return DialogCommandSet();
+}
+
+const CommandSet& Window::Commands() const {
+  return customCommands_ != nullptr ? *customCommands_ : StandardCommands();
+}
+
+void Window::Fail(std::uint16_t code) {
+  errorStatus_ = code;
+  if (errorProc_) errorProc_(componentCode_, code, KitErrorText(code));
+}
+
+bool Window::NextEvent(Event& event) {
+  if (!KitReadEvent(event)) {
+    lastCommand_ = kCmdError;
+    return false;
+  }
+  if (event.IsMouse()) lastMouse_ = event;
+  return true;
+}
+
+bool Window::HandleFieldEvent(const Event& event, CommandCode& result) {
+  (void)event;
+  (void)result;
+  return false;
+}
+
+CommandCode Window::Process() {
+  lastCommand_ = kCmdError;
+  if (!drawn_) Draw();
+  KeyCode pending = kKeyNone;
+  Event e;
+  while (NextEvent(e)) {
+    const CommandCode c = Commands().Translate(e, pending);
+    if (c == kCmdQuit || c == kCmdHelp) {
+      lastCommand_ = c;
+      return c;
+    }
+    if (c == kCmdMouseLeft && InDragRegion(e.row, e.col)) HandleDrag();
+  }
+  return lastCommand_;
+}
+
+bool Window::HandleDrag() {
+  const Event press = lastMouse_;
+  lastMouse_ = Event{};
+  if (press.type != EventType::kMouseLeftPress || !InDragRegion(press.row, press.col) ||
+      parent_ != nullptr)
+    return false;
+  // The frame keeps its distance to the pointer, so a move stopped at the screen's edge does
+  // not shift the window against the pointer afterwards.
+  const int offsetCol = press.col - x1_;
+  const int offsetRow = press.row - y1_;
+  bool moved = false;
+  Event e;
+  while (KitReadEvent(e)) {
+    if (e.type == EventType::kMouseLeftDrag) {
+      const int ox = x1_, oy = y1_;
+      MoveTo(e.col - offsetCol, e.row - offsetRow);
+      moved = moved || ox != x1_ || oy != y1_;
+      continue;
+    }
+    if (e.type == EventType::kMouseLeftRelease) break;
+    break;  // any other event ends the drag
+  }
+  return moved;
+}

@@ -1,0 +1,123 @@
+// A manual check of the terminal backend: a menu bar with a pull-down, a dialog with every kind
+// of control, a pick list and a viewer over this program's own source. Run it in a terminal.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "kit/dialog.h"
+#include "kit/kit.h"
+#include "kit/memo_viewer.h"
+#include "kit/menu_bar.h"
+#include "kit/pick_list.h"
+#include "kit/string_list.h"
+#include "kit/terminal_backend.h"
+
+namespace {
+
+void RunDialog() {
+  std::uint16_t type = 1, port = 1;
+  bool use = false;
+  Text<2> codes[3];
+  auto d = Dialog::Create(2, 4, 52, 22, SharedColors, DialogColors);
+  d->SetFrame();
+  d->AddShadow();
+  d->AddDragRegion();
+  d->SetTitle(" Dialog ");
+  d->AddRadioGroup("&Printer:", 1, 3, {"Generic &Epsons", "&Laser", "&Daisy"}, 2, 2, 29, 3, type);
+  d->AddRadioGroup("P&ort:", 3, 38, {"LPT&1", "LPT&2", "LPT&3"}, 4, 37, 10, 3, port);
+  d->AddCheckBoxes("&Use?", 11, 35, {{"&Yes", &use}}, 11, 41, 9, 1);
+  d->AddBox(10, 33, 16, 50);
+  d->AddText("Printer Controls", 10, 34);
+  for (int i = 0; i < 3; ++i)
+    d->AddEntryField("", 0, 0, 14, 35 + 3 * i, 2, 2, CharFilter::OneOf(" 0123456789ABCDEFabcdef"),
+                     codes[i]);
+  d->AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
+  CommandCode c;
+  do {
+    c = d->Process();
+  } while (c != kCmdSelect && c != kCmdError);
+}
+
+void RunPick() {
+  auto ids = StringList::Create(50);
+  for (int i = 1; i <= 14; ++i) ids->Add("CLASS" + std::to_string(100 + i));
+  auto pick = PickList::Create(6, 3, 21, 12, SharedColors, *ids);
+  auto d = Dialog::Create(3, 3, 25, 15, SharedColors, DialogColors);
+  d->SetFrame();
+  d->AddShadow();
+  d->AddDragRegion();
+  d->SetTitle(" Select Classes ");
+  d->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
+  d->AddWindowField(*pick);
+  d->AddPushButton("OK", 12, 2, 8, kCmdSelect, true);
+  d->AddPushButton("Cancel", 12, 14, 8, kCmdQuit, false);
+  d->Process();
+}
+
+void RunViewer(const char* path) {
+  auto v = MemoViewer::Create(1, 1, 80, 25, SharedColors, 65535);
+  if (v->Load(path) != 0) return;
+  v->SetStatusLineProc(MemoViewer::NoStatusLine);
+  v->SetReadOnly(true);
+  while (v->Process() != kCmdQuit && v->LastCommand() != kCmdError) {
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  TerminalBackend terminal;
+  if (!terminal.Start()) {
+    std::fprintf(stderr, "kit_demo: no usable terminal\n");
+    return 1;
+  }
+  KitOpen(terminal);
+  SetScrollBarArrows(0x11, 0x10, 0x1E, 0x1F);
+  auto help = Window::Create(1, 25, 80, 25, SharedColors);
+  auto menu = MenuBar::Create(2, 2, 79, 2, SharedColors);
+  menu->SetFrame();
+  menu->SetTitle(" Kit Demo Menu ");
+  menu->AddItem(" Options ", 2, 2, 0, "The pull-down.");
+  menu->OpenSubMenu(4, 4, 26, 7, FrameChars{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3});
+  menu->AddItem("Dialog", 1, 1, 1, "A dialog with every control.");
+  menu->AddItem("Pick list", 2, 1, 2, "The class pick list.");
+  menu->AddItem("View file", 3, 1, 3, "This program's source in the viewer.");
+  menu->AddItem("Beep", 4, 1, 4, "The bell.");
+  menu->CloseSubMenu();
+  menu->AddItem(" Quit ", 67, 2, 9, "Leave the demo.");
+  menu->EndItems();
+  menu->SetItemChangeProc([&](const MenuItem* item, MenuBar&) {
+    std::string text = item ? item->help : "";
+    text.resize(80, ' ');
+    help->WriteText(1, 1, text, Attr(SharedColors.helpLine));
+  });
+  help->Draw();
+  menu->Draw();
+  bool done = false;
+  while (!done) {
+    if (menu->Process() == kCmdError) break;
+    if (menu->LastCommand() != kCmdSelect) continue;
+    switch (menu->CurrentItemId()) {
+      case 1:
+        RunDialog();
+        break;
+      case 2:
+        RunPick();
+        break;
+      case 3:
+        RunViewer(argc > 1 ? argv[1] : __FILE__);
+        break;
+      case 4:
+        KitBeep();
+        break;
+      case 9:
+        done = true;
+        break;
+    }
+  }
+  menu.reset();
+  help.reset();
+  KitClose();
+  terminal.Stop();
+  return 0;
+}

@@ -1,0 +1,167 @@
+#include "kit/string_list.h"
+#include "kit/window.h"
+#include "kit_fixture.h"
+
+using KitWindow = KitTest;
+
+// The message window of an 8-wide box: inside columns 37..44, rows 11..15.
+TEST_F(KitWindow, FrameTitleAndShadowCells) {
+  FillPattern();
+  const Cell beneath = At(12, 46);
+  auto w = Window::Create(37, 11, 44, 15, SharedColors);
+  ASSERT_NE(w, nullptr);
+  w->SetFrame();
+  w->AddShadow();
+  w->SetTitle(" ERROR ");
+  w->Draw();
+
+  EXPECT_EQ(Ch(10, 36), 0xD5);  // ╒
+  EXPECT_EQ(Ch(10, 45), 0xB8);  // ╕
+  EXPECT_EQ(Ch(16, 36), 0xD4);  // ╘
+  EXPECT_EQ(Ch(16, 45), 0xBE);  // ╛
+  EXPECT_EQ(Ch(10, 44), 0xCD);  // ═ after the title
+  EXPECT_EQ(Ch(16, 40), 0xCD);
+  EXPECT_EQ(Ch(11, 36), 0xB3);  // │
+  EXPECT_EQ(Ch(15, 45), 0xB3);
+  EXPECT_EQ(Text(10, 37, 7), " ERROR ");  // (8 - 7) div 2 = 0: from the first inside column
+  EXPECT_EQ(At(10, 36).attr, SharedColors.frame.color);
+  EXPECT_EQ(At(10, 38).attr, SharedColors.title.color);
+  EXPECT_EQ(At(13, 40), (Cell{' ', SharedColors.text.color}));
+
+  // Shadow: columns 46-47 of rows 11..17 and row 17 from column 38, beneath keeps its character.
+  for (int r = 11; r <= 17; ++r)
+    for (int c = 46; c <= 47; ++c)
+      EXPECT_EQ(At(r, c).attr, SharedColors.shadow.color) << r << "," << c;
+  for (int c = 38; c <= 45; ++c) EXPECT_EQ(At(17, c).attr, SharedColors.shadow.color) << c;
+  EXPECT_EQ(At(12, 46).ch, beneath.ch);
+  EXPECT_NE(At(10, 46).attr, SharedColors.shadow.color);  // the row of the top edge has none
+  EXPECT_NE(At(17, 37).attr, SharedColors.shadow.color);
+}
+
+TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
+  FillPattern();
+  const Screen before = TheScreen();
+  auto sameAsBefore = [&] {
+    for (int r = 1; r <= kScreenHeight; ++r)
+      for (int c = 1; c <= kScreenWidth; ++c)
+        if (!(TheScreen().At(r, c) == before.At(r, c))) return false;
+    return true;
+  };
+  auto w = Window::Create(10, 5, 30, 9, SharedColors);
+  w->SetFrame();
+  w->AddShadow();
+  w->SetTitle(" T ");
+  w->Draw();
+  w->WriteText(1, 1, "hello");
+  EXPECT_FALSE(sameAsBefore());
+  w->Erase();
+  EXPECT_TRUE(sameAsBefore());
+  w->Draw();
+  EXPECT_EQ(Text(5, 10, 5), "hello");  // the inside is kept between draws
+  w.reset();
+  EXPECT_TRUE(sameAsBefore());
+}
+
+TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
+  auto find = Window::Create(3, 3, 26, 6, SharedColors);
+  find->SetFrame();
+  find->SetTitle(" Enter Partial Class ID For Search ");
+  find->Draw();
+  EXPECT_EQ(Text(2, 3, 24), " Enter Partial Class ID ");
+  EXPECT_EQ(Ch(2, 2), 0xD5);
+  EXPECT_EQ(Ch(2, 27), 0xB8);
+  find.reset();
+
+  auto pick = Window::Create(3, 3, 25, 15, SharedColors);
+  pick->SetFrame();
+  pick->SetTitle(" Select Classes ");
+  pick->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
+  pick->Draw();
+  EXPECT_EQ(Text(2, 6, 16), " Select Classes ");  // 3 + (23 - 16) div 2
+  EXPECT_EQ(Text(16, 6, 16), " SPACE = Toggle ");
+  EXPECT_EQ(Text(16, 3, 3), "═══");
+}
+
+TEST_F(KitWindow, CreationAndFrameOutsideTheScreenFail) {
+  EXPECT_EQ(Window::Create(0, 1, 10, 5, SharedColors), nullptr);
+  EXPECT_EQ(KitInitStatus, kKitBadCoordinates);
+  EXPECT_EQ(Window::Create(5, 5, 81, 6, SharedColors), nullptr);
+  EXPECT_EQ(Window::Create(5, 6, 10, 5, SharedColors), nullptr);
+
+  auto full = Window::Create(1, 1, 80, 25, SharedColors);
+  ASSERT_NE(full, nullptr);
+  std::uint16_t reported = 0;
+  full->SetErrorProc([&](std::uint8_t, std::uint16_t code, std::string_view) { reported = code; });
+  full->SetFrame();
+  EXPECT_EQ(full->ErrorStatus(), kKitBadCoordinates);
+  EXPECT_EQ(reported, kKitBadCoordinates);
+  EXPECT_FALSE(full->HasFrame());
+}
+
+TEST_F(KitWindow, DraggingByTheTopEdgeMovesTheWindow) {
+  const struct {
+    int toRow, toCol;
+    int x1, y1;  // inside's corner afterwards
+    bool oldCornerFree;
+  } cases[] = {
+      {6, 15, 13, 7, true},   // three right, two down
+      {1, 1, 2, 2, false},    // stopped by the screen's top-left corner
+      {4, 12, 10, 5, false},  // back where it was: nothing moves
+  };
+  for (const auto& c : cases) {
+    FillPattern();
+    const Cell under = At(4, 9);
+    auto w = Window::Create(10, 5, 20, 8, SharedColors);
+    w->SetFrame();
+    w->AddDragRegion();
+    w->Draw();
+    backend.PushMouse(EventType::kMouseLeftPress, 4, 12);
+    backend.PushMouse(EventType::kMouseLeftDrag, c.toRow, c.toCol);
+    backend.PushMouse(EventType::kMouseLeftRelease, c.toRow, c.toCol);
+    EXPECT_EQ(w->Process(), kCmdError);  // the plain window drags itself, then input runs out
+    EXPECT_EQ(w->X1(), c.x1);
+    EXPECT_EQ(w->Y1(), c.y1);
+    EXPECT_EQ(Ch(c.y1 - 1, c.x1 - 1), 0xD5);
+    if (c.oldCornerFree) {
+      EXPECT_EQ(At(4, 9), under);  // the old place came back
+    }
+  }
+}
+
+TEST_F(KitWindow, PlainWindowRunEndsOnEscRightButtonOrExhaustedInput) {
+  auto w = Window::Create(10, 5, 20, 8, SharedColors);
+  backend.PushText("x");
+  backend.PushKey(kKeyEsc);
+  EXPECT_EQ(w->Process(), kCmdQuit);
+  backend.PushMouse(EventType::kMouseRightPress, 1, 1);
+  EXPECT_EQ(w->Process(), kCmdQuit);
+  EXPECT_EQ(w->Process(), kCmdError);
+  EXPECT_EQ(w->LastCommand(), kCmdError);
+}
+
+TEST_F(KitWindow, ScrollBarArrowsAreSettable) {
+  auto w = Window::Create(10, 5, 20, 9, SharedColors);
+  w->SetFrame();
+  w->AddVerticalScrollBar();
+  w->SetScrollBarValue(5, 5);
+  w->Draw();
+  EXPECT_EQ(Ch(5, 21), 0x18);
+  EXPECT_EQ(Ch(9, 21), 0x19);
+  EXPECT_EQ(Ch(6, 21), 0xB0);
+  EXPECT_EQ(Ch(8, 21), 0xFE);  // value at the maximum: slider at the track's end
+  SetScrollBarArrows(0x11, 0x10, 0x1E, 0x1F);
+  w->Draw();
+  EXPECT_EQ(Ch(5, 21), 0x1E);
+  EXPECT_EQ(Ch(9, 21), 0x1F);
+}
+
+TEST(KitStringList, GrowsBeyondItsFirstSize) {
+  auto list = StringList::Create(2);
+  ASSERT_NE(list, nullptr);
+  for (int i = 0; i < 120; ++i) ASSERT_TRUE(list->Add("C" + std::to_string(i)));
+  EXPECT_EQ(list->Count(), 120);
+  EXPECT_EQ(list->At(1), "C0");
+  EXPECT_EQ(list->At(120), "C119");
+  EXPECT_EQ(list->At(121), "");
+  EXPECT_EQ(list->ErrorStatus(), 0);
+}
