@@ -83,7 +83,7 @@ std::unique_ptr<StringList> CreateClassIdList(int firstSize) {
 }
 
 // Asks for the beginning of a class ID until some class matches; fills the list with the
-// matching IDs in table order. False when the user leaves (Esc, Cancel, an empty entry) or a
+// matching IDs in table order. nullptr when the user leaves (Esc, Cancel, an empty entry) or a
 // component cannot be built.
 std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
   PartialClassId.Clear();

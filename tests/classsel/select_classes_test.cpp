@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -131,6 +133,17 @@ class ClassSelTest : public TempDirTest {
     EXPECT_LE(std::abs(before - after), 1) << edge;
   }
 
+  // The shadow: two columns right of the frame and one row below it, in the shadow colour.
+  void ExpectShadow(int top, int left, int bottom, int right) {
+    for (int row = top + 1; row <= bottom + 1; ++row)
+      for (int col : {right + 1, right + 2})
+        EXPECT_EQ(backend().ShownAt(row, col).attr, 0x08) << "row " << row << " col " << col;
+    for (int col = left + 2; col <= right + 2; ++col)
+      EXPECT_EQ(backend().ShownAt(bottom + 1, col).attr, 0x08) << "col " << col;
+    EXPECT_NE(backend().ShownAt(top + 1, right + 3).attr, 0x08);
+    EXPECT_NE(backend().ShownAt(bottom + 2, left + 2).attr, 0x08);
+  }
+
   SelectedClassesData record_;
 };
 
@@ -149,6 +162,17 @@ TEST_F(ClassSelTest, EmptyClassTableGivesFalseSilently) {
   ExpectEmptyRecord();
   EXPECT_EQ(backend().PresentCount(), 0);
   EXPECT_EQ(backend().BeepCount(), 0);
+}
+
+TEST_F(ClassSelTest, DamagedClassTableEndsTheProgram) {
+  std::ofstream(PathIn("CLASS.DB"), std::ios::binary) << "not a table at all";
+  EXPECT_EXIT(
+      {
+        Select();
+        std::fputs("returned", stderr);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ClassSelTest, OneClassIsChosenWithoutAnyWindow) {
@@ -277,6 +301,7 @@ TEST_F(ClassSelTest, PickDialogScreen) {
     EXPECT_EQ(backend().ShownAt(2, 26).ch, kTopRight);
     EXPECT_EQ(backend().ShownAt(16, 2).ch, kBottomLeft);
     EXPECT_EQ(backend().ShownAt(16, 26).ch, kBottomRight);
+    ExpectShadow(2, 2, 16, 26);
     ExpectCentredTitle(2, 2, 26, " Select Classes ");
     ExpectCentredTitle(16, 2, 26, " SPACE = Toggle ");
     // The marked class between the markers, the others without.
@@ -419,6 +444,7 @@ TEST_F(ClassSelTest, PartialIdDialogScreen) {
     EXPECT_EQ(backend().ShownAt(2, 27).ch, kTopRight);
     EXPECT_EQ(backend().ShownAt(7, 2).ch, kBottomLeft);
     EXPECT_EQ(backend().ShownAt(7, 27).ch, kBottomRight);
+    ExpectShadow(2, 2, 7, 27);
     // The title is wider than the frame: cut to its 24 inner columns, from its beginning.
     EXPECT_EQ(Shown(2, 3, 24), " Enter Partial Class ID ");
     // The entry field on inside row 1, columns 6..17.
@@ -479,10 +505,12 @@ TEST_F(ClassSelTest, NoMatchThenCancel) {
     backend().PushKey(kKeyEnter);
     backend().PushKey(kKeyEnter);  // closes the message
     for (const Event& e : leave) backend().Push(e);
+    backend().PushKey(kKeyEnter);  // left unread: no other window follows
     EXPECT_FALSE(Select());
     ExpectEmptyRecord();
     EXPECT_EQ(LastStatusMessage(), "No matching Class ID.");
-    EXPECT_EQ(backend().Pending(), 0u);
+    EXPECT_EQ(backend().Pending(), 1u);
+    DropUnread();
   }
 }
 
@@ -495,12 +523,15 @@ TEST_F(ClassSelTest, LeavingThePartialIdDialog) {
       {Event::Key(CharKey('c')), Event::Mouse(EventType::kMouseLeftPress, 5, 18)},
       {Event::Key(kKeyEnter)},  // OK with an empty entry
   };
-  for (const auto& way : ways) {
-    for (const Event& e : way) backend().Push(e);
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    SCOPED_TRACE(i);
+    for (const Event& e : ways[i]) backend().Push(e);
+    backend().PushKey(kKeyEnter);  // left unread: no other window follows
     EXPECT_FALSE(Select());
     ExpectEmptyRecord();
-    EXPECT_EQ(backend().Pending(), 0u);
+    EXPECT_EQ(backend().Pending(), 1u);
     EXPECT_EQ(LastStatusMessage(), "");
+    DropUnread();
   }
 }
 
