@@ -9,11 +9,13 @@
 // resident memory while the report runs (measured in a child process per report).
 //
 // Usage: reports_bench [--students N] [--classes N] [--runs N] [--keep DIR]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -109,12 +111,46 @@ void SelectFullClasses(int n) {
     SelectedClasses.classIds[++SelectedClasses.count] = full[static_cast<std::size_t>(i) * step];
 }
 
+struct TableRead {
+  const char* name;  // as the engine opens it
+  std::int16_t fields;
+};
+
 struct Bench {
   const char* name;
   std::string dir;
-  std::vector<std::string> tables;  // the files the report reads
+  std::vector<TableRead> tables;  // the tables the report reads
   void (*run)();
 };
+
+std::vector<std::string> Files(const Bench& b) {
+  std::vector<std::string> files;
+  for (const TableRead& t : b.tables) {
+    std::string file = t.name;
+    for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    files.push_back(file + ".DB");
+  }
+  return files;
+}
+
+// One pass through the engine over every record of the tables, every field read as text.
+double EngineScan(const Bench& b) {
+  const auto start = Clock::now();
+  for (const TableRead& t : b.tables) {
+    TableHandle table = 0;
+    RecordHandle record = 0;
+    Check(EngineOpenTable(t.name, table, 0, false) == kEngineOk, "cannot open a table");
+    Check(EngineOpenRecordBuffer(table, record) == kEngineOk, "cannot open a record buffer");
+    LongText value;
+    for (EngineResult r = EngineFirstRecord(table); r == kEngineOk; r = EngineNextRecord(table)) {
+      EngineGetRecord(table, record);
+      for (std::int16_t f = 1; f <= t.fields; ++f) EngineGetText(record, f, value);
+    }
+    EngineCloseRecordBuffer(record);
+    EngineCloseTable(table);
+  }
+  return MillisecondsSince(start);
+}
 
 void StudentForSelected() {
   RunReport(StudentReportForSelected);
@@ -155,6 +191,9 @@ long PeakGrowthKiB(const Bench& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Large blocks straight from and back to the system, so that a table freed by one report
+  // does not leave resident memory that the next report's peak would hide in.
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   DemoSchoolOptions options;
   options.students = 20000;
   options.classes = 5000;
@@ -205,26 +244,29 @@ int main(int argc, char** argv) {
   ReportDestination = File;
 
   const Bench benches[] = {
-      {"teacher report (100 teachers)", hundred, {"TEACHER.DB"}, TeacherReport},
-      {"class report (all classes)", school, {"CLASS.DB", "TEACHER.DB"}, ClassReport},
-      {"student report (50 x 45)", school, {"GRADES.DB", "STUDENT.DB"}, StudentForSelected},
+      {"teacher report (100 teachers)", hundred, {{"Teacher", 5}}, TeacherReport},
+      {"class report (all classes)", school, {{"Class", 5}, {"Teacher", 5}}, ClassReport},
+      {"student report (50 x 45)", school, {{"Grades", 2}, {"Student", 7}}, StudentForSelected},
       {"roster (50 x 45)",
        school,
-       {"GRADES.DB", "STUDENT.DB", "CLASS.DB", "TEACHER.DB"},
+       {{"Grades", 2}, {"Student", 7}, {"Class", 5}, {"Teacher", 5}},
        RosterForSelected},
   };
 
   std::printf(
-      "\nfirst: the first run, tables parsed afresh; next: the fastest later run, tables\n"
-      "cached; read: one sequential read of the bytes of the tables the report reads.\n");
-  std::printf("\n%-30s %9s %9s %9s %7s %7s %9s %10s\n", "report", "first ms", "next ms", "read ms",
-              "first/r", "next/r", "table MiB", "peak +KiB");
+      "\nfirst: the first run, tables parsed afresh; next: the fastest later run, tables cached;\n"
+      "read: one sequential read of the bytes of the tables the report reads; scan: one pass\n"
+      "through the engine over all their records and fields, tables cached; peak: growth of\n"
+      "the peak resident memory during a first run.\n");
+  std::printf("\n%-30s %8s %8s %8s %8s %7s %7s %7s %8s %9s\n", "report", "first ms", "next ms",
+              "read ms", "scan ms", "first/r", "next/r", "next/s", "tbl MiB", "peak KiB");
   for (const Bench& b : benches) {
     fs::current_path(b.dir);
     ReadSchoolHeader();
     if (b.run == StudentForSelected || b.run == RosterForSelected) SelectFullClasses(50);
     const long peak = PeakGrowthKiB(b);
-    const double read = FastestRead(b.tables, runs);
+    const std::vector<std::string> files = Files(b);
+    const double read = FastestRead(files, runs);
     ClearTableCache();
     auto start = Clock::now();
     b.run();
@@ -235,10 +277,12 @@ int main(int argc, char** argv) {
       b.run();
       best = std::min(best, MillisecondsSince(start));
     }
-    std::printf("%-30s %9.2f %9.2f %9.2f %7.2f %7.2f %9.2f %10ld   (QJ.OUT %ju bytes)\n", b.name,
-                first, best, read, first / read, best / read,
-                static_cast<double>(Bytes(b.tables)) / (1 << 20), peak,
-                static_cast<std::uintmax_t>(fs::file_size("QJ.OUT")));
+    const std::uintmax_t output = fs::file_size("QJ.OUT");
+    double scan = EngineScan(b);
+    for (int i = 1; i < runs; ++i) scan = std::min(scan, EngineScan(b));
+    std::printf("%-30s %8.2f %8.2f %8.2f %8.2f %7.1f %7.1f %7.2f %8.2f %9ld  QJ.OUT %ju bytes\n",
+                b.name, first, best, read, scan, first / read, best / read, best / scan,
+                static_cast<double>(Bytes(files)) / (1 << 20), peak, output);
   }
   EngineStop();
   fs::current_path(fs::temp_directory_path());

@@ -83,4 +83,16 @@ TEST_F(DbReportsClassTest, MissingTeacherTableLeavesTheTeacherColumnEmpty) {
                                                                           "MWF 9:00", "Room 12")));
 }
 
+TEST_F(DbReportsClassTest, TeacherIsLookedUpOnlyForAClassWithATeacherId) {
+  SetSchool("Lincoln High School", "1990-91");
+  // A teacher stored with a blank ID would be found under the empty ID.
+  WriteSchoolTable("Teacher", {{"", "Blank, Id"}, {"T02", "Adams, Mary"}});
+  WriteSchoolTable("Class", {{"ART200", "Art", "TTh 1:00", "Studio", ""},
+                             {"ENG101", "English I", "MWF 9:00", "Room 12", "T02"}});
+  EXPECT_TRUE(
+      SameText(RunOnFile(ClassReport),
+               ClassHeader() + ClassEntry("ART200", "Art", "", "TTh 1:00", "Studio") +
+                   ClassEntry("ENG101", "English I", "Adams, Mary", "MWF 9:00", "Room 12")));
+}
+
 }  // namespace

@@ -35,7 +35,8 @@ inline constexpr const char* kGrid =
 std::string DoubleLine();
 
 // Runs every test in a fresh directory with the engine started, "(As of 03/05/1991)" as the
-// date line, the destination File and no message shown yet.
+// date line, the destination File and no message shown yet. A test that ends the program
+// (an engine failure through EngineCheck) fails.
 class DbReportsTest : public TempDirTest {
  protected:
   void SetUp() override;
@@ -56,4 +57,7 @@ class DbReportsTest : public TempDirTest {
   // The same on the printer: LPT1 is a file in the test's directory, PRINTER.LIB holds the
   // shipped definitions (Generic Epsons ejects with a form feed); gives the bytes LPT1 got.
   std::string RunOnPrinter(void (*action)());
+
+ private:
+  ExitGuard exitGuard_;
 };

@@ -173,10 +173,10 @@ TEST_F(DbReportsRosterTest, CancelledClassSelectionWritesNothing) {
 
 TEST_F(DbReportsRosterTest, SingleClassTableIsReportedWithoutAskingForTheClass) {
   WriteFixtureSchool();
-  WriteSchoolTable("Class", {{"SCI150", "Biology", "MW 2:00", "Lab 1", "T99"}});
-  EXPECT_TRUE(SameText(
-      RunOnFile(RosterReport),
-      RosterClassHeader("", "SCI150", "Biology", "MW 2:00") + Rows({"Kim, Joon"}) + Separator()));
+  // Without a schedule the subject line ends with the blanks that pad the subject.
+  WriteSchoolTable("Class", {{"SCI150", "Biology", "", "Lab 1", "T99"}});
+  EXPECT_TRUE(SameText(RunOnFile(RosterReport), RosterClassHeader("", "SCI150", "Biology", "") +
+                                                    Rows({"Kim, Joon"}) + Separator()));
 }
 
 }  // namespace

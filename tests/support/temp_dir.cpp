@@ -1,6 +1,7 @@
 #include "tests/support/temp_dir.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -9,6 +10,35 @@
 
 #include "kit/headless_backend.h"
 #include "kit/kit.h"
+
+namespace {
+
+bool exitGuardArmed = false;
+
+void FailOnExit() {
+  if (!exitGuardArmed) return;
+  const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::fprintf(stderr, "\n%s%s%s: the program was ended by exit() before the test finished\n",
+               test ? test->test_suite_name() : "", test ? "." : "", test ? test->name() : "");
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+ExitGuard::ExitGuard() {
+  static const bool registered = std::atexit(FailOnExit) == 0;
+  (void)registered;
+  exitGuardArmed = true;
+}
+
+ExitGuard::~ExitGuard() {
+  exitGuardArmed = false;
+}
+
+void ExitGuard::Disarm() {
+  exitGuardArmed = false;
+}
 
 ScopedTempDir::ScopedTempDir() : previous_(std::filesystem::current_path()) {
   std::string pattern = (std::filesystem::temp_directory_path() / "sr_test_XXXXXX").string();

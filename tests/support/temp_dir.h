@@ -42,6 +42,20 @@ class ScopedEnv {
   std::optional<std::string> old_;
 };
 
+// While one is alive, a call of exit() (the way the programs end on an engine failure) ends
+// the test program with status 1 and a message, instead of the status the call gives: a test
+// that ends the program half-way must not pass for one that ran to its end. A death test
+// that expects the exit calls Disarm() first in its statement.
+class ExitGuard {
+ public:
+  ExitGuard();
+  ~ExitGuard();
+  ExitGuard(const ExitGuard&) = delete;
+  ExitGuard& operator=(const ExitGuard&) = delete;
+
+  static void Disarm();
+};
+
 // The base of tests that work on files: each test runs in a fresh temporary directory with
 // the kit on a headless backend whose script is empty, so any message box closes at once.
 class TempDirTest : public ::testing::Test {
