@@ -10,6 +10,8 @@
 #include "attreports/by_student_report.h"
 #include "core/reference_data.h"
 #include "core/status.h"
+#include "kit/backend.h"
+#include "kit/headless_backend.h"
 #include "output/report_output.h"
 #include "tests/attreports/attendance_fixture.h"
 #include "tests/support/file_compare.h"
@@ -173,6 +175,50 @@ TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
   const std::vector<std::string> byStudent = ReportLines(ReadFileBytes(kReportFileName).value());
   ASSERT_EQ(byStudent.size(), 24u);
   EXPECT_EQ(byStudent[13], "         MATH201                 1   2   0");
+}
+
+// A blank day entry counts nowhere, even under a code table that holds a blank code.
+TEST_F(AttReportsCommon, BlankEntriesCountNowhere) {
+  UseCodes({{"", "", "Unmarked"}, {"A", "N", "Absent"}});
+  ASSERT_EQ(AttendanceCodeTable.count, 2);
+  WriteSchoolTable("Attend", {AttendRow("ENG101", "S001", {"", "A", ""})});
+  Select({"ENG101"});
+  RunOnFile([] { RunAttendanceReport(false, nullptr, &CountForS001); });
+  ASSERT_TRUE(g_found);
+  EXPECT_EQ(CodeCounts[1], 0);
+  EXPECT_EQ(CodeCounts[2], 1);
+}
+
+// The menu actions through the class pick list: Esc, or confirming with nothing marked, writes
+// nothing; a marked class is reported.
+TEST_F(AttReportsCommon, MenuActionsFollowThePickList) {
+  WriteFixtureSchool();
+  std::string program = "attreports_tests";
+  char* argv[] = {program.data()};
+  StartUp(1, argv);
+  ReportDestination = File;
+  struct PickCase {
+    const char* name;
+    std::vector<KeyCode> keys;
+    std::size_t lines;  // of the by-class report
+  };
+  // The pick list shows ART100, ENG101, HIST110, MATH201, SCI150.
+  const PickCase cases[] = {{"Esc", {kKeyEsc}, 0},
+                            {"NothingMarked", {kKeyEnter}, 0},
+                            {"ENG101", {kKeyDown, CharKey(' '), kKeyEnter}, 22}};
+  for (const PickCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (KeyCode k : c.keys) backend().PushKey(k);
+    AttendanceByClassReport();
+    EXPECT_EQ(backend().Pending(), 0u);
+    const std::string written = ReadFileBytes(kReportFileName).value_or("?");
+    EXPECT_EQ(ReportLines(written).size(), c.lines);
+    if (c.lines > 0) {
+      EXPECT_EQ(ReportLines(written)[4].substr(45), "Class:  ENG101");
+    }
+  }
+  EXPECT_TRUE(LastStatusMessage().empty());
+  ShutDown();
 }
 
 // The orders of the two sorts: by unsigned character codes without case folding, the shorter
