@@ -29,7 +29,7 @@ ColorSet SharedColors = {
 
 DialogColorSet DialogColors = {
     /*prompt*/ {0x30, 0x07},
-    /*promptSelectChar*/ {0x34, 0x0F},
+    /*promptSelectChar*/ {0x3E, 0x0F},
     /*button*/ {0x20, 0x07},
     /*buttonDefault*/ {0x2F, 0x0F},
     /*buttonFocused*/ {0x1F, 0x70},
@@ -38,6 +38,6 @@ DialogColorSet DialogColors = {
     /*fieldFocused*/ {0x1E, 0x0F},
     /*cluster*/ {0x30, 0x07},
     /*clusterFocused*/ {0x1F, 0x70},
-    /*clusterSelectChar*/ {0x34, 0x0F},
+    /*clusterSelectChar*/ {0x3E, 0x0F},
     /*box*/ {0x30, 0x07},
 };

@@ -6,11 +6,13 @@ std::uint16_t KitInitStatus = 0;
 
 namespace {
 Backend* current = nullptr;
+bool inputEnded = false;
 ScrollBarArrows arrows{0x1B, 0x1A, 0x18, 0x19};
 }  // namespace
 
 void KitOpen(Backend& backend) {
   current = &backend;
+  inputEnded = false;
   TheScreen().Clear();
   TheScreen().SetCursor(1, 1, false);
 }
@@ -67,7 +69,13 @@ void KitPresent() {
 bool KitReadEvent(Event& event) {
   if (!current) return false;
   current->Present(TheScreen());
-  return current->NextEvent(event);
+  if (current->NextEvent(event)) return true;
+  inputEnded = true;
+  return false;
+}
+
+bool KitInputEnded() {
+  return inputEnded;
 }
 
 bool KitMousePresent() {

@@ -35,6 +35,9 @@ void KitBeep();
 // Shows the screen through the backend, then waits for the next event. False when there is
 // no backend or the backend has no more events.
 bool KitReadEvent(Event& event);
+// True once the backend has said that no event will ever come (a finished script, a terminal
+// that is gone); a loop that would run a component again should end then.
+bool KitInputEnded();
 // Shows the screen now (what KitReadEvent does before waiting).
 void KitPresent();
 

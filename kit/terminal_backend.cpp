@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -344,10 +345,11 @@ bool TerminalBackend::NextEvent(Event& event) {
       return true;
     }
     wint_t ch = 0;
+    errno = 0;
     const int kind = wget_wch(stdscr, &ch);
     if (kind == ERR) {
-      if (!s.running) return false;
-      continue;  // interrupted (a signal); wait again
+      if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
+      return false;                               // the terminal is gone: no event will come
     }
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {

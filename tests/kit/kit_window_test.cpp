@@ -165,3 +165,14 @@ TEST(KitStringList, GrowsBeyondItsFirstSize) {
   EXPECT_EQ(list->At(121), "");
   EXPECT_EQ(list->ErrorStatus(), 0);
 }
+
+TEST_F(KitWindow, InputEndIsRememberedUntilTheNextOpen) {
+  auto w = Window::Create(10, 5, 20, 8, SharedColors);
+  backend.PushKey(kKeyEsc);
+  EXPECT_EQ(w->Process(), kCmdQuit);
+  EXPECT_FALSE(KitInputEnded());
+  EXPECT_EQ(w->Process(), kCmdError);
+  EXPECT_TRUE(KitInputEnded());
+  KitOpen(backend);
+  EXPECT_FALSE(KitInputEnded());
+}
