@@ -77,12 +77,10 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     paths.push_back(path.empty() ? NewTablePathIn(dir, table.name) : path);
   }
 #ifdef SR_DEMO_PRINTER_LIBRARY
+  // A printer library already there may be the school's own: it stays unless replacing.
   const std::string libraryPath = (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB";
   struct stat st;
-  if (!replace && ::lstat(libraryPath.c_str(), &st) == 0) {
-    error = libraryPath + " exists already; --replace replaces it";
-    return false;
-  }
+  const bool writeLibrary = replace || ::lstat(libraryPath.c_str(), &st) != 0;
 #endif
 
   FileSetWriter writer;
@@ -99,11 +97,13 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     if (!writer.Add(paths[i], bytes, error)) return false;
   }
 #ifdef SR_DEMO_PRINTER_LIBRARY
-  const std::string temporary = writer.TemporaryPathFor(libraryPath);
-  writer.Adopt(libraryPath, temporary);
-  if (!WritePrinterLibrary(temporary)) {
-    error = "cannot write " + libraryPath;
-    return false;
+  if (writeLibrary) {
+    const std::string temporary = writer.TemporaryPathFor(libraryPath);
+    writer.Adopt(libraryPath, temporary);
+    if (!WritePrinterLibrary(temporary)) {
+      error = "cannot write " + libraryPath;
+      return false;
+    }
   }
 #endif
   return writer.Commit(error);

@@ -42,7 +42,8 @@ void GenerateDemoSchool(const DemoSchoolOptions& options, DemoRowSink& sink);
 
 // Writes the demo school's tables into dir, creating it when missing, and PRINTER.LIB when
 // the printer library writer is part of the build. A table of the same name already in dir
-// (or PRINTER.LIB) is replaced only when replace is set; otherwise nothing is written. All
-// files take their places together at the end. False with a message on failure.
+// is replaced only when replace is set (otherwise nothing is written), and so is a
+// PRINTER.LIB there (otherwise it is kept). All files take their places together at the end.
+// False with a message on failure.
 bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, bool replace,
                      std::string& error);

@@ -217,4 +217,19 @@ TEST(ToolsDemoSchool, LeavesExistingTablesAloneUnlessAskedToReplace) {
   EXPECT_EQ(t.fields.size(), 7u);
 }
 
+#if __has_include("tools/printer_lib_writer.h")
+TEST(ToolsDemoSchool, PutsAPrinterLibraryBesideTheTablesButKeepsOneThere) {
+  TempFolder fresh, kept;
+  std::string error;
+  ASSERT_TRUE(WriteDemoSchool(fresh.path(), DemoSchoolOptions{}, false, error)) << error;
+  EXPECT_EQ(ReadFile(fresh / "PRINTER.LIB").substr(0, 7), "\x06PRNLIB");  // its signature
+
+  WriteFile(kept / "PRINTER.LIB", "the school's own library");
+  ASSERT_TRUE(WriteDemoSchool(kept.path(), DemoSchoolOptions{}, false, error)) << error;
+  EXPECT_EQ(ReadFile(kept / "PRINTER.LIB"), "the school's own library");
+  ASSERT_TRUE(WriteDemoSchool(kept.path(), DemoSchoolOptions{}, true, error)) << error;
+  EXPECT_EQ(ReadFile(kept / "PRINTER.LIB"), ReadFile(fresh / "PRINTER.LIB"));
+}
+#endif
+
 }  // namespace
