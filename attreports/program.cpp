@@ -1,6 +1,7 @@
+#include "attreports/program.h"
+
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
-#include "attreports/program.h"
 #include "core/reference_data.h"
 #include "output/options_items.h"
 
@@ -14,8 +15,7 @@ const ReportsMenuItem kItems[] = {
     {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
     {" By Class ", false, 18, 5, 5, "For each selected class, report student attendance."},
     {" By Student ", false, 33, 5, 6, "Report attendance by student for selected classes."},
-    {" Main Menu ", false, 67, 2, 99,
-     "Exit Attendance Reports Menu.  Return to the main menu."},
+    {" Main Menu ", false, 67, 2, 99, "Exit Attendance Reports Menu.  Return to the main menu."},
 };
 
 void Act(MenuItemId id) {
@@ -34,6 +34,6 @@ void Act(MenuItemId id) {
 
 }  // namespace
 
-const ReportsProgram kAttendanceReports{" Attendance Reports Menu ", kItems,
-                                        static_cast<int>(sizeof kItems / sizeof kItems[0]),
-                                        ReadAttendanceCodes, 99, Act};
+const ReportsProgram kAttendanceReports{
+    " Attendance Reports Menu ", kItems, static_cast<int>(sizeof kItems / sizeof kItems[0]),
+    ReadAttendanceCodes,         99,     Act};

@@ -46,7 +46,6 @@ std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProg
 std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine) {
   helpLine = Window::Create(1, ScreenHeight(), ScreenWidth(), ScreenHeight(), SharedColors);
   if (!helpLine) return KitInitStatus;
-  HelpLine = nullptr;
   return 0;
 }
 
@@ -87,6 +86,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
   while (!quitRequested) {
     if (KitMousePresent()) KitDiscardMouseEvents();
     const CommandCode command = menu->Process();
+    if (command == kCmdError && KitInputEnded()) break;  // no input will ever come
     if (command != kCmdSelect) continue;  // Esc or the right button at the bar, or Error
     const MenuItemId id = menu->CurrentItemId();
     if (id == program.quitId) {

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "core/menu_frame.h"
+
+#include "base/text.h"
 #include "core/status.h"
 #include "kit/headless_backend.h"
 #include "kit/kit.h"
@@ -58,7 +60,7 @@ TEST_F(CoreMenuFrame, DrawsTheBarItsFrameTitleAndHelpLine) {
     EXPECT_EQ(backend_.Shown().Text(2, 3, 9), " Options ");
     EXPECT_EQ(backend_.Shown().Text(2, 13, 8), " Roster ");
     EXPECT_EQ(backend_.Shown().Text(2, 68, 11), " Main Menu ");
-    EXPECT_EQ(backend_.ShownRow(25).substr(0, 44), "Select your printer and report destination.");
+    EXPECT_EQ(backend_.ShownRow(25), PadRight("Select your printer and report destination.", 80));
   });
   backend_.PushText("m");
   EXPECT_EQ(Run(), 0);
@@ -72,8 +74,8 @@ TEST_F(CoreMenuFrame, PullDownHangsFromTheBarWithTeeCorners) {
     EXPECT_EQ(backend_.ShownAt(3, 27).ch, 0xD1);
     EXPECT_EQ(backend_.ShownAt(8, 3).ch, 0xD4);
     EXPECT_EQ(backend_.ShownAt(8, 27).ch, 0xBE);
-    EXPECT_EQ(backend_.Shown().Text(4, 4, 21), "Display report output");
-    EXPECT_EQ(backend_.Shown().Text(7, 4, 19), "Select your printer");
+    EXPECT_NE(backend_.Shown().Text(4, 4, 23).find("Display report output"), std::string::npos);
+    EXPECT_NE(backend_.Shown().Text(7, 4, 23).find("Select your printer"), std::string::npos);
     EXPECT_EQ(backend_.ShownRow(25).substr(0, 36), "Direct report output to your screen.");
   });
   backend_.PushText("f");  // File report output

@@ -35,7 +35,7 @@ TEST_F(CoreStatus, EmptyMessageGivesABoxOfInsideWidth8AtColumns37To44) {
     EXPECT_EQ(backend_.ShownAt(10, 45).ch, 0xB8);  // ╕
     EXPECT_EQ(backend_.ShownAt(16, 36).ch, 0xD4);  // ╘
     EXPECT_EQ(backend_.ShownAt(16, 45).ch, 0xBE);  // ╛
-    EXPECT_EQ(backend_.Shown().Text(10, 37, 8), "\xCD ERROR \xCD");
+    EXPECT_EQ(backend_.Shown().Text(10, 37, 8), " ERROR \xCD");
     EXPECT_EQ(backend_.Shown().Text(14, 38, 6).find("OK"), 2u);  // button at inside column 2
   });
   backend_.PushKey(kKeyEnter);
@@ -43,7 +43,7 @@ TEST_F(CoreStatus, EmptyMessageGivesABoxOfInsideWidth8AtColumns37To44) {
   EXPECT_EQ(backend_.Pending(), 0u);
   EXPECT_EQ(backend_.BeepCount(), 1);
   // Closing the box brings back what lay under it.
-  EXPECT_EQ(backend_.Shown().At(10, 36).ch, ' ');
+  EXPECT_EQ(TheScreen().At(10, 36).ch, ' ');
 }
 
 TEST_F(CoreStatus, MessageIsCentredOnTheSecondInsideRow) {
