@@ -180,7 +180,9 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   if (outcome.replaced > 0)
     Report(err, "note: " + std::to_string(outcome.replaced) +
                     " characters have no equivalent in code page 437 and were written as '?'");
-  std::fprintf(out, "Wrote %s: %zu records\n", outcome.path.c_str(), outcome.records);
+  std::string path = outcome.path;
+  if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  std::fprintf(out, "Wrote %s: %zu records\n", path.c_str(), outcome.records);
   return 0;
 }
 

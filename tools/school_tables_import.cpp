@@ -165,8 +165,8 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
                      [&](std::size_t a, std::size_t b) { return compare(a, b) < 0; });
     for (std::size_t i = 1; i < order.size(); ++i)
       if (compare(order[i - 1], order[i]) == 0) {
-        error = Where(csvName, rows[order[i] + 1].line) + "the key of line " +
-                std::to_string(rows[order[i - 1] + 1].line) + " again";
+        error = Where(csvName, rows[order[i] + 1].line) + "the same key as line " +
+                std::to_string(rows[order[i - 1] + 1].line);
         return false;
       }
     std::vector<std::uint8_t> sorted(data.records.size());
@@ -177,7 +177,7 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
 
   const std::string path = existing.empty() ? NewTablePathIn(dir, table) : existing;
   std::vector<std::uint8_t> bytes;
-  std::string tableName =
+  const std::string tableName =
       path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   EngineResult result = BuildTableBytes(data, tableName, bytes);
   if (result == kEngineOk) result = WriteFileAtomically(path, bytes, !existing.empty());

@@ -174,8 +174,8 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"LGrades", "v,g,d\n1,A,x\n2x,B,y\n", 3, "not a whole number"},
       {"LGrades", "v,g,d\n40000,A,x\n", 2, "not a whole number"},
       {"LGrades", "v,g,d\n-32768,A,x\n", 2, "not a whole number"},
-      {"LGrades", "v,g,d\n1,A,x\n2,B,y\n1,C,z\n", 4, "key of line 2"},
-      {"Grades", "c,s\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "key of line 2"},
+      {"LGrades", "v,g,d\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
+      {"Grades", "c,s\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
       {"AttCodes", "c,p,d\nA,YY,Absent\n", 2, "more than the 1"},
   };
   for (const auto& c : cases) {
