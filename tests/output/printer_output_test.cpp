@@ -1,0 +1,226 @@
+// Printing as a report destination: opening the printer (library, port, readiness, control
+// codes), the page ejects in order with the text, and the failures the user sees.
+#include "output/printer_output.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "core/status.h"
+#include "kit/headless_backend.h"
+#include "output/printer_settings.h"
+#include "output/report_output.h"
+#include "tests/support/file_compare.h"
+#include "tests/support/temp_dir.h"
+#include "tools/printer_lib_writer.h"
+
+namespace {
+
+class OutputPrinting : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
+    PrinterSettings = PrinterSettingsData{};
+    ReportDestination = Printer;
+    ClearLastStatusMessage();
+    lpt1_.emplace("LPT1", PathIn("lpt1.out"));
+  }
+  void TearDown() override {
+    lpt1_.reset();
+    ReportDestination = Screen;
+    PrinterSettings = PrinterSettingsData{};
+    TempDirTest::TearDown();
+  }
+  std::string Printed(const char* name = "lpt1.out") {
+    return ReadFileBytes(PathIn(name)).value_or("<no file>");
+  }
+  bool Exists(const char* name) {
+    struct stat st;
+    return stat(PathIn(name).c_str(), &st) == 0;
+  }
+
+  std::optional<ScopedEnv> lpt1_;
+};
+
+TEST_F(OutputPrinting, ControlCodesGoFirst) {
+  struct Case {
+    const char* what;
+    bool on;
+    std::vector<const char*> codes;  // codes 1, 2, ...
+    std::string first;               // the bytes before the report's text
+  };
+  const Case cases[] = {
+      {"two codes", true, {"1B", "40"}, "\x1B\x40"},
+      {"an upper-case letter", true, {"A"}, "\n"},
+      {"a lower-case letter", true, {"a"}, "\n"},
+      {"codes off send nothing", false, {"1B", "40", "A"}, ""},
+      {"a bad code is skipped, the next one sent", true, {"G1", "41"}, "A"},
+      {"trailing blanks are removed", true, {"1 "}, "\x01"},
+      {"a blank before the digit is not a code", true, {" 1", "42"}, "B"},
+      {"blanks only are not a code", true, {"  ", "43"}, "C"},
+      {"empty codes are passed over", true, {"", "", "ff"}, "\xFF"},
+      {"a zero byte", true, {"0"}, std::string(1, '\0')},
+      {"all ten", true, {"30", "31", "32", "33", "34", "35", "36", "37", "38", "39"}, "0123456789"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PrinterSettings = PrinterSettingsData{};
+    PrinterSettings.useControlCodes = c.on;
+    for (std::size_t i = 0; i < c.codes.size(); ++i) PrinterSettings.controlCodes[i] = c.codes[i];
+    ASSERT_TRUE(OpenReportOutput());
+    WriteText("Text");
+    EndLine();
+    CloseReportOutput();
+    EXPECT_TRUE(SameText(Printed(), c.first + "Text\r\n"));
+    EXPECT_EQ(LastStatusMessage(), "");
+  }
+}
+
+TEST_F(OutputPrinting, ControlCodeParsing) {
+  const std::pair<const char*, int> cases[] = {
+      {"1B", 0x1B}, {"a", 10},  {"F", 15},  {"0f", 15}, {"7 ", 7},     {"", -1},
+      {" ", -1},    {" 1", -1}, {"1G", -1}, {"-1", -1}, {"123", 0x23}, {"x", -1},
+  };
+  for (const auto& [code, value] : cases) {
+    const auto byte = ParseControlCode(code);
+    EXPECT_EQ(byte ? int(*byte) : -1, value) << '"' << code << '"';
+  }
+}
+
+TEST_F(OutputPrinting, EveryWriteReachesThePortAtOnce) {
+  ASSERT_TRUE(OpenReportOutput());
+  WriteText("abc");
+  EXPECT_EQ(Printed(), "abc");
+  WritePadded("de", 4);
+  WriteRun('-', 200);  // more than the device's buffer in one statement
+  EXPECT_EQ(Printed(), "abcde  " + std::string(200, '-'));
+  CloseReportOutput();
+  EXPECT_EQ(CurrentPrinterPort(), nullptr);  // released
+}
+
+TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
+  struct Case {
+    std::uint16_t type;
+    std::string eject;
+  };
+  const std::string lineFeeds = "\r\n" + std::string(65, '\n');  // from line 1 of 66
+  const Case cases[] = {
+      {1, "\f"},       // Generic Epsons: form feed
+      {9, lineFeeds},  // Diablo: line feeds
+      {18, ""},        // DataProducts: no eject
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.type);
+    PrinterSettings.printerType = c.type;
+    ASSERT_TRUE(OpenReportOutput());
+    WriteText("Page 1");
+    EndLine();
+    NewPage();
+    WriteText("Page 2");
+    EndLine();
+    NewPage();
+    CloseReportOutput();
+    // The second eject starts from line 1 again: the report's own lines do not count.
+    EXPECT_TRUE(SameText(Printed(), "Page 1\r\n" + c.eject + "Page 2\r\n" + c.eject));
+  }
+}
+
+TEST_F(OutputPrinting, PortSettingChoosesTheDevice) {
+  ScopedEnv lpt3("LPT3", PathIn("lpt3.out"));
+  PrinterSettings.port = 3;
+  ASSERT_TRUE(OpenReportOutput());
+  WriteText("on three");
+  CloseReportOutput();
+  EXPECT_EQ(Printed("lpt3.out"), "on three");
+  EXPECT_FALSE(Exists("lpt1.out"));
+}
+
+TEST_F(OutputPrinting, FailuresAtTheStart) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    const char* message;
+  };
+  auto library = [](std::function<void(LibrarySpec&)> change) {
+    return [change] {
+      LibrarySpec spec;
+      for (const char* name : {"EPSON", "FX"}) {
+        LibraryEntrySpec e;
+        e.name = name;
+        e.object = EncodePrinterDefinition(*StandardPrinterDefinition(name));
+        spec.entries.push_back(e);
+      }
+      change(spec);
+      ASSERT_TRUE(WriteLibraryFile("PRINTER.LIB", EncodeLibrary(spec)));
+    };
+  };
+  const Case cases[] = {
+      {"no library", [] { ASSERT_EQ(unlink("PRINTER.LIB"), 0); }, "Printer error.  Status = 10002"},
+      {"a wrong signature", library([](LibrarySpec& s) { s.signature = "PRNLIX"; }),
+       "Printer error.  Status = 1202"},
+      {"the family is not in the library",
+       library([](LibrarySpec& s) { s.entries[0].name = "EPSON2"; }),
+       "Printer error.  Status = 17401"},
+      {"a library cut short", [] { ASSERT_EQ(truncate("PRINTER.LIB", 100), 0); },
+       "Printer error.  Status = 10100"},
+      {"a port that cannot be opened", [this] { lpt1_.emplace("LPT1", PathIn("no/such/dir/out")); },
+       "Printer is not ready"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
+    lpt1_.emplace("LPT1", PathIn("lpt1.out"));
+    unlink(PathIn("lpt1.out").c_str());
+    PrinterSettings.useControlCodes = true;
+    PrinterSettings.controlCodes[0] = "1B";
+    ClearLastStatusMessage();
+    c.arrange();
+    EXPECT_FALSE(OpenReportOutput());
+    EXPECT_EQ(LastStatusMessage(), c.message);
+    EXPECT_EQ(CurrentPrinterPort(), nullptr);
+    // Nothing was sent; the library failures do not even open the port.
+    const auto printed = ReadFileBytes(PathIn("lpt1.out"));
+    EXPECT_TRUE(!printed || printed->empty());
+    // The report's writes after a failed open go nowhere.
+    WriteText("lost");
+    CloseReportOutput();
+  }
+}
+
+TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
+  // Settings from memory that no dialog would give: an unknown family prints as family 1, a
+  // port that does not exist cannot be made.
+  PrinterSettings.printerType = 40;
+  ASSERT_TRUE(OpenReportOutput());
+  NewPage();
+  CloseReportOutput();
+  EXPECT_EQ(Printed(), "\f");
+  PrinterSettings.port = 4;
+  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_EQ(LastStatusMessage(), "Printer error.  Status = 7003");
+}
+
+using OutputPrintingDeathTest = OutputPrinting;
+
+TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
+  for (const char* setting : {"|head -c 100 >/dev/null", "/dev/full"}) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    EXPECT_EXIT(
+        {
+          if (!OpenReportOutput()) std::exit(1);
+          for (int i = 0; i < 100000; ++i) {
+            WriteText("a line of the report");
+            EndLine();
+          }
+          CloseReportOutput();
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(152), "printing on LPT1 failed");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The printer ports: the BIOS status byte and the readiness rules, and the ports reached
+// through LPT1..LPT3 as files, devices and commands.
+#include "output/printer_port.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/file_compare.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+TEST(OutputPrinterStatus, KernelStatusAsBiosStatus) {
+  // The register's error and acknowledge lines are active low; the kernel gives busy already
+  // inverted (set: not busy). The low three bits carry nothing.
+  const std::pair<int, std::uint8_t> cases[] = {
+      {0xD8, 0x90},                // idle and on line: not busy, selected
+      {0xDF, 0x90}, {0x58, 0x10},  // busy
+      {0xF0, 0xB8},                // out of paper with the error line low: paper out, I/O error
+      {0x90, 0xD8},                // error line low while acknowledging
+      {0x00, 0x48},                // nothing connected: I/O error and acknowledge read as set
+  };
+  for (const auto& [lp, bios] : cases) EXPECT_EQ(BiosStatusFromLp(lp), bios) << lp;
+}
+
+TEST(OutputPrinterStatus, ReadinessByMode) {
+  struct Case {
+    std::uint8_t mode, mask, status;
+    bool ready;
+  } cases[] = {
+      {2, 0, 0x90, true},    {2, 0, 0x10, true},  // busy is not "not ready" in mode 2
+      {2, 0, 0x20, false},   {2, 0, 0x08, false},    {2, 0, 0x01, false}, {2, 0, 0xB8, false},
+      {2, 0, 0xD0, true},    {0, 0, 0x29, true},     {1, 0, 0x10, false}, {1, 0, 0x90, true},
+      {1, 0, 0x91, false},   {3, 0, 0x88, true},     {3, 0, 0xA0, false}, {3, 0, 0x00, false},
+      {4, 0x90, 0x90, true}, {4, 0x90, 0x80, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ReadyInMode(c.mode, c.mask, c.status), c.ready)
+        << int(c.mode) << " " << int(c.status);
+  }
+}
+
+class OutputPrinterPort : public ::testing::Test {
+ protected:
+  std::string Path(const std::string& name) const { return (dir_.path() / name).string(); }
+  static std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return std::vector<std::uint8_t>(s.begin(), s.end());
+  }
+  ScopedTempDir dir_;
+};
+
+TEST_F(OutputPrinterPort, FileReceivesTheBytesAndIsEmptiedAtEveryOpening) {
+  const std::string out = Path("printer.out");
+  std::ofstream(out) << "old contents";
+  ScopedEnv env("LPT2", out);
+  {
+    auto port = PrinterPort::Create(1, 2, 0);
+    ASSERT_NE(port, nullptr);
+    EXPECT_EQ(port->Setting(), out);
+    EXPECT_TRUE(port->Ready());
+    EXPECT_TRUE(port->WriteByte('A'));
+    const auto bc = Bytes("BC\r\n");
+    EXPECT_EQ(port->WriteBlock(bc.data(), bc.size()), 4u);
+    EXPECT_EQ(port->TakeError(), 0);
+  }
+  EXPECT_TRUE(FileHolds(out, "ABC\r\n"));
+  {
+    auto port = PrinterPort::Create(1, 2, 0);
+    EXPECT_TRUE(port->WriteByte('Z'));
+  }
+  EXPECT_TRUE(FileHolds(out, "Z"));
+}
+
+TEST_F(OutputPrinterPort, SettingNamesTheFileToCreate) {
+  const std::string out = Path("new.prn");
+  ScopedEnv env("LPT3", out);
+  auto port = PrinterPort::Create(2, 2, 0);
+  EXPECT_TRUE(port->IsOpen());
+  EXPECT_TRUE(port->WriteByte('x'));
+  port.reset();
+  EXPECT_TRUE(FileHolds(out, "x"));
+}
+
+TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
+  {
+    ScopedEnv env("LPT1", std::nullopt);
+    EXPECT_EQ(PrinterPortSetting(0), "/dev/lp0");
+    ScopedEnv empty("LPT2", "");
+    EXPECT_EQ(PrinterPortSetting(1), "/dev/lp1");
+    ScopedEnv unset("LPT3", std::nullopt);
+    bool fromEnvironment = true;
+    EXPECT_EQ(PrinterPortSetting(2, &fromEnvironment), "/dev/lp2");
+    EXPECT_FALSE(fromEnvironment);
+  }
+  EXPECT_EQ(PrinterPort::Create(3, 2, 0), nullptr);
+  EXPECT_EQ(PrinterPort::Create(-1, 2, 0), nullptr);
+
+  const std::string missingDir = Path("no/such/dir/printer.out");
+  const std::string underDev = "/dev/sr_test_no_such_printer";
+  for (const std::string& setting : {missingDir, underDev, std::string("|"), std::string("|   ")}) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, 2, 0);
+    ASSERT_NE(port, nullptr);
+    EXPECT_FALSE(port->IsOpen());
+    EXPECT_EQ(port->QueryStatus(), kBiosTimeOut);
+    EXPECT_FALSE(port->Ready());
+    EXPECT_FALSE(port->WriteByte('A'));
+    const auto b = Bytes("abc");
+    EXPECT_EQ(port->WriteBlock(b.data(), b.size()), 0u);
+    EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    EXPECT_EQ(port->TakeError(), 0);  // reading cleared it
+  }
+  struct stat st;
+  EXPECT_NE(stat(underDev.c_str(), &st), 0) << "a path under /dev/ must never be created";
+}
+
+TEST_F(OutputPrinterPort, CommandTakesTheBytesOnItsInput) {
+  const std::string out = Path("piped.out");
+  ScopedEnv env("LPT1", "|cat > '" + out + "'; echo noise; echo more noise >&2");
+  auto port = PrinterPort::Create(0, 2, 0);
+  ASSERT_TRUE(port->IsOpen());
+  EXPECT_TRUE(port->Ready());
+  const auto b = Bytes("line 1\r\n\x0C");
+  EXPECT_EQ(port->WriteBlock(b.data(), b.size()), b.size());
+  port.reset();  // waits for the command
+  EXPECT_TRUE(FileHolds(out, "line 1\r\n\x0C"));
+}
+
+TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
+  const std::vector<std::uint8_t> data(1 << 20, 'x');
+  for (const char* setting : {"|true", "|head -c 10 >/dev/null", "/dev/full"}) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, 2, 0);
+    ASSERT_TRUE(port->IsOpen());
+    EXPECT_TRUE(port->Ready());
+    EXPECT_LT(port->WriteBlock(data.data(), data.size()), data.size());
+    EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    // The port stays faulted: the next byte is not tried.
+    EXPECT_EQ(port->QueryStatus() & kBiosIoError, kBiosIoError);
+    EXPECT_FALSE(port->WriteByte('y'));
+  }
+}
+
+TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {
+  ScopedEnv env("LPT1", "/dev/null");
+  auto port = PrinterPort::Create(0, 2, 0);
+  EXPECT_EQ(port->QueryStatus(), kBiosNotBusy | kBiosSelected);
+  EXPECT_TRUE(port->WriteByte('A'));
+  EXPECT_EQ(port->TakeError(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,217 @@
+// The report stream on "QJ.OUT" and the viewer that shows it.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <string>
+
+#include "core/status.h"
+#include "kit/headless_backend.h"
+#include "output/report_output.h"
+#include "tests/support/file_compare.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+class OutputReportFile : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    ReportDestination = File;
+    ClearLastStatusMessage();
+  }
+  void TearDown() override {
+    ReportDestination = Screen;
+    TempDirTest::TearDown();
+  }
+  // A report of the given lines, each ended with carriage return and line feed.
+  static void WriteLines(int count, const std::string& prefix = "Line ") {
+    for (int i = 1; i <= count; ++i) {
+      WriteText(prefix);
+      WriteRightAligned(std::to_string(i), 2);
+      EndLine();
+    }
+  }
+};
+
+TEST_F(OutputReportFile, WritesExactlyWhatTheReportWrites) {
+  for (std::uint8_t destination : {Screen, File}) {
+    SCOPED_TRACE(int(destination));
+    ReportDestination = destination;
+    ASSERT_TRUE(OpenReportOutput());
+    WriteText("Name");
+    WritePadded("ab", 5);
+    WriteRightAligned("7", 3);
+    WriteRun('\xCD', 4);
+    EndLine();
+    WritePadded("longer", 3);
+    WriteRightAligned("wider", 2);
+    WriteRun('x', 0);
+    WriteText("");
+    EndLine();
+    WriteText("no line end");
+    CloseReportOutput();
+    EXPECT_TRUE(FileHolds("QJ.OUT", "Nameab     7\xCD\xCD\xCD\xCD\r\nlongerwider\r\nno line end"));
+  }
+}
+
+TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
+  ASSERT_TRUE(OpenReportOutput());
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string line = "row " + std::to_string(i);
+    WriteText(line);
+    EndLine();
+    expected += line + "\r\n";
+  }
+  CloseReportOutput();
+  EXPECT_TRUE(FileHolds("QJ.OUT", expected));
+  ASSERT_TRUE(OpenReportOutput());
+  WriteText("short");
+  CloseReportOutput();
+  EXPECT_TRUE(FileHolds("QJ.OUT", "short"));
+  // A report that writes nothing leaves an empty file.
+  ASSERT_TRUE(OpenReportOutput());
+  CloseReportOutput();
+  EXPECT_TRUE(FileHolds("QJ.OUT", ""));
+}
+
+TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
+  ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
+  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  WriteText("goes nowhere");
+  CloseReportOutput();
+  // A FIFO of that name without a reader is refused instead of waiting forever.
+  ASSERT_EQ(rmdir("QJ.OUT"), 0);
+  ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
+  ClearLastStatusMessage();
+  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+}
+
+TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
+  std::ofstream("QJ.OUT") << "earlier report";
+  ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
+  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
+}
+
+using OutputReportFileDeathTest = OutputReportFile;
+
+// Limits the size of files this process may write (the limit applies to the death test's
+// child only).
+void LimitFileSize(rlim_t bytes) {
+  struct rlimit limit;
+  getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = bytes;
+  setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
+  EXPECT_EXIT(
+      {
+        if (!OpenReportOutput()) std::exit(1);
+        LimitFileSize(10000);
+        WriteLines(5000);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(101), "write to QJ.OUT failed");
+  // What is still buffered when the report closes is written like the rest: a failure there
+  // is not lost silently either. (A full device stands for a full disk.)
+  unlink("QJ.OUT");
+  ASSERT_EQ(symlink("/dev/full", "QJ.OUT"), 0);
+  EXPECT_EXIT(
+      {
+        if (!OpenReportOutput()) std::exit(1);
+        WriteText("a short report");
+        CloseReportOutput();
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(101), "write to QJ.OUT failed: No space left on device");
+}
+
+class OutputViewer : public OutputReportFile {
+ protected:
+  void SetUp() override {
+    OutputReportFile::SetUp();
+    ReportDestination = Screen;
+  }
+  void WriteReport(int lines) {
+    ASSERT_TRUE(OpenReportOutput());
+    WriteLines(lines);
+    CloseReportOutput();
+  }
+  void WriteBytes(std::size_t n) {
+    ASSERT_TRUE(OpenReportOutput());
+    WriteRun('x', n);
+    CloseReportOutput();
+  }
+};
+
+TEST_F(OutputViewer, ShowsTheReportReadOnlyWithoutStatusLineUntilEsc) {
+  WriteReport(30);
+  backend().PushCheck([this] {
+    EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 ");
+    EXPECT_EQ(backend().ShownRow(25).substr(0, 8), "Line 25 ");  // no status line
+  });
+  backend().PushText("XY");
+  backend().PushKey(kKeyEnter);
+  backend().PushKey(kKeyDel);
+  backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
+  backend().PushKey(kKeyEsc);
+  backend().PushKey(kKeyEsc);  // left for whatever runs next
+  ShowReportOutput();
+  EXPECT_EQ(backend().Pending(), 1u);
+  EXPECT_EQ(LastStatusMessage(), "");
+  std::string expected;
+  for (int i = 1; i <= 30; ++i)
+    expected += "Line " + std::string(i < 10 ? " " : "") + std::to_string(i) + "\r\n";
+  EXPECT_TRUE(FileHolds("QJ.OUT", expected));
+}
+
+TEST_F(OutputViewer, EmptyOrMissingReportShowsNothing) {
+  WriteReport(0);
+  backend().PushKey(kKeyEsc);
+  ShowReportOutput();
+  EXPECT_EQ(backend().Pending(), 1u);  // no viewer ran
+  EXPECT_EQ(LastStatusMessage(), "");
+  ASSERT_EQ(unlink("QJ.OUT"), 0);
+  ShowReportOutput();
+  ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
+  ShowReportOutput();
+  EXPECT_EQ(backend().Pending(), 1u);
+  EXPECT_EQ(LastStatusMessage(), "");
+}
+
+TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
+  // The buffer is 65,535 bytes; the viewer takes a file of at most 3 bytes less.
+  WriteBytes(65533);
+  ShowReportOutput();
+  EXPECT_EQ(LastStatusMessage(), "Memo error.  Status = 7115");
+  struct stat st;
+  ASSERT_EQ(stat("QJ.OUT", &st), 0);
+  EXPECT_EQ(st.st_size, 65533);
+
+  ClearLastStatusMessage();
+  WriteBytes(65532);
+  backend().PushCheck([this] { EXPECT_EQ(backend().ShownAt(1, 1).ch, 'x'); });
+  backend().PushKey(kKeyEsc);
+  ShowReportOutput();
+  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(backend().Pending(), 0u);
+}
+
+TEST_F(OutputViewer, UnreadableReportIsAMemoError) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
+  WriteReport(3);
+  ASSERT_EQ(chmod("QJ.OUT", 0200), 0);
+  ShowReportOutput();
+  EXPECT_EQ(LastStatusMessage(), "Memo error.  Status = 5");
+}
+
+}  // namespace
