@@ -105,3 +105,19 @@ finish() {
   echo "ok"
   exit 0
 }
+
+# row_of WIDTH COL TEXT [COL TEXT ...]: a row of WIDTH blanks with each TEXT placed at its
+# column (from 1); for comparing a screen row with what the rules place where.
+row_of() {
+  python3 - "$@" <<'PY'
+import sys
+width = int(sys.argv[1])
+row = [" "] * width
+args = sys.argv[2:]
+for i in range(0, len(args), 2):
+    col, text = int(args[i]), args[i + 1]
+    for j, ch in enumerate(text):
+        row[col - 1 + j] = ch
+print("".join(row))
+PY
+}

@@ -7,9 +7,9 @@ make_school "$WORK/school"
 start_app "$WORK/school" attreports/attendance_reports /M
 
 expect_text "Attendance Reports Menu"
+want=$(row_of 80 1 "│" 3 " Options " 19 " By Class " 34 " By Student " 68 " Main Menu " 80 "│")
 row2=$(screen_row 2)
-[[ "$row2" == "│ Options        By Class       By Student "*" Main Menu "*"│"* ]] ||
-  fail "menu bar row: '$row2'"
+[ "${row2:0:80}" = "$want" ] || fail "menu bar row: '$row2'"
 expect_no_text "Roster"
 
 send b

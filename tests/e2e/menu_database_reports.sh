@@ -8,9 +8,11 @@ make_school "$WORK/school"
 start_app "$WORK/school" dbreports/database_reports
 
 expect_text "Database Reports Menu"
+# Items at their columns inside the bar, whose inside starts at screen column 2.
+want=$(row_of 80 1 "│" 3 " Options " 13 " Roster " 22 " Students " 33 " Classes " 43 " Teachers " \
+  68 " Main Menu " 80 "│")
 row2=$(screen_row 2)
-[[ "$row2" == "│ Options  Roster  Students  Classes  Teachers "*" Main Menu "*"│"* ]] ||
-  fail "menu bar row: '$row2'"
+[ "${row2:0:80}" = "$want" ] || fail "menu bar row: '$row2'"
 [[ "$(screen_row 1)" == "╒"*" Database Reports Menu "*"╕"* ]] || fail "title row: '$(screen_row 1)'"
 expect_text "Select your printer and report destination."
 
