@@ -8,6 +8,9 @@
 
 namespace {
 
+using dbreports::ReportTable;
+using dbreports::SortRecordAt;
+
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 3;
 

@@ -11,6 +11,9 @@
 #include "core/status.h"
 #include "engine/engine.h"
 
+// In a namespace of their own: the attendance reports may keep helpers of the same names.
+namespace dbreports {
+
 // A table and a record buffer on it, opened and closed together (every result through
 // EngineCheck).
 struct ReportTable {
@@ -57,3 +60,5 @@ Record SortRecordAt(const void* p) {
   std::memcpy(&r, p, sizeof r);
   return r;
 }
+
+}  // namespace dbreports

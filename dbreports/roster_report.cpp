@@ -12,6 +12,9 @@
 
 namespace {
 
+using dbreports::ReportTable;
+using dbreports::SortRecordAt;
+
 constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 58;
 constexpr std::int16_t kLinesPerStudent = 2;

@@ -8,6 +8,9 @@
 
 namespace {
 
+using dbreports::ReportTable;
+using dbreports::SortRecordAt;
+
 constexpr std::uint16_t kMaxTeachers = 100;
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4

@@ -5,12 +5,12 @@
 //   class report:   all 5,000 classes, with a teacher lookup for each;
 //   student report and roster: 50 selected classes of 45 students (2,250 enrolments).
 // For each it prints the time of one run against the time of reading, once and in order, the
-// bytes of the tables the report reads (target: below 3 times), and the growth of the peak
-// resident memory while the report runs (measured in a child process per report).
+// bytes of the tables the report reads (target: below 3 times) and against one pass through
+// the engine over them, and how far the resident memory rises while the report runs (in a
+// child process per report, tables parsed afresh).
 //
 // Usage: reports_bench [--students N] [--classes N] [--runs N] [--keep DIR]
 #include <malloc.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -159,9 +159,18 @@ void RosterForSelected() {
   RunReport(RosterReportForSelected);
 }
 
+// A "VmRSS:" or "VmHWM:" figure of /proc/self/status in KiB, or -1.
+long StatusKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::strlen(field));
+  return -1;
+}
+
 // Runs the report once in a child process with an empty table cache, as the first report
-// after the program starts; gives the growth of the child's peak resident memory in KiB
-// while the report runs, or -1.
+// after the program starts; gives how far the child's resident memory rose above what it
+// was before the report (the peak is reset first), in KiB, or -1.
 long PeakGrowthKiB(const Bench& b) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -169,12 +178,12 @@ long PeakGrowthKiB(const Bench& b) {
   if (pid == 0) {
     close(fds[0]);
     ClearTableCache();
-    rusage before{};
-    getrusage(RUSAGE_SELF, &before);
+    long growth = -1;
+    std::ofstream("/proc/self/clear_refs") << "5";  // resets the peak to the current size
+    const long before = StatusKiB("VmRSS:");
     b.run();
-    rusage after{};
-    getrusage(RUSAGE_SELF, &after);
-    const long growth = after.ru_maxrss - before.ru_maxrss;
+    const long peak = StatusKiB("VmHWM:");
+    if (before >= 0 && peak >= 0) growth = peak - before;
     const ssize_t written = write(fds[1], &growth, sizeof growth);
     _exit(written == static_cast<ssize_t>(sizeof growth) ? 0 : 1);
   }
