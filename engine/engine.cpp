@@ -29,48 +29,47 @@ struct OpenTable {
 struct RecordBuffer {
   bool open = false;
   TableHandle table = 0;
+  // The table's fields and code page, fixed while the table is open (a write that would
+  // change them is refused).
+  std::shared_ptr<const TableData> layout;
+  const CodePageMaps* maps = nullptr;
   std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
 };
 
-std::array<OpenTable, kEngineMaxOpenTables>& Tables() {
-  static std::array<OpenTable, kEngineMaxOpenTables> tables;
-  return tables;
-}
-
-std::array<RecordBuffer, kEngineMaxRecordBuffers>& Buffers() {
-  static std::array<RecordBuffer, kEngineMaxRecordBuffers> buffers;
-  return buffers;
-}
+std::array<OpenTable, kEngineMaxOpenTables> tables;
+std::array<RecordBuffer, kEngineMaxRecordBuffers> buffers;
 
 OpenTable* TableOf(TableHandle handle) {
   if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
-  OpenTable& t = Tables()[handle - 1];
+  OpenTable& t = tables[handle - 1];
   return t.open ? &t : nullptr;
 }
 
 RecordBuffer* BufferOf(RecordHandle handle) {
   if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
-  RecordBuffer& b = Buffers()[handle - 1];
+  RecordBuffer& b = buffers[handle - 1];
   return b.open ? &b : nullptr;
 }
 
+void CloseBuffer(RecordBuffer& b) {
+  b.open = false;
+  b.table = 0;
+  b.layout.reset();
+  b.maps = nullptr;
+}
+
 void CloseEverything() {
-  for (OpenTable& t : Tables()) t = OpenTable{};
-  for (RecordBuffer& b : Buffers()) {
-    b.open = false;
-    b.table = 0;
-  }
+  for (OpenTable& t : tables) t = OpenTable{};
+  for (RecordBuffer& b : buffers) CloseBuffer(b);
   ClearTableCache();
 }
 
-// The buffer, its table and the field, checked; type 0 accepts any field type.
-EngineResult FieldOf(RecordHandle record, std::int16_t field, std::uint8_t type,
-                     RecordBuffer*& buffer, OpenTable*& table, const FieldInfo*& info) {
+// The buffer and its field, checked; type 0 accepts any field type.
+inline EngineResult FieldOf(RecordHandle record, std::int16_t field, std::uint8_t type,
+                            RecordBuffer*& buffer, const FieldInfo*& info) {
   buffer = BufferOf(record);
   if (buffer == nullptr) return kEngineBadRecordHandle;
-  table = TableOf(buffer->table);
-  if (table == nullptr) return kEngineBadRecordHandle;
-  const auto& fields = table->data->fields;
+  const auto& fields = buffer->layout->fields;
   if (field < 1 || static_cast<std::size_t>(field) > fields.size()) return kEngineFieldOutOfRange;
   info = &fields[static_cast<std::size_t>(field) - 1];
   if (type != 0 && info->type != type) return kEngineWrongFieldType;
@@ -102,7 +101,7 @@ bool SameLayout(const TableData& a, const TableData& b) {
 // first record.
 void ShareWrittenTable(const std::string& path, const std::shared_ptr<const TableData>& data,
                        std::size_t inserted) {
-  for (OpenTable& t : Tables()) {
+  for (OpenTable& t : tables) {
     if (!t.open || t.path != path) continue;
     t.data = data;
     if (inserted == kBeforeFirst)
@@ -269,7 +268,6 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return r;
   if (indexId != 0) return kEngineNoSuchIndex;
-  auto& tables = Tables();
   auto slot =
       std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
   if (slot == tables.end()) return kEngineTooManyTables;
@@ -288,12 +286,8 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
 EngineResult EngineCloseTable(TableHandle table) {
   OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  for (RecordBuffer& b : Buffers()) {
-    if (b.open && b.table == table) {
-      b.open = false;
-      b.table = 0;
-    }
-  }
+  for (RecordBuffer& b : buffers)
+    if (b.open && b.table == table) CloseBuffer(b);
   t->open = false;
   t->data.reset();
   t->path.clear();
@@ -312,7 +306,6 @@ EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   const OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  auto& buffers = Buffers();
   auto slot =
       std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
   if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
@@ -323,6 +316,8 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   }
   slot->open = true;
   slot->table = table;
+  slot->layout = t->data;
+  slot->maps = t->maps;
   record = static_cast<RecordHandle>(slot - buffers.begin() + 1);
   return kEngineOk;
 }
@@ -330,8 +325,7 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
 EngineResult EngineCloseRecordBuffer(RecordHandle record) {
   RecordBuffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
-  b->open = false;
-  b->table = 0;
+  CloseBuffer(*b);
   return kEngineOk;
 }
 
@@ -400,40 +394,43 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
 
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
   RecordBuffer* b;
-  OpenTable* t;
   const FieldInfo* f;
-  EngineResult r = FieldOf(record, field, kFieldAlpha, b, t, f);
+  const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
   if (r != kEngineOk) return r;
   const std::string_view stored = DecodeAlpha(b->bytes.data() + f->offset, f->width);
+  const std::size_t n = stored.size();
+  if (b->maps->identity) {
+    value.Assign(stored);
+    return kEngineOk;
+  }
   char text[LongText::kCapacity];
-  const std::size_t n = std::min(stored.size(), sizeof text);
+  const unsigned char* map = b->maps->toCp437;
   for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(t->maps->toCp437[static_cast<unsigned char>(stored[i])]);
+    text[i] = static_cast<char>(map[static_cast<unsigned char>(stored[i])]);
   value.Assign(std::string_view(text, n));
   return kEngineOk;
 }
 
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
   RecordBuffer* b;
-  OpenTable* t;
   const FieldInfo* f;
-  EngineResult r = FieldOf(record, field, kFieldAlpha, b, t, f);
+  const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
   if (r != kEngineOk) return r;
   const auto nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   char text[255];
   const std::size_t n = std::min<std::size_t>(value.size(), f->width);
+  const unsigned char* map = b->maps->fromCp437;
   for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(t->maps->fromCp437[static_cast<unsigned char>(value[i])]);
+    text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
   EncodeAlpha(b->bytes.data() + f->offset, f->width, std::string_view(text, n));
   return kEngineOk;
 }
 
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
   RecordBuffer* b;
-  OpenTable* t;
   const FieldInfo* f;
-  EngineResult r = FieldOf(record, field, kFieldShort, b, t, f);
+  const EngineResult r = FieldOf(record, field, kFieldShort, b, f);
   if (r != kEngineOk) return r;
   std::int16_t v = 0;
   DecodeShort(b->bytes.data() + f->offset, v);  // blank reads as 0
@@ -443,9 +440,8 @@ EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_
 
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
   RecordBuffer* b;
-  OpenTable* t;
   const FieldInfo* f;
-  EngineResult r = FieldOf(record, field, kFieldShort, b, t, f);
+  const EngineResult r = FieldOf(record, field, kFieldShort, b, f);
   if (r != kEngineOk) return r;
   // -32768 would be stored as the blank value and read back as 0.
   if (value == std::numeric_limits<std::int16_t>::min()) return kEngineValueOutOfRange;

@@ -1,7 +1,6 @@
 #include "engine/table_cache.h"
 
 #include <dirent.h>
-#include <limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,16 +66,29 @@ bool ReadTooSoonAfterChange(const struct stat& st) {
   return since < window;
 }
 
-std::unordered_map<std::string, CachedTable>& Tables() {
-  static std::unordered_map<std::string, CachedTable> tables;
-  return tables;
+// Parsed tables by the identity of their file (device and inode), so that tables of the
+// same name in different directories never mix.
+struct FileId {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+};
+struct FileIdHash {
+  std::size_t operator()(const FileId& id) const {
+    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 1000003u ^
+                                      static_cast<std::uint64_t>(id.device));
+  }
+};
+FileId IdOf(const struct stat& st) {
+  return FileId{st.st_dev, st.st_ino};
 }
 
-// Remembered name resolutions: (directory, NAME) -> file name found there.
-std::unordered_map<std::string, std::string>& Names() {
-  static std::unordered_map<std::string, std::string> names;
-  return names;
-}
+std::unordered_map<FileId, CachedTable, FileIdHash> tables;
+
+// Remembered name resolutions: NAME.DB -> the file name found for it. A remembered name is
+// used only while a file of that name is there (checked with stat at every use), so a
+// change of directory or a renamed file sends the next lookup back to the directory scan.
+std::unordered_map<std::string, std::string> names;
 
 char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -93,17 +105,6 @@ bool SameIgnoringCase(std::string_view a, std::string_view b) {
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
-}
-
-std::string CurrentDirectory() {
-  char buffer[PATH_MAX];
-  if (::getcwd(buffer, sizeof buffer) == nullptr) return std::string();
-  return std::string(buffer);
-}
-
-std::string Join(const std::string& dir, const std::string& file) {
-  if (dir.empty()) return file;
-  return dir == "/" ? dir + file : dir + "/" + file;
 }
 
 bool IsRegularFile(const std::string& path, struct stat& st) {
@@ -135,16 +136,14 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
   return false;
 }
 
-void Remember(const std::string& path, const struct stat& st,
-              std::shared_ptr<const TableData> table) {
-  auto& tables = Tables();
-  if (tables.size() >= kMaxCachedTables && tables.find(path) == tables.end()) {
+void Remember(const struct stat& st, std::shared_ptr<const TableData> table) {
+  if (tables.size() >= kMaxCachedTables && tables.find(IdOf(st)) == tables.end()) {
     // Drop tables no open table holds; failing that, everything.
     for (auto it = tables.begin(); it != tables.end();)
       it = it->second.table.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[path] = CachedTable{StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
+  tables[IdOf(st)] = CachedTable{StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
 }
 
 }  // namespace
@@ -164,17 +163,11 @@ std::string NewTableFileName(std::string_view name) {
 EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
-  const std::string wanted = NewTableFileName(name);
-  const std::string dir = CurrentDirectory();
-  std::string key = dir;
-  key += '\0';
-  key += wanted;
-
-  auto& names = Names();
-  auto it = names.find(key);
+  std::string wanted = NewTableFileName(name);
+  auto it = names.find(wanted);
   if (it != names.end()) {
     if (IsRegularFile(it->second, st)) {
-      path = Join(dir, it->second);
+      path = it->second;
       return kEngineOk;
     }
     names.erase(it);
@@ -182,15 +175,14 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   std::string found;
   if (!ScanDirectory(wanted, found, st)) return kEngineTableNotFound;
   if (names.size() >= kMaxCachedNames) names.clear();
-  names.emplace(std::move(key), found);
-  path = Join(dir, found);
+  names.emplace(std::move(wanted), found);
+  path = std::move(found);
   return kEngineOk;
 }
 
 EngineResult LoadTable(const std::string& path, const struct stat& st,
                        std::shared_ptr<const TableData>& table) {
-  auto& tables = Tables();
-  auto it = tables.find(path);
+  auto it = tables.find(IdOf(st));
   if (it != tables.end() && !it->second.racy && it->second.stamp == StampOf(st)) {
     table = it->second.table;
     return kEngineOk;
@@ -203,10 +195,10 @@ EngineResult LoadTable(const std::string& path, const struct stat& st,
   EngineResult r = ReadWholeFile(path, bytes, opened);
   if (r != kEngineOk) return r;
   auto parsed = std::make_shared<TableData>();
-  r = ParseTableBytes(bytes.data(), bytes.size(), *parsed);
+  r = ParseTableBuffer(std::move(bytes), *parsed);
   if (r != kEngineOk) return r;
   table = parsed;
-  Remember(path, opened, std::move(parsed));
+  Remember(opened, std::move(parsed));
   return kEngineOk;
 }
 
@@ -225,18 +217,15 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
   return LoadTable(path, st, table);
 }
 
-void RememberWrittenTable(const std::string& path, const struct stat& written,
+void RememberWrittenTable(const std::string&, const struct stat& written,
                           std::shared_ptr<const TableData> table) {
-  if (written.st_ino == 0) {
-    Tables().erase(path);  // no status: read it afresh next time
-    return;
-  }
-  Remember(path, written, std::move(table));
+  if (written.st_ino == 0) return;  // no status: the next open reads the file
+  Remember(written, std::move(table));
 }
 
 void ClearTableCache() {
-  Tables().clear();
-  Names().clear();
+  tables.clear();
+  names.clear();
 }
 
 std::size_t TableFileReads() {

@@ -1,10 +1,10 @@
 // Where tables are found and the parsed tables kept between opens.
 //
 // A table name is looked up in the current directory, case-insensitively, with the
-// extension .DB. The name found is remembered per directory and re-checked with one stat at
-// every use, and each parsed table is kept with the file's identity (device, inode, size,
-// modification and change times to the nanosecond): an unchanged table costs that stat, a
-// changed one is read afresh, a vanished one is noticed. A table read within a tick of the
+// extension .DB. The file name found is remembered and re-checked with one stat at every
+// use, and each parsed table is kept under its file's device and inode with the file's size
+// and modification and change times to the nanosecond: an unchanged table costs that stat,
+// a changed one is read afresh, a vanished one is noticed. A table read within a tick of the
 // file system's clock after it changed is read again at the next open, so that a change in
 // that same tick cannot go unseen.
 #pragma once
@@ -27,9 +27,8 @@ EngineResult CheckTableName(std::string_view name);
 // The file name a new table of this name gets: upper case, with ".DB".
 std::string NewTableFileName(std::string_view name);
 
-// Finds the table's file (a regular file) in the current directory. path receives its
-// absolute path (relative when the current directory cannot be named), st its status.
-// kEngineInvalidFileName or kEngineTableNotFound otherwise.
+// Finds the table's file (a regular file) in the current directory. path receives its name
+// there, st its status. kEngineInvalidFileName or kEngineTableNotFound otherwise.
 EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st);
 
 // The parsed table of a file FindTableFile gave, from the cache when the file is unchanged.

@@ -219,7 +219,13 @@ void SortRecordsByKey(TableData& t) {
   t.records.swap(sorted);
 }
 
-EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out) {
+namespace {
+
+// Parses data[0, size). When owned holds those very bytes and the chain visits the blocks in
+// ascending order (as every writer we know lays them out), the records are gathered in place
+// and owned becomes the records, saving a second copy of the table.
+EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
+                   std::vector<std::uint8_t>* owned) {
   out = TableData{};
   if (data == nullptr || size < kOldDescriptorsAt) return kEngineHeaderTruncated;
 
@@ -307,25 +313,58 @@ EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableDa
   }
   if (count != Le32(data + kRecordCountAt)) return kEngineRecordCountMismatch;
 
-  try {
-    t.records.resize(count * t.recordSize);
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  std::uint8_t* dest = t.records.data();
-  for (std::size_t b = first; b != 0;) {
-    const std::uint8_t* block = data + headerSize + (b - 1) * blockSize;
-    const auto last = static_cast<std::int16_t>(Le16(block + 4));
-    if (last >= 0) {
-      const std::size_t bytes = static_cast<std::size_t>(last) + t.recordSize;
-      std::memcpy(dest, block + kBlockHeader, bytes);
-      dest += bytes;
+  bool ascending = true;
+  for (std::size_t b = first, previous = 0; b != 0;
+       previous = b, b = Le16(data + headerSize + (b - 1) * blockSize))
+    if (b <= previous) ascending = false;
+  if (owned != nullptr && ascending) {
+    // Each block's records move to the front; they never land beyond where they were.
+    std::uint8_t* base = owned->data();
+    std::size_t dest = 0;
+    for (std::size_t b = first; b != 0;) {
+      const std::size_t at = headerSize + (b - 1) * blockSize;
+      const auto last = static_cast<std::int16_t>(Le16(base + at + 4));
+      const std::size_t next = Le16(base + at);
+      if (last >= 0) {
+        const std::size_t bytes = static_cast<std::size_t>(last) + t.recordSize;
+        std::memmove(base + dest, base + at + kBlockHeader, bytes);
+        dest += bytes;
+      }
+      b = next;
     }
-    b = Le16(block);
+    owned->resize(dest);
+    t.records = std::move(*owned);
+  } else {
+    try {
+      t.records.reserve(count * t.recordSize);
+    } catch (const std::bad_alloc&) {
+      return kEngineOutOfMemory;
+    }
+    for (std::size_t b = first; b != 0;) {
+      const std::uint8_t* block = data + headerSize + (b - 1) * blockSize;
+      const auto last = static_cast<std::int16_t>(Le16(block + 4));
+      if (last >= 0) {
+        const std::size_t bytes = static_cast<std::size_t>(last) + t.recordSize;
+        t.records.insert(t.records.end(), block + kBlockHeader, block + kBlockHeader + bytes);
+      }
+      b = Le16(block);
+    }
   }
   SortRecordsByKey(t);
   out = std::move(t);
   return kEngineOk;
+}
+
+}  // namespace
+
+EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out) {
+  return Parse(data, size, out, nullptr);
+}
+
+EngineResult ParseTableBuffer(std::vector<std::uint8_t>&& bytes, TableData& out) {
+  const EngineResult r = Parse(bytes.data(), bytes.size(), out, &bytes);
+  std::vector<std::uint8_t>().swap(bytes);  // what was not taken over is released
+  return r;
 }
 
 EngineResult ReadTableFile(const std::string& path, TableData& out) {
@@ -334,7 +373,7 @@ EngineResult ReadTableFile(const std::string& path, TableData& out) {
   struct stat st;
   const EngineResult r = ReadWholeFile(path, bytes, st);
   if (r != kEngineOk) return r;
-  return ParseTableBytes(bytes.data(), bytes.size(), out);
+  return ParseTableBuffer(std::move(bytes), out);
 }
 
 EngineResult CheckTableForWriting(const TableData& t) {

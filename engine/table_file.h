@@ -92,6 +92,9 @@ void SortRecordsByKey(TableData& t);
 
 // Parses a table from its bytes. On failure out is left empty.
 EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out);
+// The same, taking over the bytes: the records are gathered inside them where the block
+// chain allows, so a table costs one copy in memory. bytes is left empty.
+EngineResult ParseTableBuffer(std::vector<std::uint8_t>&& bytes, TableData& out);
 // Reads the whole file in one go and parses it. kEngineTableNotFound when it does not exist,
 // kEngineCannotRead when it cannot be read, else the result of ParseTableBytes.
 EngineResult ReadTableFile(const std::string& path, TableData& out);
