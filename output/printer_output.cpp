@@ -89,9 +89,10 @@ bool OpenPrinterOutput() {
 
   BindReportOutputToPrinter(*port);
   if (!port->Ready()) {
+    // Nothing has been written yet, so closing the stream sends nothing.
+    CloseReportStream();
     definition->SetOutputDevice(nullptr);
     port.reset();
-    CloseReportStream();
     StatusMessage("Printer is not ready");
     return false;
   }
