@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-class Screen;
+class ScreenGrid;
 
 // Key codes. 1..255 are characters (code page 437 bytes, as typed); the named keys lie
 // above 255. Ctrl+letter and Alt+character have ranges of their own (see the helpers).
@@ -90,7 +90,7 @@ class Backend {
   virtual ~Backend() = default;
 
   // Shows the screen (only what changed since the last call needs to be sent).
-  virtual void Present(const Screen& screen) = 0;
+  virtual void Present(const ScreenGrid& screen) = 0;
   // Waits for the next event. False when no event will ever come (a headless script is
   // exhausted, the terminal is gone); the running component then returns with Error (5).
   virtual bool NextEvent(Event& event) = 0;

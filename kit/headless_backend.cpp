@@ -12,7 +12,7 @@ void HeadlessBackend::PushCheck(std::function<void()> check) {
   script_.push_back(Step{Event{}, std::move(check)});
 }
 
-void HeadlessBackend::Present(const Screen& screen) {
+void HeadlessBackend::Present(const ScreenGrid& screen) {
   shown_ = screen;
   ++presents_;
 }

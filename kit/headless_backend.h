@@ -32,12 +32,12 @@ class HeadlessBackend : public Backend {
   int BeepCount() const { return beeps_; }
   int PresentCount() const { return presents_; }
   // The screen as last presented.
-  const Screen& Shown() const { return shown_; }
+  const ScreenGrid& Shown() const { return shown_; }
   Cell ShownAt(int row, int col) const { return shown_.At(row, col); }
   std::string ShownRow(int row) const { return shown_.RowText(row); }
 
   // --- Backend ---
-  void Present(const Screen& screen) override;
+  void Present(const ScreenGrid& screen) override;
   bool NextEvent(Event& event) override;
   void Beep() override { ++beeps_; }
   bool HasColors() const override { return hasColors_; }
@@ -54,5 +54,5 @@ class HeadlessBackend : public Backend {
   bool hasMouse_;
   int beeps_ = 0;
   int presents_ = 0;
-  Screen shown_;
+  ScreenGrid shown_;
 };

@@ -13,52 +13,52 @@ int Index(int row, int col) {
 }
 }  // namespace
 
-Screen::Screen() {
+ScreenGrid::ScreenGrid() {
   Clear();
 }
 
-Cell Screen::At(int row, int col) const {
+Cell ScreenGrid::At(int row, int col) const {
   if (!OnScreen(row, col)) return Cell{};
   return cells_[Index(row, col)];
 }
 
-void Screen::Put(int row, int col, Cell cell) {
+void ScreenGrid::Put(int row, int col, Cell cell) {
   if (OnScreen(row, col)) cells_[Index(row, col)] = cell;
 }
 
-void Screen::SetAttr(int row, int col, std::uint8_t attr) {
+void ScreenGrid::SetAttr(int row, int col, std::uint8_t attr) {
   if (OnScreen(row, col)) cells_[Index(row, col)].attr = attr;
 }
 
-void Screen::Write(int row, int col, std::string_view text, std::uint8_t attr) {
+void ScreenGrid::Write(int row, int col, std::string_view text, std::uint8_t attr) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     Put(row, col + static_cast<int>(i), static_cast<std::uint8_t>(text[i]), attr);
   }
 }
 
-void Screen::Fill(int row1, int col1, int row2, int col2, Cell cell) {
+void ScreenGrid::Fill(int row1, int col1, int row2, int col2, Cell cell) {
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) Put(r, c, cell);
 }
 
-std::string Screen::RowText(int row) const {
+std::string ScreenGrid::RowText(int row) const {
   return Text(row, 1, kScreenWidth);
 }
 
-std::string Screen::Text(int row, int col, int len) const {
+std::string ScreenGrid::Text(int row, int col, int len) const {
   std::string s;
   for (int i = 0; i < len; ++i) s.push_back(static_cast<char>(At(row, col + i).ch));
   return s;
 }
 
-std::vector<Cell> Screen::Save(int row1, int col1, int row2, int col2) const {
+std::vector<Cell> ScreenGrid::Save(int row1, int col1, int row2, int col2) const {
   std::vector<Cell> cells;
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) cells.push_back(At(r, c));
   return cells;
 }
 
-void Screen::Restore(int row1, int col1, int row2, int col2, const std::vector<Cell>& cells) {
+void ScreenGrid::Restore(int row1, int col1, int row2, int col2, const std::vector<Cell>& cells) {
   std::size_t i = 0;
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) {
@@ -67,14 +67,14 @@ void Screen::Restore(int row1, int col1, int row2, int col2, const std::vector<C
     }
 }
 
-void Screen::SetCursor(int row, int col, bool visible) {
+void ScreenGrid::SetCursor(int row, int col, bool visible) {
   cursorRow_ = row;
   cursorCol_ = col;
   cursorVisible_ = visible && OnScreen(row, col);
 }
 
-Screen& TheScreen() {
-  static Screen screen;
+ScreenGrid& TheScreen() {
+  static ScreenGrid screen;
   return screen;
 }
 

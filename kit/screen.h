@@ -25,9 +25,9 @@ struct Cell {
   friend bool operator==(const Cell&, const Cell&) = default;
 };
 
-class Screen {
+class ScreenGrid {
  public:
-  Screen();
+  ScreenGrid();
 
   int Width() const { return kScreenWidth; }
   int Height() const { return kScreenHeight; }
@@ -67,7 +67,7 @@ class Screen {
 };
 
 // The one screen of the program.
-Screen& TheScreen();
+ScreenGrid& TheScreen();
 inline int ScreenWidth() {
   return kScreenWidth;
 }

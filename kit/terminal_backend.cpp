@@ -112,7 +112,7 @@ struct TerminalBackend::State {
   bool leftDown = false;
   bool valid = false;  // shown[] matches the terminal
   Cell shown[kScreenHeight * kScreenWidth];
-  Screen last;  // the screen as last presented, for redrawing after a resize
+  ScreenGrid last;  // the screen as last presented, for redrawing after a resize
   bool haveLast = false;
   short pairs[16][16] = {};
   short nextPair = 1;
@@ -247,7 +247,7 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 }  // namespace
 
-void TerminalBackend::Present(const Screen& screen) {
+void TerminalBackend::Present(const ScreenGrid& screen) {
   State& s = *state_;
   if (!s.running) return;
   s.last = screen;
@@ -362,7 +362,7 @@ bool TerminalBackend::NextEvent(Event& event) {
           mvaddstr(0, 0, kEnlargeMessage);
           refresh();
         } else if (s.haveLast) {
-          const Screen last = s.last;
+          const ScreenGrid last = s.last;
           Present(last);
         }
         continue;

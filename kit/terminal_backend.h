@@ -24,7 +24,7 @@ class TerminalBackend : public Backend {
   void Stop();
   bool Running() const;
 
-  void Present(const Screen& screen) override;
+  void Present(const ScreenGrid& screen) override;
   bool NextEvent(Event& event) override;
   void Beep() override;
   bool HasColors() const override;

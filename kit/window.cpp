@@ -145,7 +145,7 @@ Cell Window::InsideAt(int row, int col) const {
 
 void Window::DrawShadow() {
   if (!shadow_ || parent_ != nullptr) return;
-  Screen& s = TheScreen();
+  ScreenGrid& s = TheScreen();
   const int f = framed_ ? 1 : 0;
   const int r1 = y1_ - f, r2 = y2_ + f;
   const int c1 = x1_ - f, c2 = x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0);
@@ -157,7 +157,7 @@ void Window::DrawShadow() {
 
 void Window::DrawFrame() {
   if (!framed_) return;
-  Screen& s = TheScreen();
+  ScreenGrid& s = TheScreen();
   const std::uint8_t fa = Attr(colors_.frame);
   const int top = y1_ - 1, bottom = y2_ + 1, left = x1_ - 1, right = x2_ + 1;
   s.Put(top, left, frame_.topLeft, fa);
@@ -184,7 +184,7 @@ void Window::DrawFrame() {
 
 void Window::DrawScrollBar() {
   if (!scrollBar_) return;
-  Screen& s = TheScreen();
+  ScreenGrid& s = TheScreen();
   const int col = x2_ + 1;
   const std::uint8_t ta = Attr(colors_.scrollBar);
   const ScrollBarArrows arrows = GetScrollBarArrows();
@@ -203,7 +203,7 @@ void Window::DrawScrollBar() {
 }
 
 void Window::BlitInside() {
-  Screen& s = TheScreen();
+  ScreenGrid& s = TheScreen();
   const int w = Width();
   for (int r = 0; r < Height(); ++r)
     for (int c = 0; c < w; ++c)

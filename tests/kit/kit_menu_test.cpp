@@ -186,7 +186,7 @@ TEST_F(KitMenu, BuildingErrorsAreReported) {
 
 TEST_F(KitMenu, DisposeErasesBarAndPullDown) {
   FillPattern();
-  const Screen before = TheScreen();
+  const ScreenGrid before = TheScreen();
   {
     auto m = BuildSampleMenu();
     backend.PushKey(CharKey('o'));

@@ -172,7 +172,7 @@ TEST_F(KitPickList, PickCommandSetReturnsThePressForTheDrag) {
 
 TEST_F(KitPickList, ListDisposedBeforeItsDialog) {
   FillPattern();
-  const Screen before = TheScreen();
+  const ScreenGrid before = TheScreen();
   PickForm f(12);
   f.dialog->Draw();
   f.pick.reset();

@@ -40,7 +40,7 @@ TEST_F(KitWindow, FrameTitleAndShadowCells) {
 
 TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
   FillPattern();
-  const Screen before = TheScreen();
+  const ScreenGrid before = TheScreen();
   auto sameAsBefore = [&] {
     for (int r = 1; r <= kScreenHeight; ++r)
       for (int c = 1; c <= kScreenWidth; ++c)

@@ -8,8 +8,7 @@
 #include <optional>
 #include <string>
 
-// Included by the .cpp only: kit/screen.h's class Screen and the report destination Screen
-// of output/report_output.h cannot be seen from the same file.
+// The headless backend is reached through backend(); its header stays out of this one.
 class HeadlessBackend;
 
 // Makes a new empty directory under the system's temporary directory and makes it the
