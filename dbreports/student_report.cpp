@@ -1,7 +1,6 @@
 #include "dbreports/student_report.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "classsel/select_classes.h"
 #include "core/reference_data.h"
@@ -21,12 +20,6 @@ constexpr std::int16_t kLinesPerEntry = 4;
 
 ReportTable grades;
 ReportTable students;
-
-// The IDs already taken among the records that share the current name. The sort orders by
-// name only, so every enrolment of one student falls in the same run of equal names; a
-// student is listed once however many selected classes they attend, and two different
-// students who share a name are both listed.
-std::vector<Text<9>> idsOfName;
 
 int SelectedCount() {
   return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
@@ -73,22 +66,19 @@ bool StudentNameLess(const void* a, const void* b) {
 
 void PrintStudents() {
   students.Open("Student");
+  // The sort orders by name only, so every enrolment of one student falls in the same run of
+  // equal names, and a student is listed once however many selected classes they attend.
+  // A name equal to the one before is skipped: of two students who share a name only the
+  // first the sort gives is listed, and an empty name (a student missing from the Student
+  // table among them) equals the empty name held at the start.
   Text<30> previousName;
-  idsOfName.clear();
   FirstPage = true;
   LineCount = 999;
   StudentSortRecord sortRecord;
   while (SortGet(&sortRecord)) {
-    if (!(sortRecord.name == previousName)) {
-      previousName = sortRecord.name;
-      idsOfName.clear();
-    } else if (std::find(idsOfName.begin(), idsOfName.end(), sortRecord.studentId) !=
-               idsOfName.end()) {
-      continue;  // this student is listed already
-    }
-    idsOfName.push_back(sortRecord.studentId);
-    // A student missing from the Student table is left out.
-    if (!students.SearchFirstKey(sortRecord.studentId)) continue;
+    if (sortRecord.name == previousName) continue;
+    previousName = sortRecord.name;
+    if (!students.SearchFirstKey(sortRecord.studentId)) continue;  // deleted meanwhile
     if (LineCount > kPageLimit) StudentPageHeader();
     EndLine();
     students.GetRecord();
@@ -105,7 +95,6 @@ void PrintStudents() {
     EndLine();
     if (ReportDestination == Printer) LineCount += kLinesPerEntry;
   }
-  idsOfName.clear();
   students.Close();
 }
 
