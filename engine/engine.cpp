@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -34,6 +35,10 @@ struct RecordBuffer {
   std::shared_ptr<const TableData> layout;
   const CodePageMaps* maps = nullptr;
   std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
+  // Shortcuts into layout, maps and bytes for the field operations.
+  const FieldInfo* fields = nullptr;
+  std::size_t fieldCount = 0;
+  std::uint8_t* data = nullptr;
 };
 
 std::array<OpenTable, kEngineMaxOpenTables> tables;
@@ -56,6 +61,39 @@ void CloseBuffer(RecordBuffer& b) {
   b.table = 0;
   b.layout.reset();
   b.maps = nullptr;
+  b.fields = nullptr;
+  b.fieldCount = 0;
+  b.data = nullptr;
+}
+
+// Record buffers end in this many spare zero bytes, so that TextLength may read whole words.
+constexpr std::size_t kBufferSlack = 8;
+
+// Bytes before the first NUL of an alpha field (its width when there is none), eight at a
+// time: this runs for every text the programs read.
+inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
+  if constexpr (std::endian::native != std::endian::little) {
+    const void* nul = std::memchr(p, 0, width);
+    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : width;
+  }
+  constexpr std::uint64_t kOnes = 0x0101010101010101u;
+  constexpr std::uint64_t kHighs = 0x8080808080808080u;
+  for (std::size_t i = 0; i < width; i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);  // within the buffer thanks to its slack
+    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+    if (zeros != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+      return at < width ? at : width;
+    }
+  }
+  return width;
+}
+
+void SetLayout(RecordBuffer& b, std::shared_ptr<const TableData> layout) {
+  b.layout = std::move(layout);
+  b.fields = b.layout->fields.data();
+  b.fieldCount = b.layout->fields.size();
 }
 
 void CloseEverything() {
@@ -69,9 +107,9 @@ inline EngineResult FieldOf(RecordHandle record, std::int16_t field, std::uint8_
                             RecordBuffer*& buffer, const FieldInfo*& info) {
   buffer = BufferOf(record);
   if (buffer == nullptr) return kEngineBadRecordHandle;
-  const auto& fields = buffer->layout->fields;
-  if (field < 1 || static_cast<std::size_t>(field) > fields.size()) return kEngineFieldOutOfRange;
-  info = &fields[static_cast<std::size_t>(field) - 1];
+  if (field < 1 || static_cast<std::size_t>(field) > buffer->fieldCount)
+    return kEngineFieldOutOfRange;
+  info = buffer->fields + (field - 1);
   if (type != 0 && info->type != type) return kEngineWrongFieldType;
   return kEngineOk;
 }
@@ -109,6 +147,9 @@ void ShareWrittenTable(const std::string& path, const std::shared_ptr<const Tabl
     else if (t.cursor != kBeforeFirst && t.cursor >= inserted)
       ++t.cursor;
   }
+  // Their buffers take the new table too, so that the old records can go.
+  for (RecordBuffer& b : buffers)
+    if (b.open && tables[b.table - 1].path == path) SetLayout(b, data);
 }
 
 // The type code of a new field: "S", "An" (n 1..255), "N", "$", "D", "T", "@", "L", "I", "+",
@@ -310,14 +351,15 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
       std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
   if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
   try {
-    slot->bytes.assign(t->data->recordSize, 0);
+    slot->bytes.assign(t->data->recordSize + kBufferSlack, 0);
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
   slot->open = true;
   slot->table = table;
-  slot->layout = t->data;
+  SetLayout(*slot, t->data);
   slot->maps = t->maps;
+  slot->data = slot->bytes.data();
   record = static_cast<RecordHandle>(slot - buffers.begin() + 1);
   return kEngineOk;
 }
@@ -397,10 +439,10 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
   if (r != kEngineOk) return r;
-  const std::string_view stored = DecodeAlpha(b->bytes.data() + f->offset, f->width);
-  const std::size_t n = stored.size();
+  const char* stored = reinterpret_cast<const char*>(b->data + f->offset);
+  const std::size_t n = TextLength(b->data + f->offset, f->width);
   if (b->maps->identity) {
-    value.Assign(stored);
+    value.Assign(std::string_view(stored, n));
     return kEngineOk;
   }
   char text[LongText::kCapacity];
@@ -423,7 +465,7 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
   const unsigned char* map = b->maps->fromCp437;
   for (std::size_t i = 0; i < n; ++i)
     text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
-  EncodeAlpha(b->bytes.data() + f->offset, f->width, std::string_view(text, n));
+  EncodeAlpha(b->data + f->offset, f->width, std::string_view(text, n));
   return kEngineOk;
 }
 
@@ -433,7 +475,7 @@ EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_
   const EngineResult r = FieldOf(record, field, kFieldShort, b, f);
   if (r != kEngineOk) return r;
   std::int16_t v = 0;
-  DecodeShort(b->bytes.data() + f->offset, v);  // blank reads as 0
+  DecodeShort(b->data + f->offset, v);  // blank reads as 0
   value = v;
   return kEngineOk;
 }
@@ -445,7 +487,7 @@ EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_
   if (r != kEngineOk) return r;
   // -32768 would be stored as the blank value and read back as 0.
   if (value == std::numeric_limits<std::int16_t>::min()) return kEngineValueOutOfRange;
-  EncodeShort(b->bytes.data() + f->offset, value);
+  EncodeShort(b->data + f->offset, value);
   return kEngineOk;
 }
 
@@ -468,7 +510,7 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
     return kEngineOutOfMemory;
   }
   TableData& d = *updated;
-  std::vector<std::uint8_t> rec(b->bytes);
+  std::vector<std::uint8_t> rec(b->bytes.begin(), b->bytes.begin() + d.recordSize);
   NumberNewRecord(d, rec.data());
   std::size_t at = d.RecordCount();
   if (d.keyFieldCount > 0) {

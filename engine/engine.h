@@ -13,7 +13,8 @@
 // EngineStart ran; EngineStart and EngineStop both close every open table and record buffer
 // and drop the cached tables. An open table reads the records it had when it was opened (or
 // last written through the engine); every write reaches the disk at once, as a whole new
-// file renamed over the old one.
+// file renamed over the old one. The engine keeps its state in the process and is meant for
+// one thread.
 #pragma once
 
 #include <cstddef>
