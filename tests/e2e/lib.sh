@@ -31,18 +31,48 @@ make_school() {
   }
 }
 
-# start_app DIR PROGRAM [ARGS...]: runs PROGRAM in DIR in a 100x30 pane; its exit code goes to
-# $WORK/exit_code when it ends.
-start_app() {
+# The pane's size for the next start; a test may change them before starting a program.
+APP_COLS=100
+APP_ROWS=30
+
+# launch_app [NAME=VALUE...] DIR PROGRAM [ARGS...]: runs PROGRAM in DIR in an APP_COLS x
+# APP_ROWS pane, with the given environment assignments, without waiting for anything. The
+# terminal settings are saved before and after the program ($WORK/stty_before, stty_after), and
+# its exit code goes to $WORK/exit_code when it ends; the pane then shows "exit code N".
+launch_app() {
+  local envs=() arg
+  while [ $# -gt 0 ] && [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+    envs+=("$1")
+    shift
+  done
   local dir=$1 prog=$2
   shift 2
-  rm -f "$WORK/exit_code"
-  local cmd="cd '$dir' && '$BUILD_DIR/$prog' $*; echo \$? > '$WORK/exit_code'; sleep 600"
-  tmux new-session -d -s "$SESSION" -x 100 -y 30 "$cmd"
+  rm -f "$WORK/exit_code" "$WORK/stty_before" "$WORK/stty_after"
+  local run="env"
+  for arg in "${envs[@]}"; do run+=" $(printf '%q' "$arg")"; done
+  run+=" $(printf '%q' "$BUILD_DIR/$prog")"
+  for arg in "$@"; do run+=" $(printf '%q' "$arg")"; done
+  local w
+  w=$(printf '%q' "$WORK")
+  local cmd="cd $(printf '%q' "$dir") && stty -g > $w/stty_before; $run; code=\$?;"
+  cmd+=" stty -g > $w/stty_after; echo \$code > $w/exit_code; echo \"exit code \$code\"; sleep 600"
+  tmux new-session -d -s "$SESSION" -x "$APP_COLS" -y "$APP_ROWS" "$cmd"
+}
+
+# start_app [NAME=VALUE...] DIR PROGRAM [ARGS...]: launch_app, then waits for the menu.
+start_app() {
+  launch_app "$@"
   wait_for_text "Menu" 10 || fail "the program did not show its menu"
 }
 
 send() { tmux send-keys -t "$SESSION" "$@"; }
+
+# esc: Esc alone. The program takes Esc followed at once by a letter as Alt+letter, so a key
+# sent next waits past that short delay.
+esc() {
+  send Escape
+  sleep 0.2
+}
 
 screen() { tmux capture-pane -p -t "$SESSION"; }
 
@@ -120,4 +150,100 @@ for i in range(0, len(args), 2):
         row[col - 1 + j] = ch
 print("".join(row))
 PY
+}
+
+# expect_eq WANT GOT WHAT: one check of a value against what the rules give.
+expect_eq() {
+  [ "$2" = "$1" ] || fail "$3: got '$2', expected '$1'"
+}
+
+# The date at the start of the test; a report line made later may carry the next day's date when
+# the test runs over midnight, so the checks accept either.
+E2E_DAY=$(date +%m/%d/%Y)
+
+# expect_dated_title LINE TITLE WHAT: LINE is TITLE followed by "(As of mm/dd/yyyy)", today.
+expect_dated_title() {
+  local line=$1 title=$2 now
+  now=$(date +%m/%d/%Y)
+  [ "$line" = "$title(As of $E2E_DAY)" ] || [ "$line" = "$title(As of $now)" ] ||
+    fail "$3: got '$line', expected '$title(As of $now)'"
+}
+
+# file_line FILE N: line N (from 1) of FILE without its line end.
+file_line() { sed -n "${2}p" "$1" | tr -d '\r'; }
+
+# expect_crlf FILE: FILE is not empty and every line of it ends with carriage return and line
+# feed, the last one included.
+expect_crlf() {
+  local file=$1 lf crlf
+  [ -s "$file" ] || { fail "$file is empty or missing"; return; }
+  lf=$(tr -cd '\n' <"$file" | wc -c)
+  crlf=$(grep -c $'\r$' "$file")
+  [ "$lf" = "$crlf" ] || fail "$file: $lf line feeds but $crlf line ends with carriage return"
+  [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n')" = "0d0a" ] ||
+    fail "$file does not end with a carriage return and line feed"
+}
+
+# first_bytes FILE N: the first N bytes of FILE in hexadecimal, e.g. "1b40".
+first_bytes() { head -c "$2" "$1" | od -An -tx1 | tr -d ' \n'; }
+
+# table_csv DIR TABLE: TABLE of the school in DIR as CSV, with plain line feeds.
+table_csv() { (cd "$1" && "$BUILD_DIR/tools/school_tables" export "$2" | tr -d '\r'); }
+
+# sync_menu: returns once the main loop runs the menu again, so whatever ran before (a report,
+# a dialog) has ended: keys wait in the terminal until the program reads them, and the pull-down
+# opens only from the menu.
+sync_menu() {
+  send o
+  wait_for_text "Display report output" 10 || { fail "the menu did not come back"; screen >&2; }
+  send Escape
+  wait_gone "Display report output" || fail "the pull-down did not close"
+}
+
+# terminal_restored: the program has ended and left the terminal settings as it found them.
+terminal_restored() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [ -f "$WORK/exit_code" ] && break
+    sleep 0.05
+  done
+  [ -f "$WORK/stty_after" ] || { fail "the program did not end"; return; }
+  [ "$(cat "$WORK/stty_before")" = "$(cat "$WORK/stty_after")" ] ||
+    fail "terminal settings not restored: '$(cat "$WORK/stty_after")'"
+}
+
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+# school_py DIR [ARGS...]: runs the Python program given on standard input with the report
+# builders of expected_reports.py over the school in DIR at hand (rows, pad, teacher_report,
+# roster_report, write_report, ...; ARGS is in ARGS), for writing what a report must hold from
+# its rules.
+school_py() {
+  local dir=$1
+  shift
+  PYTHONPATH="$E2E_DIR" PYTHONDONTWRITEBYTECODE=1 python3 -c "from expected_reports import *
+$(cat)" "$dir" "$BUILD_DIR" "$@" || fail "the expected report could not be written"
+}
+
+# expect_report GOT WANT WHAT: the report file GOT holds exactly the bytes of WANT, the dates in
+# "(As of ...)" aside (check those with expect_dated_title); a diff on failure.
+expect_report() {
+  local got=$1 want=$2
+  local mask='s#(As of [0-9][0-9]/[0-9][0-9]/[0-9][0-9][0-9][0-9])#(As of DATE)#g'
+  if ! cmp -s <(sed -e "$mask" "$got") <(sed -e "$mask" "$want"); then
+    fail "$3: $got differs from the report written from the rules"
+    diff <(sed -e "$mask" "$want" | cat -A) <(sed -e "$mask" "$got" | cat -A) | head -20 >&2
+  fi
+}
+
+# expect_screen_rows WANT WHAT: the screen's first rows, trailing blanks aside, are the lines of
+# the UTF-8 file WANT (as many rows as it has lines).
+expect_screen_rows() {
+  local want=$1 n got
+  n=$(wc -l <"$want")
+  got=$(screen | head -n "$n" | sed 's/ *$//')
+  if [ "$got" != "$(sed 's/ *$//' "$want")" ]; then
+    fail "$2: the screen differs from what the rules give"
+    diff <(sed 's/ *$//' "$want") <(echo "$got") | head -20 >&2
+  fi
 }
