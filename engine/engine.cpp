@@ -90,6 +90,15 @@ inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
   return width;
 }
 
+// Kept out of line so that reading a text that needs no translation stays small.
+[[gnu::noinline]] void AssignTranslated(LongText& value, const char* stored, std::size_t n,
+                                        const unsigned char* map) {
+  char text[LongText::kCapacity];
+  for (std::size_t i = 0; i < n; ++i)
+    text[i] = static_cast<char>(map[static_cast<unsigned char>(stored[i])]);
+  value.Assign(std::string_view(text, n));
+}
+
 void SetLayout(RecordBuffer& b, std::shared_ptr<const TableData> layout) {
   b.layout = std::move(layout);
   b.fields = b.layout->fields.data();
@@ -441,15 +450,10 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
   if (r != kEngineOk) return r;
   const char* stored = reinterpret_cast<const char*>(b->data + f->offset);
   const std::size_t n = TextLength(b->data + f->offset, f->width);
-  if (b->maps->identity) {
+  if (b->maps->identity)
     value.Assign(std::string_view(stored, n));
-    return kEngineOk;
-  }
-  char text[LongText::kCapacity];
-  const unsigned char* map = b->maps->toCp437;
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(map[static_cast<unsigned char>(stored[i])]);
-  value.Assign(std::string_view(text, n));
+  else
+    AssignTranslated(value, stored, n, b->maps->toCp437);
   return kEngineOk;
 }
 
