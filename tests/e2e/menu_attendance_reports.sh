@@ -12,6 +12,13 @@ row2=$(screen_row 2)
 [ "${row2:0:80}" = "$want" ] || fail "menu bar row: '$row2'"
 expect_no_text "Roster"
 
+# "/M": only the monochrome attributes (normal, bold, reverse, underline) on the default
+# white on black; no other colour anywhere on the screen.
+if tmux capture-pane -e -p -t "$SESSION" | grep -qE $'\e\\[(3[0-689]|4[1-9]|9[0-7]|10[0-7])m'; then
+  fail "colours on the screen under /M"
+fi
+tmux capture-pane -e -p -t "$SESSION" | grep -qE $'\e\\[7m' || fail "no reverse highlight under /M"
+
 send b
 sleep 0.3
 expect_text "Select your printer and report destination."

@@ -15,6 +15,8 @@ row2=$(screen_row 2)
 [ "${row2:0:80}" = "$want" ] || fail "menu bar row: '$row2'"
 [[ "$(screen_row 1)" == "╒"*" Database Reports Menu "*"╕"* ]] || fail "title row: '$(screen_row 1)'"
 expect_text "Select your printer and report destination."
+# Without a switch the terminal's colours are used.
+tmux capture-pane -e -p -t "$SESSION" | grep -qE $'\e\\[4[1-7]m' || fail "no colours on the screen"
 
 send Right
 expect_text "Roster of students for taking attendance or recording grades."
@@ -24,8 +26,20 @@ expect_text "Roster of students for taking attendance or recording grades."
 send Home
 expect_text "Select your printer and report destination."
 
-# A right click at the bar changes nothing.
-tmux send-keys -t "$SESSION" -M 2>/dev/null || true
+# A right click (xterm mouse report: press, then release, at row 10, column 10) at the bar
+# changes nothing; with the pull-down open it closes the pull-down, as Esc does.
+right_click() {
+  send -l $'\e[M"**'
+  sleep 0.1
+  send -l $'\e[M#**'
+}
+right_click
+sleep 0.3
+expect_text "Select your printer and report destination."
+send o
+expect_text "Display report output"
+right_click
+wait_gone "Display report output" || fail "a right click did not close the pull-down"
 
 send o
 expect_text "Display report output"
