@@ -35,10 +35,13 @@ struct RecordBuffer {
   std::shared_ptr<const TableData> layout;
   const CodePageMaps* maps = nullptr;
   std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
-  // Shortcuts into layout, maps and bytes for the field operations.
+  // Shortcuts into layout and maps for the field operations.
   const FieldInfo* fields = nullptr;
   std::size_t fieldCount = 0;
-  std::uint8_t* data = nullptr;
+  // The record the buffer holds: bytes, or after EngineGetRecord the table's own record
+  // (records of a parsed table never change), copied into bytes before anything changes it.
+  const std::uint8_t* data = nullptr;
+  bool viewing = false;
 };
 
 std::array<OpenTable, kEngineMaxOpenTables> tables;
@@ -64,30 +67,35 @@ void CloseBuffer(RecordBuffer& b) {
   b.fields = nullptr;
   b.fieldCount = 0;
   b.data = nullptr;
+  b.viewing = false;
 }
 
-// Record buffers end in this many spare zero bytes, so that TextLength may read whole words.
-constexpr std::size_t kBufferSlack = 8;
+// The buffer's own bytes, holding its record, for changing it.
+std::uint8_t* OwnBytes(RecordBuffer& b) {
+  if (b.viewing) {
+    std::memcpy(b.bytes.data(), b.data, b.layout->recordSize);
+    b.data = b.bytes.data();
+    b.viewing = false;
+  }
+  return b.bytes.data();
+}
 
 // Bytes before the first NUL of an alpha field (its width when there is none), eight at a
-// time: this runs for every text the programs read.
+// time where the field allows: this runs for every text the programs read.
 inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
-  if constexpr (std::endian::native != std::endian::little) {
-    const void* nul = std::memchr(p, 0, width);
-    return nul ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(nul) - p) : width;
-  }
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
-  for (std::size_t i = 0; i < width; i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p + i, sizeof word);  // within the buffer thanks to its slack
-    const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-    if (zeros != 0) {
-      const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
-      return at < width ? at : width;
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighs = 0x8080808080808080u;
+    for (; i + 8 <= width; i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, sizeof word);
+      const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
+      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
   }
-  return width;
+  while (i < width && p[i] != 0) ++i;
+  return i;
 }
 
 // Kept out of line so that reading a text that needs no translation stays small.
@@ -158,7 +166,10 @@ void ShareWrittenTable(const std::string& path, const std::shared_ptr<const Tabl
   }
   // Their buffers take the new table too, so that the old records can go.
   for (RecordBuffer& b : buffers)
-    if (b.open && tables[b.table - 1].path == path) SetLayout(b, data);
+    if (b.open && tables[b.table - 1].path == path) {
+      OwnBytes(b);  // the record it shows may belong to the old table
+      SetLayout(b, data);
+    }
 }
 
 // The type code of a new field: "S", "An" (n 1..255), "N", "$", "D", "T", "@", "L", "I", "+",
@@ -360,7 +371,7 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
       std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
   if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
   try {
-    slot->bytes.assign(t->data->recordSize + kBufferSlack, 0);
+    slot->bytes.assign(t->data->recordSize, 0);
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
@@ -369,6 +380,7 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   SetLayout(*slot, t->data);
   slot->maps = t->maps;
   slot->data = slot->bytes.data();
+  slot->viewing = false;
   record = static_cast<RecordHandle>(slot - buffers.begin() + 1);
   return kEngineOk;
 }
@@ -384,6 +396,8 @@ EngineResult EngineClearRecordBuffer(RecordHandle record) {
   RecordBuffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
   std::fill(b->bytes.begin(), b->bytes.end(), 0);
+  b->data = b->bytes.data();
+  b->viewing = false;
   return kEngineOk;
 }
 
@@ -416,7 +430,7 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
   const TableData& data = *t->data;
   if (fieldCount < 1 || fieldCount > data.keyFieldCount) return kEngineBadKeyFieldCount;
   const std::size_t keyBytes = KeyPrefixBytes(data, fieldCount);
-  const std::uint8_t* key = b->bytes.data();
+  const std::uint8_t* key = b->data;
   // The first record whose key prefix is not below the buffer's.
   std::size_t lo = 0, hi = data.RecordCount();
   while (lo < hi) {
@@ -439,7 +453,8 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
   if (r != kEngineOk) return r;
   if (t->cursor == kBeforeFirst || t->cursor >= t->data->RecordCount())
     return kEngineNoCurrentRecord;
-  std::memcpy(b->bytes.data(), t->data->Record(t->cursor), t->data->recordSize);
+  b->data = t->data->Record(t->cursor);
+  b->viewing = true;
   return kEngineOk;
 }
 
@@ -469,7 +484,7 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
   const unsigned char* map = b->maps->fromCp437;
   for (std::size_t i = 0; i < n; ++i)
     text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
-  EncodeAlpha(b->data + f->offset, f->width, std::string_view(text, n));
+  EncodeAlpha(OwnBytes(*b) + f->offset, f->width, std::string_view(text, n));
   return kEngineOk;
 }
 
@@ -491,7 +506,7 @@ EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_
   if (r != kEngineOk) return r;
   // -32768 would be stored as the blank value and read back as 0.
   if (value == std::numeric_limits<std::int16_t>::min()) return kEngineValueOutOfRange;
-  EncodeShort(b->data + f->offset, value);
+  EncodeShort(OwnBytes(*b) + f->offset, value);
   return kEngineOk;
 }
 
@@ -514,7 +529,7 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
     return kEngineOutOfMemory;
   }
   TableData& d = *updated;
-  std::vector<std::uint8_t> rec(b->bytes.begin(), b->bytes.begin() + d.recordSize);
+  std::vector<std::uint8_t> rec(b->data, b->data + d.recordSize);
   NumberNewRecord(d, rec.data());
   std::size_t at = d.RecordCount();
   if (d.keyFieldCount > 0) {

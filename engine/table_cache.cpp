@@ -44,15 +44,17 @@ FileStamp StampOf(const struct stat& st) {
 std::size_t fileReads = 0;
 
 struct CachedTable {
+  std::string name;  // the file name it was read under
   FileStamp stamp;
   bool racy = false;  // changed so shortly before it was read that a change may not show
   std::shared_ptr<const TableData> table;
 };
 
-// A file changed within one tick of the file system's clock before we read it could change
-// again without its times changing. Such an entry is not trusted: the next open reads the
-// file again, until a read comes late enough after the last change. Times with no fraction
-// of a second suggest a clock of whole seconds (two on some file systems).
+// A file read within one tick of the file system's clock after it changed could change
+// again in that tick without its times changing (on file systems whose times are that
+// coarse). Such an entry is used only until the tick is surely over: the first open after
+// that reads the file again, so a change in that tick shows at most that much later. Times
+// with no fraction of a second suggest a clock of whole seconds (two on some file systems).
 bool ReadTooSoonAfterChange(const struct stat& st) {
   timespec now;
   if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
@@ -136,14 +138,20 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
   return false;
 }
 
-void Remember(const struct stat& st, std::shared_ptr<const TableData> table) {
-  if (tables.size() >= kMaxCachedTables && tables.find(IdOf(st)) == tables.end()) {
+// Keeps a parsed table, as the one entry for its file name: an entry of the same name for
+// another file (one since replaced, or in another directory) goes.
+void Remember(const std::string& name, const struct stat& st,
+              std::shared_ptr<const TableData> table) {
+  const FileId id = IdOf(st);
+  for (auto it = tables.begin(); it != tables.end();)
+    it = it->second.name == name && !(it->first == id) ? tables.erase(it) : std::next(it);
+  if (tables.size() >= kMaxCachedTables && tables.find(id) == tables.end()) {
     // Drop tables no open table holds; failing that, everything.
     for (auto it = tables.begin(); it != tables.end();)
       it = it->second.table.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[IdOf(st)] = CachedTable{StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
+  tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
 }
 
 }  // namespace
@@ -183,7 +191,8 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
 EngineResult LoadTable(const std::string& path, const struct stat& st,
                        std::shared_ptr<const TableData>& table) {
   auto it = tables.find(IdOf(st));
-  if (it != tables.end() && !it->second.racy && it->second.stamp == StampOf(st)) {
+  if (it != tables.end() && it->second.stamp == StampOf(st) &&
+      (!it->second.racy || ReadTooSoonAfterChange(st))) {
     table = it->second.table;
     return kEngineOk;
   }
@@ -198,7 +207,7 @@ EngineResult LoadTable(const std::string& path, const struct stat& st,
   r = ParseTableBuffer(std::move(bytes), *parsed);
   if (r != kEngineOk) return r;
   table = parsed;
-  Remember(opened, std::move(parsed));
+  Remember(path, opened, std::move(parsed));
   return kEngineOk;
 }
 
@@ -217,10 +226,14 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
   return LoadTable(path, st, table);
 }
 
-void RememberWrittenTable(const std::string&, const struct stat& written,
+void RememberWrittenTable(const std::string& path, const struct stat& written,
                           std::shared_ptr<const TableData> table) {
-  if (written.st_ino == 0) return;  // no status: the next open reads the file
-  Remember(written, std::move(table));
+  if (written.st_ino == 0) {  // no status: the next open reads the file
+    for (auto it = tables.begin(); it != tables.end();)
+      it = it->second.name == path ? tables.erase(it) : std::next(it);
+    return;
+  }
+  Remember(path, written, std::move(table));
 }
 
 void ClearTableCache() {

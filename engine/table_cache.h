@@ -5,8 +5,8 @@
 // use, and each parsed table is kept under its file's device and inode with the file's size
 // and modification and change times to the nanosecond: an unchanged table costs that stat,
 // a changed one is read afresh, a vanished one is noticed. A table read within a tick of the
-// file system's clock after it changed is read again at the next open, so that a change in
-// that same tick cannot go unseen.
+// file system's clock after it changed is read once more when that tick is surely over, so
+// that a second change in the same tick cannot go unseen for longer.
 #pragma once
 
 #include <sys/stat.h>

@@ -83,6 +83,23 @@ TEST_F(EngineOps, ReadsTypesShortsAndTranslatesTextsToCodePage437) {
   Close();
 }
 
+TEST_F(EngineOps, ARecordBufferHoldsACopy) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  Open("Country");
+  ASSERT_EQ(EngineFirstRecord(table_), kEngineOk);
+  ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
+  ASSERT_EQ(EnginePutText(record_, 2, "Rosario"), kEngineOk);
+  EXPECT_EQ(Text(1), "Argentina");
+  EXPECT_EQ(Text(2), "Rosario");
+  ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);  // the table's record is untouched
+  EXPECT_EQ(Text(2), "Buenos Aires");
+  ASSERT_EQ(EngineClearRecordBuffer(record_), kEngineOk);
+  EXPECT_EQ(Text(1), "");
+  ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
+  EXPECT_EQ(Text(1), "Argentina");
+  Close();
+}
+
 TEST_F(EngineOps, EmptyTableHasNoRecords) {
   CopySample("EMPTY.DB", "EMPTY.DB");
   Open("Empty");

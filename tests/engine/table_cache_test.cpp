@@ -100,6 +100,8 @@ TEST_F(EngineCache, AChangedTableIsReadAfresh) {
     ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);  // forget what was cached
     ASSERT_EQ(LookUpCapital("Peru"), "Lima") << c.what;
     c.change();
+    // A change in the very tick of the last read may show one tick later.
+    if (!c.readLongAfterWriting) WaitPastTheClockTick();
     EXPECT_EQ(LookUpCapital("Peru"), "LIMA") << c.what;
     std::filesystem::remove("COUNTRY.DB");
   }
@@ -149,7 +151,14 @@ TEST_F(EngineCache, WritesThroughTheEngineReachEveryOpenTableOfTheFile) {
   for (std::int16_t i = 1; i <= 3; ++i) {
     ASSERT_EQ(EnginePutShort(writerRecord, 1, i), kEngineOk);
     ASSERT_EQ(EngineAppendRecord(writer, writerRecord), kEngineOk);
+    if (i == 1) {  // the reader holds the first record while the others are added
+      ASSERT_EQ(EngineFirstRecord(reader), kEngineOk);
+      ASSERT_EQ(EngineGetRecord(reader, readerRecord), kEngineOk);
+    }
   }
+  std::int16_t held = 0;
+  ASSERT_EQ(EngineGetShort(readerRecord, 1, held), kEngineOk);
+  EXPECT_EQ(held, 1);
   std::int32_t count = 0;
   ASSERT_EQ(EngineRecordCount(reader, count), kEngineOk);
   EXPECT_EQ(count, 3);
