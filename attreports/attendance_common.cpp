@@ -97,11 +97,7 @@ bool CountCodes(const AttendanceSortRecord& record) {
 }
 
 void WriteAttendanceTitle() {
-  WriteText(kTitle);
-  WriteText(AsOfLine);
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteTitleLines(kTitle);
   WriteSchoolLine("School :  ", 36);
 }
 

@@ -32,22 +32,7 @@ bool ByClassLess(const void* a, const void* b) {
 void ByClassHeader() {
   LineCount = 10;
   WriteAttendanceTitle();
-  if (!CurrentClass.teacherName.empty()) {
-    WriteText("Teacher:  ");
-    WritePadded(CurrentClass.teacherName, 35);
-  }
-  WriteText("Class:  ");
-  WriteText(CurrentClass.classId);
-  EndLine();
-  WriteText("Subject:  ");
-  WritePadded(CurrentClass.subject, 32);
-  if (!CurrentClass.schedule.empty()) {
-    WriteText("Schedule:  ");
-    WriteText(CurrentClass.schedule);
-  }
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteClassLines();
   WriteCodeHeading("           Student            ");
 }
 

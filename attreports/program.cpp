@@ -7,12 +7,7 @@
 
 namespace {
 
-const ReportsMenuItem kItems[] = {
-    {" Options ", false, 2, 2, 0, "Select your printer and report destination."},
-    {"Display report output", true, 1, 1, 1, "Direct report output to your screen."},
-    {"Print report output", true, 2, 1, 2, "Direct report output to your printer."},
-    {"File report output", true, 3, 1, 3, "Direct report output to a file named \"QJ.OUT\"."},
-    {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
+const ReportsMenuItem kReportItems[] = {
     {" By Class ", false, 18, 5, 5, "For each selected class, report student attendance."},
     {" By Student ", false, 33, 5, 6, "Report attendance by student for selected classes."},
     {" Main Menu ", false, 67, 2, 99, "Exit Attendance Reports Menu.  Return to the main menu."},
@@ -35,5 +30,9 @@ void Act(MenuItemId id) {
 }  // namespace
 
 const ReportsProgram kAttendanceReports{
-    " Attendance Reports Menu ", kItems, static_cast<int>(sizeof kItems / sizeof kItems[0]),
-    ReadAttendanceCodes,         99,     Act};
+    " Attendance Reports Menu ",
+    OptionsMenuItems,
+    ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
+    ReadAttendanceCodes,
+    99,
+    Act};

@@ -26,16 +26,18 @@ std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProg
   menu->SetFrame(kDefaultFrame);
   menu->SetTitle(program.title, TitleEdge::kTop);
   bool inPullDown = false;
-  for (int i = 0; i < program.itemCount; ++i) {
-    const ReportsMenuItem& item = program.items[i];
-    if (item.inPullDown && !inPullDown) {
-      menu->OpenSubMenu(4, 4, 26, 7, kPullDownFrame);
-      inPullDown = true;
-    } else if (!item.inPullDown && inPullDown) {
-      menu->CloseSubMenu();
-      inPullDown = false;
+  for (const ReportsMenuItems& group : {program.options, program.reports}) {
+    for (int i = 0; i < group.count; ++i) {
+      const ReportsMenuItem& item = group.items[i];
+      if (item.inPullDown && !inPullDown) {
+        menu->OpenSubMenu(4, 4, 26, 7, kPullDownFrame);
+        inPullDown = true;
+      } else if (!item.inPullDown && inPullDown) {
+        menu->CloseSubMenu();
+        inPullDown = false;
+      }
+      menu->AddItem(item.label, item.position, item.hotkeyPos, item.id, item.help);
     }
-    menu->AddItem(item.label, item.position, item.hotkeyPos, item.id, item.help);
   }
   if (inPullDown) menu->CloseSubMenu();
   menu->EndItems();

@@ -17,10 +17,15 @@ struct ReportsMenuItem {
   const char* help;
 };
 
-struct ReportsProgram {
-  const char* title;  // " Database Reports Menu "
+struct ReportsMenuItems {
   const ReportsMenuItem* items;
-  int itemCount;
+  int count;
+};
+
+struct ReportsProgram {
+  const char* title;             // " Database Reports Menu "
+  ReportsMenuItems options;      // " Options " and its pull-down, the same in both programs
+  ReportsMenuItems reports;      // the program's own bar items, " Main Menu " last
   void (*readReferenceTable)();  // ReadGradeTable or ReadAttendanceCodes
   MenuItemId quitId;             // the " Main Menu " item
   void (*act)(MenuItemId id);    // every other chosen item

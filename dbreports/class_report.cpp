@@ -46,11 +46,7 @@ void PrintClasses() {
 
 void ClassPageHeader() {
   BeginPageHeader();
-  WriteText("Class Information Report              ");
-  WriteText(AsOfLine);
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteTitleLines("Class Information Report              ");
   if (WriteSchoolLine("School:  ", 37)) {
     EndLine();
     EndLine();

@@ -9,12 +9,7 @@
 
 namespace {
 
-const ReportsMenuItem kItems[] = {
-    {" Options ", false, 2, 2, 0, "Select your printer and report destination."},
-    {"Display report output", true, 1, 1, 1, "Direct report output to your screen."},
-    {"Print report output", true, 2, 1, 2, "Direct report output to your printer."},
-    {"File report output", true, 3, 1, 3, "Direct report output to a file named \"QJ.OUT\"."},
-    {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
+const ReportsMenuItem kReportItems[] = {
     {" Roster ", false, 12, 2, 5, "Roster of students for taking attendance or recording grades."},
     {" Students ", false, 21, 2, 6, "List of student information for selected classes."},
     {" Classes ", false, 32, 2, 7, "List information for all classes."},
@@ -44,9 +39,10 @@ void Act(MenuItemId id) {
 
 }  // namespace
 
-const ReportsProgram kDatabaseReports{" Database Reports Menu ",
-                                      kItems,
-                                      static_cast<int>(sizeof kItems / sizeof kItems[0]),
-                                      ReadGradeTable,
-                                      9,
-                                      Act};
+const ReportsProgram kDatabaseReports{
+    " Database Reports Menu ",
+    OptionsMenuItems,
+    ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
+    ReadGradeTable,
+    9,
+    Act};

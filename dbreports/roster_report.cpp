@@ -109,28 +109,9 @@ void PrintRoster() {
 
 void RosterHeader() {
   LineCount = 10;
-  WriteText("Student Roster for Current Grading Period    ");
-  WriteText(AsOfLine);
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteTitleLines("Student Roster for Current Grading Period    ");
   WriteSchoolLine("School :  ", 36);
-  if (!CurrentClass.teacherName.empty()) {
-    WriteText("Teacher:  ");
-    WritePadded(CurrentClass.teacherName, 35);
-  }
-  WriteText("Class:  ");
-  WriteText(CurrentClass.classId);
-  EndLine();
-  WriteText("Subject:  ");
-  WritePadded(CurrentClass.subject, 32);
-  if (!CurrentClass.schedule.empty()) {
-    WriteText("Schedule:  ");
-    WriteText(CurrentClass.schedule);
-  }
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteClassLines();
   WriteText(kGridLine);
   EndLine();
 }

@@ -100,11 +100,7 @@ void PrintStudents() {
 
 void StudentPageHeader() {
   BeginPageHeader();
-  WriteText("Student Information Report            ");
-  WriteText(AsOfLine);
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteTitleLines("Student Information Report            ");
   if (WriteSchoolLine("School:  ", 39)) {
     EndLine();
     EndLine();

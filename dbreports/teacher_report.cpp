@@ -71,11 +71,7 @@ void PrintTeachers() {
 
 void TeacherPageHeader() {
   BeginPageHeader();
-  WriteText("Teacher Information Report            ");
-  WriteText(AsOfLine);
-  EndLine();
-  EndLine();
-  EndLine();
+  WriteTitleLines("Teacher Information Report            ");
   if (WriteSchoolLine("School:  ", 39)) {
     EndLine();
     EndLine();

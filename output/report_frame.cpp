@@ -55,3 +55,30 @@ bool WriteSchoolLine(const char* label, std::size_t namePad) {
   EndLine();
   return true;
 }
+
+void WriteTitleLines(std::string_view title) {
+  WriteText(title);
+  WriteText(AsOfLine);
+  EndLine();
+  EndLine();
+  EndLine();
+}
+
+void WriteClassLines() {
+  if (!CurrentClass.teacherName.empty()) {
+    WriteText("Teacher:  ");
+    WritePadded(CurrentClass.teacherName, 35);
+  }
+  WriteText("Class:  ");
+  WriteText(CurrentClass.classId);
+  EndLine();
+  WriteText("Subject:  ");
+  WritePadded(CurrentClass.subject, 32);
+  if (!CurrentClass.schedule.empty()) {
+    WriteText("Schedule:  ");
+    WriteText(CurrentClass.schedule);
+  }
+  EndLine();
+  EndLine();
+  EndLine();
+}

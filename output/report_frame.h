@@ -2,7 +2,9 @@
 // sort with its "Error sorting" message, the page state and the common lines.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "kit/record_sort.h"
 
@@ -27,6 +29,15 @@ void EndSection();
 
 // An empty line, 80 characters of code 205 (the double horizontal line), an empty line.
 void SectionSeparator();
+
+// The first lines of every header: the title followed by AsOfLine, then two empty lines.
+void WriteTitleLines(std::string_view title);
+
+// The class lines of a class section's header, from CurrentClass: "Teacher:  " and the name
+// padded to 35 when the class has a teacher's name, "Class:  " and the class ID on the same
+// line; "Subject:  " and the subject padded to 32, then "Schedule:  " and the schedule when
+// there is one; then two empty lines.
+void WriteClassLines();
 
 // The school line of a header: label, the school name padded to namePad, then "Year:  " and
 // the year when there is one; ends the line. Writes nothing when the school name is empty

@@ -1,9 +1,9 @@
+#include "core/menu_frame.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "core/menu_frame.h"
 
 #include "base/text.h"
 #include "core/status.h"
@@ -14,7 +14,9 @@
 namespace {
 
 std::vector<MenuItemId> g_acted;
-void Act(MenuItemId id) { g_acted.push_back(id); }
+void Act(MenuItemId id) {
+  g_acted.push_back(id);
+}
 void ReadNothing() {}
 
 const ReportsMenuItem kItems[] = {
@@ -27,7 +29,12 @@ const ReportsMenuItem kItems[] = {
     {" Students ", false, 21, 2, 6, "Students help."},
     {" Main Menu ", false, 67, 2, 9, "Exit help."},
 };
-const ReportsProgram kProgram{" Test Reports Menu ", kItems, 8, ReadNothing, 9, Act};
+const ReportsProgram kProgram{" Test Reports Menu ",
+                              ReportsMenuItems{kItems, 5},
+                              ReportsMenuItems{kItems + 5, 3},
+                              ReadNothing,
+                              9,
+                              Act};
 
 class CoreMenuFrame : public ::testing::Test {
  protected:
@@ -70,7 +77,7 @@ TEST_F(CoreMenuFrame, DrawsTheBarItsFrameTitleAndHelpLine) {
 TEST_F(CoreMenuFrame, PullDownHangsFromTheBarWithTeeCorners) {
   backend_.PushText("o");
   backend_.PushCheck([this] {
-    EXPECT_EQ(backend_.ShownAt(3, 3).ch, 0xD1);   // ╤ on the bar's bottom edge
+    EXPECT_EQ(backend_.ShownAt(3, 3).ch, 0xD1);  // ╤ on the bar's bottom edge
     EXPECT_EQ(backend_.ShownAt(3, 27).ch, 0xD1);
     EXPECT_EQ(backend_.ShownAt(8, 3).ch, 0xD4);
     EXPECT_EQ(backend_.ShownAt(8, 27).ch, 0xBE);
@@ -78,7 +85,7 @@ TEST_F(CoreMenuFrame, PullDownHangsFromTheBarWithTeeCorners) {
     EXPECT_NE(backend_.Shown().Text(7, 4, 23).find("Select your printer"), std::string::npos);
     EXPECT_EQ(backend_.ShownRow(25).substr(0, 36), "Direct report output to your screen.");
   });
-  backend_.PushText("f");  // File report output
+  backend_.PushText("f");                                                      // File report output
   backend_.PushCheck([this] { EXPECT_NE(backend_.ShownAt(3, 3).ch, 0xD1); });  // closed again
   backend_.PushText("M");
   EXPECT_EQ(Run(), 0);
@@ -90,8 +97,7 @@ TEST_F(CoreMenuFrame, EscAndTheRightButtonAtTheBarChangeNothing) {
   backend_.PushMouse(EventType::kMouseRightPress, 10, 10);
   backend_.PushText("r");
   backend_.PushKey(kKeyRight);
-  backend_.PushCheck(
-      [this] { EXPECT_EQ(backend_.ShownRow(25).substr(0, 14), "Students help."); });
+  backend_.PushCheck([this] { EXPECT_EQ(backend_.ShownRow(25).substr(0, 14), "Students help."); });
   backend_.PushText("s");
   backend_.PushText("m");
   EXPECT_EQ(Run(), 0);

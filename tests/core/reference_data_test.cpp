@@ -27,9 +27,9 @@ void WriteTable(const std::string& name, const std::vector<Col>& cols, int keyFi
                 const std::vector<std::vector<std::string>>& rows) {
   TableData t;
   for (const Col& c : cols) {
-    t.fields.push_back(c.width == 0 ? MakeField(c.name, kFieldShort, 2)
-                                    : MakeField(c.name, kFieldAlpha,
-                                                static_cast<std::uint8_t>(c.width)));
+    t.fields.push_back(c.width == 0
+                           ? MakeField(c.name, kFieldShort, 2)
+                           : MakeField(c.name, kFieldAlpha, static_cast<std::uint8_t>(c.width)));
   }
   LayOutFields(t);
   t.keyFieldCount = static_cast<std::uint16_t>(keyFields);
@@ -60,8 +60,8 @@ class CoreReferenceData : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() / ("refdata_" + std::to_string(getpid()) + "_" +
-                                        std::to_string(std::rand()));
+    dir_ = fs::temp_directory_path() /
+           ("refdata_" + std::to_string(getpid()) + "_" + std::to_string(std::rand()));
     fs::create_directories(dir_);
     fs::current_path(dir_);
     KitOpen(backend_);
@@ -131,8 +131,9 @@ TEST_F(CoreReferenceData, OnlyTheFirstFifteenGradesAndTwelveCodesAreKept) {
 }
 
 TEST_F(CoreReferenceData, LookUpsByIdCaseIncluded) {
-  WriteTable("TEACHER", kTeacherCols, 1,
-             {{"T1", "Ada Byron", "", "", ""}, {"t1", "lower", "", "", ""}, {"", "Nobody", "", "", ""}});
+  WriteTable(
+      "TEACHER", kTeacherCols, 1,
+      {{"T1", "Ada Byron", "", "", ""}, {"t1", "lower", "", "", ""}, {"", "Nobody", "", "", ""}});
   WriteTable("CLASS", kClassCols, 1,
              {{"CS101", "Computing", "MWF 9:00", "Room 4", "T1"},
               {"CS102", "More Computing", "TTh 1:00", "Room 5", "T9"}});

@@ -1,9 +1,10 @@
+#include "core/status.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/status.h"
 #include "kit/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -78,10 +79,8 @@ TEST_F(CoreStatus, ErrorTextsOfComponentsAndTheKit) {
     const char* text;
   };
   const Case cases[] = {
-      {8, 8, "Menu error.  Status = 8"},
-      {4, 0, "Pick error."},
-      {12, 7115, "Memo error.  Status = 7115"},
-      {11, 10002, "Printer error.  Status = 10002"},
+      {8, 8, "Menu error.  Status = 8"},        {4, 0, "Pick error."},
+      {12, 7115, "Memo error.  Status = 7115"}, {11, 10002, "Printer error.  Status = 10002"},
       {1, 8, "Dialog error.  Status = 8"},
   };
   for (const Case& c : cases) {
