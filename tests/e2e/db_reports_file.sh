@@ -83,6 +83,7 @@ expect_report "$out" "$want" "student report"
 send s
 wait_for_text " Select Classes " || fail "no class pick list"
 esc
+wait_gone " Select Classes " || fail "Esc did not close the pick list"
 sync_menu
 [ -f "$out" ] && [ ! -s "$out" ] || fail "QJ.OUT not emptied by a cancelled report"
 

@@ -29,14 +29,17 @@ PY
 expect_screen_rows "$want" "teacher report in the viewer"
 expect_dated_title "$(screen_row 1 | sed 's/ *$//')" "Teacher Information Report            " \
   "viewer, first row"
+# Scrolling works; typed text, deletions and new lines change nothing.
 before=$(screen)
 send -l "xyz"
-send BSpace Delete Enter
-sleep 0.3
+send BSpace Delete Enter PageDown
+wait_gone "Teacher Information Report" || { fail "PgDn did not scroll the viewer"; screen >&2; }
+send PageUp
+for ((i = 0; i < 60; i++)); do
+  [ "$(screen)" = "$before" ] && break
+  sleep 0.05
+done
 [ "$(screen)" = "$before" ] || { fail "typing changed the text in the viewer"; screen >&2; }
-send PageDown
-sleep 0.3
-[[ "$(screen_row 1)" != "Teacher Information Report"* ]] || fail "PgDn did not scroll the viewer"
 back_to_menu "List information for all teachers."
 [ -s "$school/QJ.OUT" ] || fail "QJ.OUT not kept after the viewer"
 

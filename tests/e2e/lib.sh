@@ -237,13 +237,28 @@ expect_report() {
 }
 
 # expect_screen_rows WANT WHAT: the screen's first rows, trailing blanks aside, are the lines of
-# the UTF-8 file WANT (as many rows as it has lines).
+# the UTF-8 file WANT (as many rows as it has lines), within a few seconds.
 expect_screen_rows() {
-  local want=$1 n got
+  local want=$1 n got i
   n=$(wc -l <"$want")
-  got=$(screen | head -n "$n" | sed 's/ *$//')
-  if [ "$got" != "$(sed 's/ *$//' "$want")" ]; then
-    fail "$2: the screen differs from what the rules give"
-    diff <(sed 's/ *$//' "$want") <(echo "$got") | head -20 >&2
-  fi
+  for ((i = 0; i < 60; i++)); do
+    got=$(screen | head -n "$n" | sed 's/ *$//')
+    [ "$got" = "$(sed 's/ *$//' "$want")" ] && return 0
+    sleep 0.05
+  done
+  fail "$2: the screen differs from what the rules give"
+  diff <(sed 's/ *$//' "$want") <(echo "$got") | head -20 >&2
+}
+
+# expect_row N WIDTH WANT WHAT: the first WIDTH characters of screen row N are WANT, within a
+# few seconds.
+expect_row() {
+  local n=$1 width=$2 want=$3 row i
+  for ((i = 0; i < 60; i++)); do
+    row=$(screen_row "$n")
+    row=${row:0:$width}
+    [ "$row" = "$want" ] && return 0
+    sleep 0.05
+  done
+  fail "$4 (row $n): got '$row', expected '$want'"
 }

@@ -18,22 +18,12 @@ open_dialog() {
   wait_for_text "Printer Controls" || { fail "the printer dialog did not open"; screen >&2; }
 }
 
-# dialog_row N: the first 53 columns of screen row N, the dialog and its frame.
-dialog_row() {
-  local row
-  row=$(screen_row "$1")
-  echo "${row:0:53}"
-}
-
 # expect_dialog_row N WHAT COL TEXT ...: screen row N, inside the dialog's frame, holds exactly
 # the TEXTs at their columns and blanks elsewhere.
 expect_dialog_row() {
   local n=$1 what=$2
   shift 2
-  local want got
-  want=$(row_of 53 1 "│" "$@" 53 "│")
-  got=$(dialog_row "$n")
-  [ "$got" = "$want" ] || fail "$what (row $n): got '$got', expected '$want'"
+  expect_row "$n" 53 "$(row_of 53 1 "│" "$@" 53 "│")" "$what"
 }
 
 start_app "$school" dbreports/database_reports
@@ -85,7 +75,12 @@ send Tab
 send -l 40
 send Tab
 send -l Ggz
-sleep 0.2
+# A 1 in the fourth field shows that the letters have been dealt with; then it goes again.
+send Tab
+send -l 1
+expect_dialog_row 17 "codes typed, no letter in the third" 3 "( ) Star Micronics" \
+  34 "│ 1B 40    1     │"
+send BSpace
 expect_dialog_row 17 "codes typed" 3 "( ) Star Micronics" 34 "│ 1B 40          │"
 
 # Esc does not close the dialog.
