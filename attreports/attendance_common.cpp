@@ -3,6 +3,7 @@
 #include <string>
 
 #include "classsel/select_classes.h"
+#include "core/engine_table.h"
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "engine/engine.h"
@@ -15,16 +16,9 @@ namespace {
 
 // The Attend table and its record buffer, open for the whole of one report run; the send
 // procedure and CountCodes both work on them.
-TableHandle g_attendTable = 0;
-RecordHandle g_attendRecord = 0;
+EngineTable g_attend;
 
 constexpr const char* kTitle = "Student Attendance for Current Grading Period    ";
-
-LongText GetAttendText(std::int16_t field) {
-  LongText value;
-  EngineCheck(EngineGetText(g_attendRecord, field, value));
-  return value;
-}
 
 }  // namespace
 
@@ -41,8 +35,7 @@ void RunAttendanceReport(bool askForClasses, SortLessFunc less, SortReceiveProc 
     StatusMessage("No attendance file was found.");
     return;
   }
-  EngineCheck(EngineOpenTable("Attend", g_attendTable, 0, false));
-  EngineCheck(EngineOpenRecordBuffer(g_attendTable, g_attendRecord));
+  g_attend.Open("Attend");
 
   const bool chosen = askForClasses ? SelectClasses(SelectedClasses) : true;
   int classes = SelectedClasses.count;
@@ -52,8 +45,7 @@ void RunAttendanceReport(bool askForClasses, SortLessFunc less, SortReceiveProc 
                       kAttendanceSortRecordLength, &SendAttendance, less, receive);
   }
 
-  EngineCheck(EngineCloseRecordBuffer(g_attendRecord));
-  EngineCheck(EngineCloseTable(g_attendTable));
+  g_attend.Close();
 }
 
 void SendAttendance() {
@@ -63,31 +55,26 @@ void SendAttendance() {
     const ClassIdText& classId = SelectedClasses.classIds[c];
     AttendanceSortRecord record;
     record.classId = classId;
-    EngineCheck(EnginePutText(g_attendRecord, 1, classId));
-    bool found = EngineSearchKey(g_attendTable, g_attendRecord, 1, 0) == 0;
-    while (found) {
-      EngineCheck(EngineGetRecord(g_attendTable, g_attendRecord));
-      if (GetAttendText(1).view() != classId.view()) break;
-      record.studentId = GetAttendText(2);
+    g_attend.ForEachRecordOfClass(classId, [&] {
+      record.studentId = g_attend.Field<9>(2);
       record.name = LookUpStudentName(record.studentId);
-      if (!SortPut(&record)) break;
-      found = EngineNextRecord(g_attendTable) == 0;
-    }
+      return SortPut(&record);
+    });
   }
 }
 
 bool CountCodes(const AttendanceSortRecord& record) {
   for (auto& count : CodeCounts) count = 0;
-  EngineCheck(EnginePutText(g_attendRecord, 1, record.classId));
-  EngineCheck(EnginePutText(g_attendRecord, 2, record.studentId));
-  if (EngineSearchKey(g_attendTable, g_attendRecord, 2, 0) != 0) return false;
-  EngineCheck(EngineGetRecord(g_attendTable, g_attendRecord));
+  g_attend.PutText(1, record.classId);
+  g_attend.PutText(2, record.studentId);
+  if (EngineSearchKey(g_attend.table, g_attend.record, 2, 0) != kEngineOk) return false;
+  g_attend.GetRecord();
 
   // The codes are in ascending order, so one forward scan finds an entry's code or passes
   // the place where it would stand.
   const int n = AttendanceCodeCount();
   for (std::int16_t field = kFirstDayField; field <= kLastDayField; ++field) {
-    const LongText entry = GetAttendText(field);
+    const LongText entry = g_attend.Field<255>(field);
     if (entry.empty()) continue;
     int i = 1;
     while (i <= n && CompareText(entry, AttendanceCodeTable.codes[i]) > 0) ++i;

@@ -1,15 +1,12 @@
 #include "dbreports/class_report.h"
 
+#include "core/engine_table.h"
 #include "core/reference_data.h"
-#include "dbreports/report_lines.h"
 #include "engine/engine.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"
 
 namespace {
-
-using dbreports::ReportTable;
-using dbreports::SortRecordAt;
 
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 3;
@@ -23,7 +20,7 @@ void ClassReport() {
 void PrintClasses() {
   FirstPage = true;
   LineCount = 999;
-  ReportTable classes;
+  EngineTable classes;
   classes.Open("Class");
   for (EngineResult r = EngineFirstRecord(classes.table); r == kEngineOk;
        r = EngineNextRecord(classes.table)) {

@@ -3,17 +3,14 @@
 #include <algorithm>
 
 #include "classsel/select_classes.h"
+#include "core/engine_table.h"
 #include "core/reference_data.h"
 #include "core/status.h"
-#include "dbreports/report_lines.h"
 #include "engine/engine.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"
 
 namespace {
-
-using dbreports::ReportTable;
-using dbreports::SortRecordAt;
 
 constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 58;
@@ -24,7 +21,7 @@ constexpr const char* kGridLine =
 
 // The Grades table, opened before the class selection and closed by SendRoster, or by the
 // report itself when nothing was sorted or the sort failed before sending.
-ReportTable grades;
+EngineTable grades;
 
 int SelectedCount() {
   return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
@@ -67,21 +64,18 @@ void SendRoster() {
   const int count = SelectedCount();
   for (int i = 1; i <= count; ++i) {
     sortRecord.classId = SelectedClasses.classIds[i];
-    for (bool found = grades.SearchFirstKey(sortRecord.classId); found;
-         found = EngineNextRecord(grades.table) == kEngineOk) {
-      grades.GetRecord();
-      if (grades.Field<12>(1).view() != sortRecord.classId.view()) break;
+    grades.ForEachRecordOfClass(sortRecord.classId, [&] {
       sortRecord.studentId = grades.Field<9>(2);
       sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      if (!SortPut(&sortRecord)) break;
-    }
+      return SortPut(&sortRecord);
+    });
   }
   grades.Close();
 }
 
 bool RosterLess(const void* a, const void* b) {
-  const RosterSortRecord ra = SortRecordAt<RosterSortRecord>(a);
-  const RosterSortRecord rb = SortRecordAt<RosterSortRecord>(b);
+  const auto& ra = *static_cast<const RosterSortRecord*>(a);
+  const auto& rb = *static_cast<const RosterSortRecord*>(b);
   const int byClass = CompareText(ra.classId, rb.classId);
   if (byClass != 0) return byClass < 0;
   return ra.name < rb.name;

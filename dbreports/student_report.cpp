@@ -3,23 +3,20 @@
 #include <algorithm>
 
 #include "classsel/select_classes.h"
+#include "core/engine_table.h"
 #include "core/reference_data.h"
-#include "dbreports/report_lines.h"
 #include "engine/engine.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"
 
 namespace {
 
-using dbreports::ReportTable;
-using dbreports::SortRecordAt;
-
 constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 56;
 constexpr std::int16_t kLinesPerEntry = 4;
 
-ReportTable grades;
-ReportTable students;
+EngineTable grades;
+EngineTable students;
 
 int SelectedCount() {
   return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
@@ -48,20 +45,18 @@ void SendStudents() {
   const int count = SelectedCount();
   for (int i = 1; i <= count; ++i) {
     const Text<12>& classId = SelectedClasses.classIds[i];
-    for (bool found = grades.SearchFirstKey(classId); found;
-         found = EngineNextRecord(grades.table) == kEngineOk) {
-      grades.GetRecord();
-      if (grades.Field<12>(1).view() != classId.view()) break;
+    grades.ForEachRecordOfClass(classId, [&] {
       sortRecord.studentId = grades.Field<9>(2);
       sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      if (!SortPut(&sortRecord)) break;
-    }
+      return SortPut(&sortRecord);
+    });
   }
   grades.Close();
 }
 
 bool StudentNameLess(const void* a, const void* b) {
-  return SortRecordAt<StudentSortRecord>(a).name < SortRecordAt<StudentSortRecord>(b).name;
+  return static_cast<const StudentSortRecord*>(a)->name <
+         static_cast<const StudentSortRecord*>(b)->name;
 }
 
 void PrintStudents() {

@@ -1,21 +1,18 @@
 #include "dbreports/teacher_report.h"
 
+#include "core/engine_table.h"
 #include "core/reference_data.h"
-#include "dbreports/report_lines.h"
 #include "engine/engine.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"
 
 namespace {
 
-using dbreports::ReportTable;
-using dbreports::SortRecordAt;
-
 constexpr std::uint16_t kMaxTeachers = 100;
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4
 
-ReportTable teachers;
+EngineTable teachers;
 
 void SortTeachers() {
   SortReportRecords(kMaxTeachers, sizeof(TeacherSortRecord), SendTeachers, TeacherNameLess,
@@ -42,7 +39,8 @@ void SendTeachers() {
 }
 
 bool TeacherNameLess(const void* a, const void* b) {
-  return SortRecordAt<TeacherSortRecord>(a).name < SortRecordAt<TeacherSortRecord>(b).name;
+  return static_cast<const TeacherSortRecord*>(a)->name <
+         static_cast<const TeacherSortRecord*>(b)->name;
 }
 
 void PrintTeachers() {

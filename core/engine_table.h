@@ -1,22 +1,17 @@
-// Small helpers the four database reports share: a table opened with its record buffer, a
-// text field read at the width the report keeps, and a sort record copied out of the sort.
+// A table and a record buffer on it, opened and closed together, with the reads the reports
+// and lookups make of it. Every engine result goes through EngineCheck, except those of the
+// key searches and the moves to the first and next record, which tell whether there is a
+// (further) record.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string_view>
-#include <type_traits>
 
 #include "base/text.h"
 #include "core/status.h"
 #include "engine/engine.h"
 
-// In a namespace of their own: the attendance reports may keep helpers of the same names.
-namespace dbreports {
-
-// A table and a record buffer on it, opened and closed together (every result through
-// EngineCheck).
-struct ReportTable {
+struct EngineTable {
   TableHandle table = 0;
   RecordHandle record = 0;
   bool open = false;
@@ -32,13 +27,15 @@ struct ReportTable {
     EngineCheck(EngineCloseRecordBuffer(record));
     EngineCheck(EngineCloseTable(table));
   }
+
+  bool First() const { return EngineFirstRecord(table) == kEngineOk; }
+  bool Next() const { return EngineNextRecord(table) == kEngineOk; }
   // Copies the current record into the buffer.
   void GetRecord() const { EngineCheck(EngineGetRecord(table, record)); }
   void PutText(std::int16_t field, std::string_view value) const {
     EngineCheck(EnginePutText(record, field, value));
   }
-  // Searches the first key field for value; true when a record was found (not passed to
-  // EngineCheck: a failed search means "not there").
+  // Searches on the first key field for value; true when a record was found.
   bool SearchFirstKey(std::string_view value) const {
     PutText(1, value);
     return EngineSearchKey(table, record, 1, 0) == kEngineOk;
@@ -50,15 +47,16 @@ struct ReportTable {
     EngineCheck(EngineGetText(record, field, value));
     return Text<N>(value.view());
   }
+
+  // The records of one class (Grades, Attend: the key begins with the class ID), in key
+  // order: search on field 1, then copy each record and stop at the first of another class.
+  // use(*this) is called with each record in the buffer and returns false to stop early.
+  template <typename Use>
+  void ForEachRecordOfClass(std::string_view classId, Use use) const {
+    for (bool found = SearchFirstKey(classId); found; found = Next()) {
+      GetRecord();
+      if (Field<12>(1).view() != classId) return;
+      if (!use()) return;
+    }
+  }
 };
-
-// A sort record copied out of the sort's storage.
-template <class Record>
-Record SortRecordAt(const void* p) {
-  static_assert(std::is_trivially_copyable_v<Record>);
-  Record r;
-  std::memcpy(&r, p, sizeof r);
-  return r;
-}
-
-}  // namespace dbreports
