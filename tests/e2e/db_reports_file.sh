@@ -85,7 +85,7 @@ wait_for_text " Select Classes " || fail "no class pick list"
 esc
 wait_gone " Select Classes " || fail "Esc did not close the pick list"
 sync_menu
-[ -f "$out" ] && [ ! -s "$out" ] || fail "QJ.OUT not emptied by a cancelled report"
+expect_empty_file "$out" "QJ.OUT after a cancelled report"
 
 send m
 expect_exit 0

@@ -80,7 +80,7 @@ esc
 wait_gone " Select Classes " || fail "Esc did not close the pick list"
 expect_text "Database Reports Menu"
 expect_text "Roster of students for taking attendance or recording grades."
-[ -f "$school/QJ.OUT" ] && [ ! -s "$school/QJ.OUT" ] || fail "QJ.OUT not empty after a cancel"
+expect_empty_file "$school/QJ.OUT" "QJ.OUT after a cancel"
 
 send m
 expect_exit 0

@@ -1,5 +1,6 @@
 # Helpers for end-to-end tests: each test starts a real program in a detached tmux session,
-# types keys into it, reads the pane, and checks files the program wrote.
+# types keys into it, reads the pane, and checks files the program wrote. What a report must
+# hold is written from the report rules by expected_reports.py (see school_py).
 #
 # The test scripts get, through the environment set by ctest: BUILD_DIR (the build tree).
 set -u
@@ -54,7 +55,8 @@ launch_app() {
   for arg in "$@"; do run+=" $(printf '%q' "$arg")"; done
   local w
   w=$(printf '%q' "$WORK")
-  local cmd="cd $(printf '%q' "$dir") && stty -g > $w/stty_before; $run; code=\$?;"
+  local cmd
+  cmd="cd $(printf '%q' "$dir") && stty -g > $w/stty_before; $run; code=\$?;"
   cmd+=" stty -g > $w/stty_after; echo \$code > $w/exit_code; echo \"exit code \$code\"; sleep 600"
   tmux new-session -d -s "$SESSION" -x "$APP_COLS" -y "$APP_ROWS" "$cmd"
 }
@@ -182,6 +184,11 @@ expect_crlf() {
   [ "$lf" = "$crlf" ] || fail "$file: $lf line feeds but $crlf line ends with carriage return"
   [ "$(tail -c 2 "$file" | od -An -tx1 | tr -d ' \n')" = "0d0a" ] ||
     fail "$file does not end with a carriage return and line feed"
+}
+
+# expect_empty_file FILE WHAT: FILE exists and holds nothing.
+expect_empty_file() {
+  if [ ! -f "$1" ] || [ -s "$1" ]; then fail "$2: $1 is missing or not empty"; fi
 }
 
 # first_bytes FILE N: the first N bytes of FILE in hexadecimal, e.g. "1b40".

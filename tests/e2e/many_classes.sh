@@ -49,7 +49,8 @@ shown=$(screen | sed -n '3,12p' | while IFS= read -r line; do
   item=${line:2:20}
   item=${item//►/}
   item=${item//◄/}
-  echo $item
+  read -r item <<<"$item"
+  echo "$item"
 done | sed '/^$/d' | tr '\n' ' ')
 expect_eq "${eng1[*]} " "$shown" "classes offered after the search"
 # The second and the fourth, marked in reverse order.
@@ -73,7 +74,7 @@ expect_row 3 27 "$(row_of 27 1 "╘" 2 "│" 8 "ZZ" 27 "│")" "the search text 
 esc
 wait_gone "Enter Partial Class ID" || fail "Esc did not close the search dialog"
 expect_no_text " Select Classes "
-[ -f "$out" ] && [ ! -s "$out" ] || fail "QJ.OUT not empty after a cancelled search"
+expect_empty_file "$out" "QJ.OUT after a cancelled search"
 
 # One class matches: the roster runs on it at once.
 open_search
