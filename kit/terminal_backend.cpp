@@ -493,3 +493,7 @@ void TerminalBackend::DiscardMouseEvents() {
   State& s = *state_;
   std::erase_if(s.queue, [](const Event& e) { return e.IsMouse(); });
 }
+
+void RestoreTerminalNow() {
+  AtExitRestore();
+}

@@ -36,3 +36,8 @@ class TerminalBackend : public Backend {
  private:
   std::unique_ptr<State> state_;
 };
+
+// Gives the terminal back at once, as Stop does, when a TerminalBackend is running: for a
+// program about to end with a message on standard error, which must land on the user's own
+// screen rather than on the full-screen one.
+void RestoreTerminalNow();

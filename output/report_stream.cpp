@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "kit/terminal_backend.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
 
@@ -75,6 +76,7 @@ void Flush() {
 }  // namespace
 
 void ReportWriteFailed(int exitCode, const char* what) {
+  RestoreTerminalNow();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(exitCode);
 }
