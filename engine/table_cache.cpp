@@ -154,6 +154,42 @@ void Remember(const std::string& name, const struct stat& st,
   tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
 }
 
+// A lookup tests that its table exists and opens it at once. The status that test found is
+// kept for that one open, which then need not ask the file system again: the open sees the
+// table as it was a moment before, when the lookup began. The status serves one open only,
+// within kFoundStatusLifeNs of the test, and any write through the engine drops it.
+constexpr long kFoundStatusLifeNs = 2'000'000;
+
+struct FoundStatus {
+  bool valid = false;
+  std::string wanted;  // NewTableFileName of the name asked for
+  std::string path;
+  struct stat st;
+  timespec when;
+};
+
+FoundStatus lastFound;
+
+void KeepFoundStatus(const std::string& wanted, const std::string& path, const struct stat& st) {
+  lastFound.valid = ::clock_gettime(CLOCK_MONOTONIC, &lastFound.when) == 0;
+  lastFound.wanted = wanted;
+  lastFound.path = path;
+  lastFound.st = st;
+}
+
+bool TakeFoundStatus(const std::string& wanted, std::string& path, struct stat& st) {
+  if (!lastFound.valid || lastFound.wanted != wanted) return false;
+  lastFound.valid = false;
+  timespec now;
+  if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
+  const long long age = (now.tv_sec - lastFound.when.tv_sec) * 1'000'000'000LL +
+                        (now.tv_nsec - lastFound.when.tv_nsec);
+  if (age < 0 || age > kFoundStatusLifeNs) return false;
+  path = lastFound.path;
+  st = lastFound.st;
+  return true;
+}
+
 }  // namespace
 
 EngineResult CheckTableName(std::string_view name) {
@@ -172,10 +208,12 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
+  lastFound.valid = false;
   auto it = names.find(wanted);
   if (it != names.end()) {
     if (IsRegularFile(it->second, st)) {
       path = it->second;
+      KeepFoundStatus(wanted, path, st);
       return kEngineOk;
     }
     names.erase(it);
@@ -183,8 +221,9 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   std::string found;
   if (!ScanDirectory(wanted, found, st)) return kEngineTableNotFound;
   if (names.size() >= kMaxCachedNames) names.clear();
-  names.emplace(std::move(wanted), found);
-  path = std::move(found);
+  path = found;
+  KeepFoundStatus(wanted, path, st);
+  names.emplace(std::move(wanted), std::move(found));
   return kEngineOk;
 }
 
@@ -214,7 +253,10 @@ EngineResult LoadTable(const std::string& path, const struct stat& st,
 EngineResult LoadTableByName(std::string_view name, std::string& path,
                              std::shared_ptr<const TableData>& table) {
   struct stat st;
+  if (CheckTableName(name) == kEngineOk && TakeFoundStatus(NewTableFileName(name), path, st))
+    return LoadTable(path, st, table);
   const EngineResult r = FindTableFile(name, path, st);
+  lastFound.valid = false;
   if (r != kEngineOk) return r;
   return LoadTable(path, st, table);
 }
@@ -228,6 +270,7 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
 
 void RememberWrittenTable(const std::string& path, const struct stat& written,
                           std::shared_ptr<const TableData> table) {
+  lastFound.valid = false;
   if (written.st_ino == 0) {  // no status: the next open reads the file
     for (auto it = tables.begin(); it != tables.end();)
       it = it->second.name == path ? tables.erase(it) : std::next(it);
@@ -237,6 +280,7 @@ void RememberWrittenTable(const std::string& path, const struct stat& written,
 }
 
 void ClearTableCache() {
+  lastFound.valid = false;
   tables.clear();
   names.clear();
 }

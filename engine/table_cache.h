@@ -2,7 +2,8 @@
 //
 // A table name is looked up in the current directory, case-insensitively, with the
 // extension .DB. The file name found is remembered and re-checked with one stat at every
-// use, and each parsed table is kept under its file's device and inode with the file's size
+// use (an open that follows the existence test of the same table at once takes the status
+// that test found), and each parsed table is kept under its file's device and inode with the file's size
 // and modification and change times to the nanosecond: an unchanged table costs that stat,
 // a changed one is read afresh, a vanished one is noticed. A table read within a tick of the
 // file system's clock after it changed is read once more when that tick is surely over, so

@@ -107,6 +107,34 @@ TEST_F(EngineCache, AChangedTableIsReadAfresh) {
   }
 }
 
+// A lookup's open takes the status its existence test found a moment before; an open later
+// than that, or a second open, looks at the file again.
+TEST_F(EngineCache, AnOpenLongAfterTheExistenceTestLooksAtTheFileAgain) {
+  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  WriteBytes("COUNTRY.DB", original);
+  WaitPastTheClockTick();
+  ASSERT_EQ(LookUpCapital("Peru"), "Lima");
+  bool exists = false;
+  ASSERT_EQ(EngineTableExists("Country", exists), kEngineOk);
+  ASSERT_TRUE(exists);
+  WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA"));
+  WaitPastTheClockTick();
+  for (int open = 1; open <= 2; ++open) {
+    TableHandle t;
+    RecordHandle r;
+    ASSERT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
+    ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+    ASSERT_EQ(EnginePutText(r, 1, "Peru"), kEngineOk);
+    ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+    ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+    LongText capital;
+    ASSERT_EQ(EngineGetText(r, 2, capital), kEngineOk);
+    EXPECT_EQ(capital, "LIMA") << "open " << open;
+    ASSERT_EQ(EngineCloseRecordBuffer(r), kEngineOk);
+    ASSERT_EQ(EngineCloseTable(t), kEngineOk);
+  }
+}
+
 TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
   CopySample("COUNTRY.DB", "COUNTRY.DB");
   ASSERT_EQ(LookUpCapital("Peru"), "Lima");
