@@ -10,6 +10,7 @@
 #include "kit/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -36,70 +37,70 @@ const ReportsProgram kProgram{" Test Reports Menu ",
                               9,
                               Act};
 
-class CoreMenuFrame : public ::testing::Test {
+// Runs in an empty folder: no School table, so the menu is all there is.
+class CoreMenuFrame : public TempDirTest {
  protected:
   void SetUp() override {
-    KitOpen(backend_);
+    TempDirTest::SetUp();
     g_acted.clear();
   }
-  void TearDown() override { KitClose(); }
   int Run() {
     std::string name = "prog";
     char* argv[] = {name.data()};
     return RunReportsProgramOnKit(1, argv, kProgram);
   }
-  HeadlessBackend backend_;
 };
 
 }  // namespace
 
 TEST_F(CoreMenuFrame, DrawsTheBarItsFrameTitleAndHelpLine) {
-  backend_.PushCheck([this] {
-    EXPECT_EQ(backend_.ShownAt(1, 1).ch, 0xD5);
-    EXPECT_EQ(backend_.ShownAt(1, 80).ch, 0xB8);
-    EXPECT_EQ(backend_.ShownAt(3, 1).ch, 0xD4);
-    EXPECT_EQ(backend_.ShownAt(3, 80).ch, 0xBE);
-    EXPECT_EQ(backend_.ShownAt(2, 1).ch, 0xB3);
+  backend().PushCheck([this] {
+    EXPECT_EQ(backend().ShownAt(1, 1).ch, 0xD5);
+    EXPECT_EQ(backend().ShownAt(1, 80).ch, 0xB8);
+    EXPECT_EQ(backend().ShownAt(3, 1).ch, 0xD4);
+    EXPECT_EQ(backend().ShownAt(3, 80).ch, 0xBE);
+    EXPECT_EQ(backend().ShownAt(2, 1).ch, 0xB3);
     // " Test Reports Menu " (19 wide) centred on the 78 columns between the corners.
-    const std::string row1 = backend_.ShownRow(1);
+    const std::string row1 = backend().ShownRow(1);
     EXPECT_EQ(row1.find(" Test Reports Menu "), 1u + (78 - 19) / 2);
     // Items at their columns inside the bar, which starts at screen column 2.
-    EXPECT_EQ(backend_.Shown().Text(2, 3, 9), " Options ");
-    EXPECT_EQ(backend_.Shown().Text(2, 13, 8), " Roster ");
-    EXPECT_EQ(backend_.Shown().Text(2, 68, 11), " Main Menu ");
-    EXPECT_EQ(backend_.ShownRow(25), PadRight("Select your printer and report destination.", 80));
+    EXPECT_EQ(backend().Shown().Text(2, 3, 9), " Options ");
+    EXPECT_EQ(backend().Shown().Text(2, 13, 8), " Roster ");
+    EXPECT_EQ(backend().Shown().Text(2, 68, 11), " Main Menu ");
+    EXPECT_EQ(backend().ShownRow(25), PadRight("Select your printer and report destination.", 80));
   });
-  backend_.PushText("m");
+  backend().PushText("m");
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(g_acted.empty());
 }
 
 TEST_F(CoreMenuFrame, PullDownHangsFromTheBarWithTeeCorners) {
-  backend_.PushText("o");
-  backend_.PushCheck([this] {
-    EXPECT_EQ(backend_.ShownAt(3, 3).ch, 0xD1);  // ╤ on the bar's bottom edge
-    EXPECT_EQ(backend_.ShownAt(3, 27).ch, 0xD1);
-    EXPECT_EQ(backend_.ShownAt(8, 3).ch, 0xD4);
-    EXPECT_EQ(backend_.ShownAt(8, 27).ch, 0xBE);
-    EXPECT_NE(backend_.Shown().Text(4, 4, 23).find("Display report output"), std::string::npos);
-    EXPECT_NE(backend_.Shown().Text(7, 4, 23).find("Select your printer"), std::string::npos);
-    EXPECT_EQ(backend_.ShownRow(25).substr(0, 36), "Direct report output to your screen.");
+  backend().PushText("o");
+  backend().PushCheck([this] {
+    EXPECT_EQ(backend().ShownAt(3, 3).ch, 0xD1);  // ╤ on the bar's bottom edge
+    EXPECT_EQ(backend().ShownAt(3, 27).ch, 0xD1);
+    EXPECT_EQ(backend().ShownAt(8, 3).ch, 0xD4);
+    EXPECT_EQ(backend().ShownAt(8, 27).ch, 0xBE);
+    EXPECT_NE(backend().Shown().Text(4, 4, 23).find("Display report output"), std::string::npos);
+    EXPECT_NE(backend().Shown().Text(7, 4, 23).find("Select your printer"), std::string::npos);
+    EXPECT_EQ(backend().ShownRow(25).substr(0, 36), "Direct report output to your screen.");
   });
-  backend_.PushText("f");                                                      // File report output
-  backend_.PushCheck([this] { EXPECT_NE(backend_.ShownAt(3, 3).ch, 0xD1); });  // closed again
-  backend_.PushText("M");
+  backend().PushText("f");  // File report output
+  backend().PushCheck([this] { EXPECT_NE(backend().ShownAt(3, 3).ch, 0xD1); });  // closed again
+  backend().PushText("M");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(g_acted, std::vector<MenuItemId>{3});
 }
 
 TEST_F(CoreMenuFrame, EscAndTheRightButtonAtTheBarChangeNothing) {
-  backend_.PushKey(kKeyEsc);
-  backend_.PushMouse(EventType::kMouseRightPress, 10, 10);
-  backend_.PushText("r");
-  backend_.PushKey(kKeyRight);
-  backend_.PushCheck([this] { EXPECT_EQ(backend_.ShownRow(25).substr(0, 14), "Students help."); });
-  backend_.PushText("s");
-  backend_.PushText("m");
+  backend().PushKey(kKeyEsc);
+  backend().PushMouse(EventType::kMouseRightPress, 10, 10);
+  backend().PushText("r");
+  backend().PushKey(kKeyRight);
+  backend().PushCheck(
+      [this] { EXPECT_EQ(backend().ShownRow(25).substr(0, 14), "Students help."); });
+  backend().PushText("s");
+  backend().PushText("m");
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(g_acted, (std::vector<MenuItemId>{5, 6}));
 }
