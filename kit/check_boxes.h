@@ -4,31 +4,20 @@
 
 #include <vector>
 
-#include "kit/control.h"
+#include "kit/cluster.h"
 #include "kit/dialog.h"
 
-class CheckBoxes : public Control {
+class CheckBoxes : public Cluster {
  public:
   CheckBoxes(std::string_view prompt, int promptRow, int promptCol,
              const std::vector<CheckBoxItem>& boxes, int row, int col, int width, int height);
 
-  void Paint(Dialog& dialog, bool focused) override;
   Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
-  bool Hit(const Dialog& dialog, int row, int col) const override;
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+
+ protected:
+  void Pick(int index) override;
+  std::string Marker(int index) const override;
 
  private:
-  int ItemAt(const Dialog& dialog, int row, int col) const;
-  void Toggle(int index);
-
-  struct Box {
-    HotkeyLabel label;
-    bool* value;
-  };
-  HotkeyLabel prompt_;
-  int promptRow_, promptCol_;
-  std::vector<Box> boxes_;
-  int row_, col_, width_, height_;
-  int cursor_ = 1;
+  std::vector<bool*> values_;
 };

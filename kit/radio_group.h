@@ -5,31 +5,21 @@
 
 #include <vector>
 
-#include "kit/control.h"
+#include "kit/cluster.h"
 
-class RadioGroup : public Control {
+class RadioGroup : public Cluster {
  public:
   RadioGroup(std::string_view prompt, int promptRow, int promptCol,
              const std::vector<std::string>& labels, int row, int col, int width, int height,
              std::uint16_t& value);
 
   void Load() override;
-  void Paint(Dialog& dialog, bool focused) override;
   Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
-  bool Hit(const Dialog& dialog, int row, int col) const override;
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
 
-  int Columns() const;
+ protected:
+  void Pick(int index) override;
+  std::string Marker(int index) const override;
 
  private:
-  void Select(int index);
-  int ItemAt(const Dialog& dialog, int row, int col) const;
-
-  HotkeyLabel prompt_;
-  int promptRow_, promptCol_;
-  std::vector<HotkeyLabel> items_;
-  int row_, col_, width_, height_;
   std::uint16_t& value_;
-  int cursor_ = 1;
 };

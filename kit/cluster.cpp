@@ -1,0 +1,82 @@
+#include "kit/cluster.h"
+
+#include <algorithm>
+
+#include "kit/dialog.h"
+
+Cluster::Cluster(std::string_view prompt, int promptRow, int promptCol,
+                 const std::vector<std::string>& labels, int row, int col, int width, int height)
+    : height_(std::max(height, 1)),
+      prompt_(HotkeyLabel::Parse(prompt)),
+      promptRow_(promptRow),
+      promptCol_(promptCol),
+      row_(row),
+      col_(col),
+      width_(width) {
+  for (const std::string& l : labels) labels_.push_back(HotkeyLabel::Parse(l));
+}
+
+int Cluster::Columns() const {
+  const int n = Count();
+  return n == 0 ? 1 : (n + height_ - 1) / height_;
+}
+
+void Cluster::Paint(Dialog& dialog, bool focused) {
+  const DialogColorSet& dc = dialog.DialogColorsInUse();
+  const std::uint8_t pa = Attr(dc.prompt);
+  PaintLabel(dialog, promptRow_, promptCol_, prompt_, pa,
+             static_cast<std::uint8_t>((pa & 0xF0) | (Attr(dc.promptSelectChar) & 0x0F)));
+  for (int i = 1; i <= Count(); ++i) {
+    const int r = ItemRow(i);
+    const int c = ItemCol(i);
+    const std::uint8_t attr = Attr(focused && i == cursor_ ? dc.clusterFocused : dc.cluster);
+    const std::uint8_t hot =
+        static_cast<std::uint8_t>((attr & 0xF0) | (Attr(dc.clusterSelectChar) & 0x0F));
+    dialog.FillInside(r, c, width_, ' ', attr);
+    dialog.WriteText(r, c, Marker(i), attr);
+    HotkeyLabel label = labels_[static_cast<std::size_t>(i - 1)];
+    const int room = width_ - 4;
+    if (static_cast<int>(label.text.size()) > room) {
+      label.text.resize(static_cast<std::size_t>(std::max(room, 0)));
+      if (label.hotPos >= room) label.hotPos = -1;
+    }
+    PaintLabel(dialog, r, c + 4, label, attr, hot);
+  }
+}
+
+int Cluster::ItemAt(const Dialog& dialog, int row, int col) const {
+  for (int i = 1; i <= Count(); ++i) {
+    const int r = ItemRow(i);
+    const int c = ItemCol(i);
+    if (HitRect(dialog, row, col, r, c, r, c + width_ - 1)) return i;
+  }
+  return 0;
+}
+
+Control::Result Cluster::HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) {
+  (void)out;
+  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+  const int i = ItemAt(dialog, event.row, event.col);
+  if (i > 0) Pick(i);
+  return Result::kUsed;
+}
+
+bool Cluster::Hit(const Dialog& dialog, int row, int col) const {
+  if (ItemAt(dialog, row, col) > 0) return true;
+  const int len = static_cast<int>(prompt_.text.size());
+  return len > 0 &&
+         HitRect(dialog, row, col, promptRow_, promptCol_, promptRow_, promptCol_ + len - 1);
+}
+
+Control::Result Cluster::HandleHotkey(unsigned char key, CommandCode& out) {
+  (void)out;
+  if (key == 0) return Result::kUnused;
+  if (key == prompt_.Hotkey()) return Result::kUsed;
+  for (int i = 1; i <= Count(); ++i) {
+    if (labels_[static_cast<std::size_t>(i - 1)].Hotkey() == key) {
+      Pick(i);
+      return Result::kUsed;
+    }
+  }
+  return Result::kUnused;
+}
