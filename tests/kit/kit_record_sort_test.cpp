@@ -44,7 +44,7 @@ void Reset(std::vector<Rec> records) {
 
 }  // namespace
 
-TEST(SortRecordSort, OrdersByTheLessFunction) {
+TEST(KitRecordSort, OrdersByTheLessFunction) {
   Reset({{'c', 1}, {'a', 2}, {'b', 3}, {'a', 4}});
   EXPECT_EQ(RecordSort(10, sizeof(Rec), Send, KeyLess, Receive), kSortOk);
   ASSERT_EQ(g_received.size(), 4u);
@@ -54,7 +54,7 @@ TEST(SortRecordSort, OrdersByTheLessFunction) {
   EXPECT_EQ(g_received[3].key, 'c');
 }
 
-TEST(SortRecordSort, ReceiveRunsAlsoWhenNothingWasSent) {
+TEST(KitRecordSort, ReceiveRunsAlsoWhenNothingWasSent) {
   Reset({});
   EXPECT_EQ(RecordSort(5, sizeof(Rec), Send, KeyLess, Receive), kSortOk);
   EXPECT_EQ(g_sendCalls, 1);
@@ -62,20 +62,20 @@ TEST(SortRecordSort, ReceiveRunsAlsoWhenNothingWasSent) {
   EXPECT_TRUE(g_received.empty());
 }
 
-TEST(SortRecordSort, MoreRecordsThanTheMaximumGiveStatus2AndNoReceive) {
+TEST(KitRecordSort, MoreRecordsThanTheMaximumGiveStatus2AndNoReceive) {
   Reset({{'a', 1}, {'b', 2}, {'c', 3}});
   EXPECT_EQ(RecordSort(2, sizeof(Rec), Send, KeyLess, Receive), kSortTooMany);
   EXPECT_EQ(g_accepted, 2);  // the third was refused and sending stopped
   EXPECT_EQ(g_receiveCalls, 0);
 }
 
-TEST(SortRecordSort, ExactlyTheMaximumIsAccepted) {
+TEST(KitRecordSort, ExactlyTheMaximumIsAccepted) {
   Reset({{'b', 1}, {'a', 2}});
   EXPECT_EQ(RecordSort(2, sizeof(Rec), Send, KeyLess, Receive), kSortOk);
   EXPECT_EQ(g_received.size(), 2u);
 }
 
-TEST(SortRecordSort, MaximumZeroMeans65535) {
+TEST(KitRecordSort, MaximumZeroMeans65535) {
   std::vector<Rec> many(65535, Rec{'x', 0});
   Reset(many);
   EXPECT_EQ(RecordSort(0, sizeof(Rec), Send, KeyLess, Receive), kSortOk);
@@ -85,7 +85,7 @@ TEST(SortRecordSort, MaximumZeroMeans65535) {
   EXPECT_EQ(RecordSort(0, sizeof(Rec), Send, KeyLess, Receive), kSortTooMany);
 }
 
-TEST(SortRecordSort, PutAndGetOutsideASortFail) {
+TEST(KitRecordSort, PutAndGetOutsideASortFail) {
   Rec r{'a', 1};
   EXPECT_FALSE(SortPut(&r));
   EXPECT_FALSE(SortGet(&r));
