@@ -235,8 +235,12 @@ bool TerminalBackend::HasMouse() const {
   return state_->mouse;
 }
 
+// The bell sounds as long as the terminal makes it; the pause after it keeps the beep its
+// 100 ms, so that two beeps in a row (a message too wide for its box) are heard as two.
 void TerminalBackend::Beep() {
-  if (state_->running) beep();
+  if (!state_->running) return;
+  beep();
+  napms(100);
 }
 
 namespace {
