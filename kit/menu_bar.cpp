@@ -345,10 +345,15 @@ CommandCode MenuBar::Process() {
           return Finish(kCmdSelect);
         default: {
           unsigned char c = 0;
-          if (IsAltKey(e.key))
+          if (IsAltKey(e.key)) {
+            // The terminal reads Esc quickly followed by a character as Alt and the character.
+            // In the menu that is what was typed: Esc, which closes an open pull-down (and at
+            // the bar only ends a run that is at once begun again), then the letter.
+            if (pullOpen) ClosePull();
             c = AltKeyChar(e.key);
-          else if (IsCharKey(e.key))
+          } else if (IsCharKey(e.key)) {
             c = static_cast<unsigned char>(e.key);
+          }
           bool matched = false;
           if (c != 0 && Hotkey(c, matched)) return Finish(kCmdSelect);
           if (cmd >= 100) return Finish(cmd);  // a program's own command

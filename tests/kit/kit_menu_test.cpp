@@ -88,6 +88,12 @@ TEST_F(KitMenu, KeysAndMouseChooseItems) {
       {"letter at the bar", {Event::Key(CharKey('s'))}, kCmdSelect, 6},
       {"upper-case letter", {Event::Key(CharKey('T'))}, kCmdSelect, 8},
       {"Alt+letter", {Event::Key(AltKey('c'))}, kCmdSelect, 7},
+      // Esc typed quickly before a letter comes as Alt+letter: Esc closes the pull-down and
+      // the letter is taken at the bar.
+      {"Esc and a letter at once in the pull-down",
+       {Event::Key(CharKey('o')), Event::Key(AltKey('s'))},
+       kCmdSelect,
+       6},
       {"letter in the pull-down",
        {Event::Key(CharKey('o')), Event::Key(CharKey('s'))},
        kCmdSelect,
