@@ -55,3 +55,8 @@ std::uint16_t DosOpenErrorCode(std::string_view path, int err) {
   }
   return DosErrorCode(err);
 }
+
+bool IsReadOnlyFile(const char* path) {
+  struct stat st;
+  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}

@@ -23,3 +23,8 @@ std::uint16_t DosErrorCode(int err);
 // The same for a failed open of path: a missing file whose directory is missing too is
 // "path not found" (3) rather than "file not found" (2), as DOS tells them apart.
 std::uint16_t DosOpenErrorCode(std::string_view path, int err);
+
+// A plain file that has no write permission for anyone counts as read-only, like a file with
+// the DOS read-only attribute: opening it for writing is refused with access denied whoever
+// runs the program (root passes every permission check of the system itself).
+bool IsReadOnlyFile(const char* path);

@@ -316,6 +316,11 @@ std::unique_ptr<PrinterLibrary> PrinterLibrary::Open(const std::string& fileName
     ::close(fd);
     return lib;
   }
+  if (IsReadOnlyFile(path.c_str())) {  // opened for writing too
+    lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + kDosAccessDenied);
+    ::close(fd);
+    return lib;
+  }
   // Only a plain file has bytes to read; anything else reads as an empty file.
   const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   bufferSize = std::clamp<std::size_t>(bufferSize, 64, 65536);

@@ -85,8 +85,12 @@ bool OpenReportFileStream(const char* fileName) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
   // Opened without waiting, so that a FIFO of that name without a reader is refused instead
   // of hanging the program; then switched back to ordinary blocking writes.
-  const int fd =
-      ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  int fd = -1;
+  if (IsReadOnlyFile(fileName)) {
+    errno = EACCES;  // a read-only file stays as it is, whoever runs the program
+  } else {
+    fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+  }
   if (fd < 0) {
     const std::uint16_t code = DosOpenErrorCode(fileName, errno);
     StatusMessage(std::string("Error opening file \"") + fileName + "\" (" + std::to_string(code) +

@@ -1,10 +1,29 @@
 #!/usr/bin/env bash
-# A report that cannot be written ends the program at once: QJ.OUT on a full disk gives exit
+# A read-only QJ.OUT stops the report with the open-failure message carrying the code 5 and
+# keeps its bytes, whoever runs the program. A report that cannot be written ends the program
+# at once: QJ.OUT on a full disk gives exit
 # code 101, a printer that fails gives 152; each time a one-line message stands on the
 # user's own screen after the terminal is given back.
 source "$(dirname "$0")/lib.sh"
 
 make_school "$WORK/school"
+printf 'kept\r\n' > "$WORK/school/QJ.OUT"
+chmod 444 "$WORK/school/QJ.OUT"
+start_app "$WORK/school" dbreports/database_reports
+send o
+expect_text "File report output"
+send f
+wait_gone "File report output"
+send t
+expect_text 'Error opening file "QJ.OUT" (5).'
+send Enter
+wait_gone 'Error opening file' || fail "the message did not close"
+[ "$(cat "$WORK/school/QJ.OUT")" = $'kept\r' ] || fail "the read-only QJ.OUT was changed"
+send m
+expect_exit 0
+stop_app
+
+rm -f "$WORK/school/QJ.OUT"
 ln -s /dev/full "$WORK/school/QJ.OUT"
 start_app "$WORK/school" dbreports/database_reports
 send o

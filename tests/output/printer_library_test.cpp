@@ -471,11 +471,9 @@ TEST_F(OutputPrinterLibraryFile, OpenFailures) {
 }
 
 TEST_F(OutputPrinterLibraryFile, ReadOnlyLibraryIsAccessDenied) {
-  // The open asks for writing too, so a read-only library gives 10005. Root passes every
-  // permission check, so there the rule is checked on the error mapping alone.
+  // The open asks for writing too, so a read-only library gives 10005, whoever runs it.
   EXPECT_EQ(kLibDosErrorBase + DosErrorCode(EACCES), 10005);
   EXPECT_EQ(kLibDosErrorBase + DosErrorCode(EROFS), 10005);
-  if (geteuid() == 0) GTEST_SKIP() << "root opens a read-only file for writing";
   ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
   ASSERT_EQ(chmod("PRINTER.LIB", 0444), 0);
   EXPECT_EQ(

@@ -93,7 +93,6 @@ TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
 }
 
 TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "root writes a read-only file";
   std::ofstream("QJ.OUT") << "earlier report";
   ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
   EXPECT_FALSE(OpenReportOutput());
