@@ -72,6 +72,7 @@ enum class EventType : std::uint8_t {
   kMouseLeftRelease,
   kMouseLeftDrag,  // the mouse moved while the left button is held
   kMouseRightPress,
+  kMouseBothPress,  // the right button pressed while the left is held: both buttons
 };
 
 struct Event {

@@ -51,6 +51,8 @@ CommandCode CommandSet::Translate(const Event& event, KeyCode& pendingPrefix) co
       return MouseCommand(MouseAction::kLeftDrag);
     case EventType::kMouseRightPress:
       return MouseCommand(MouseAction::kRightPress);
+    case EventType::kMouseBothPress:
+      return MouseCommand(MouseAction::kBothPress);
     case EventType::kNone:
       break;
   }
@@ -113,6 +115,7 @@ void AddRunKeys(CommandSet& s) {
   s.AddKey(FunctionKey(1), kCmdHelp);
   s.AddMouse(MouseAction::kLeftPress, kCmdMouseLeft);
   s.AddMouse(MouseAction::kRightPress, kCmdQuit);
+  s.AddMouse(MouseAction::kBothPress, kCmdHelp);
 }
 
 CommandSet MakeDialogSet() {

@@ -50,7 +50,13 @@ inline constexpr CommandCode kCmdMouseRight = 64;  // internal meaning of the ri
 inline constexpr CommandCode kCmdChar = 65;        // a character typed (not bound to anything)
 inline constexpr CommandCode kCmdPending = 66;     // the first key of a sequence: wait for more
 
-enum class MouseAction : std::uint8_t { kLeftPress, kLeftRelease, kLeftDrag, kRightPress };
+enum class MouseAction : std::uint8_t {
+  kLeftPress,
+  kLeftRelease,
+  kLeftDrag,
+  kRightPress,
+  kBothPress
+};
 
 class CommandSet {
  public:
@@ -87,7 +93,7 @@ class CommandSet {
     CommandCode command;
   };
   std::vector<Binding> keys_;
-  CommandCode mouse_[4] = {kCmdNone, kCmdNone, kCmdNone, kCmdNone};
+  CommandCode mouse_[5] = {kCmdNone, kCmdNone, kCmdNone, kCmdNone, kCmdNone};
   bool mouseOn_ = true;
 };
 

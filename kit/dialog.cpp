@@ -268,7 +268,8 @@ CommandCode Dialog::Process() {
     }
 
     // Mouse events.
-    if (cmd == kCmdNone) continue;  // mouse support off, or the event is not bound
+    if (cmd == kCmdNone) continue;            // mouse support off, or the event is not bound
+    if (cmd == kCmdHelp) return Finish(cmd);  // both buttons
     if (e.type == EventType::kMouseRightPress)
       return Finish(cmd == kCmdMouseRight ? kCmdQuit : cmd);
     if (e.type != EventType::kMouseLeftPress) {

@@ -363,6 +363,7 @@ CommandCode MenuBar::Process() {
       continue;
     }
     if (cmd == kCmdNone) continue;
+    if (cmd == kCmdHelp) return Finish(kCmdHelp);  // both buttons
     if (e.type == EventType::kMouseRightPress) {
       if (pullOpen)
         ClosePull();

@@ -48,10 +48,9 @@ std::uint16_t RecordSort(std::uint16_t maxRecords, std::uint16_t recordLength, S
     g_sort.order.resize(g_sort.count);
     for (std::size_t i = 0; i < g_sort.count; ++i) g_sort.order[i] = i;
     if (less) {
-      std::stable_sort(g_sort.order.begin(), g_sort.order.end(),
-                       [&](std::size_t a, std::size_t b) {
-                         return less(base + a * len, base + b * len);
-                       });
+      std::stable_sort(g_sort.order.begin(), g_sort.order.end(), [&](std::size_t a, std::size_t b) {
+        return less(base + a * len, base + b * len);
+      });
     }
     g_sort.next = 0;
     if (receive) receive();

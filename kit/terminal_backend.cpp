@@ -383,7 +383,8 @@ bool TerminalBackend::NextEvent(Event& event) {
           s.leftDown = false;
           event = Event::Mouse(EventType::kMouseLeftRelease, row, col);
         } else if (m.bstate & BUTTON3_PRESSED) {
-          event = Event::Mouse(EventType::kMouseRightPress, row, col);
+          event = Event::Mouse(
+              s.leftDown ? EventType::kMouseBothPress : EventType::kMouseRightPress, row, col);
         } else if ((m.bstate & REPORT_MOUSE_POSITION) && s.leftDown) {
           event = Event::Mouse(EventType::kMouseLeftDrag, row, col);
         } else {

@@ -276,6 +276,10 @@ TEST_F(ClassSelTest, LeavingThePickList) {
        false},
       {"CancelButtonByMouse", {Event::Mouse(EventType::kMouseLeftPress, 14, 18)}, false},
       {"RightButtonCancels", {Event::Mouse(EventType::kMouseRightPress, 8, 40)}, false},
+      // Both buttons give Help, which leaves the dialog open; Enter then confirms.
+      {"BothButtonsKeepItOpen",
+       {Event::Mouse(EventType::kMouseBothPress, 8, 40), Event::Key(kKeyEnter)},
+       true},
       {"InputRunsOut", {}, false},
   };
   for (const LeaveCase& c : cases) {

@@ -60,6 +60,7 @@ TEST_F(KitDialog, MessageBoxCellsAndTheCommandsThatCloseIt) {
       {"click on the button", Event::Mouse(EventType::kMouseLeftPress, 14, 40), kCmdSelect},
       {"Esc", Event::Key(kKeyEsc), kCmdQuit},
       {"right button", Event::Mouse(EventType::kMouseRightPress, 1, 1), kCmdQuit},
+      {"both buttons", Event::Mouse(EventType::kMouseBothPress, 1, 1), kCmdHelp},
       {"F1", Event::Key(FunctionKey(1)), kCmdHelp},
       {"input runs out", Event::Key(CharKey('x')), kCmdError},
   };

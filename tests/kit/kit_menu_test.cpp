@@ -117,6 +117,7 @@ TEST_F(KitMenu, KeysAndMouseChooseItems) {
       {"no such hotkey", {Event::Key(CharKey('b'))}, kCmdError, 0},
       {"Esc at the bar", {Event::Key(kKeyEsc)}, kCmdQuit, 0},
       {"right button at the bar", {Event::Mouse(EventType::kMouseRightPress, 10, 10)}, kCmdQuit, 0},
+      {"both buttons", {Event::Mouse(EventType::kMouseBothPress, 10, 10)}, kCmdHelp, 0},
       {"right button closes the pull-down",
        {Event::Key(CharKey('o')), Event::Mouse(EventType::kMouseRightPress, 10, 10),
         Event::Key(kKeyEsc)},
