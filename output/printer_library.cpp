@@ -186,7 +186,16 @@ class PrinterLibrary::Reader {
     std::uint16_t type = 0;
     bool empty = false;
     if (!ObjectHeader(type, empty)) return empty ? Fail(kLibLoadFailed) : false;
-    if (type < kObjDevice || type > kObjDeviceVariant) return Fail(kLibLoadFailed);
+    if (!IsDeviceType(type)) return Fail(kLibLoadFailed);
+    return DeviceData(type, d);
+  }
+
+  static bool IsDeviceType(std::uint16_t type) {
+    return type >= kObjDevice && type <= kObjDeviceVariant;
+  }
+
+  // The data of an output device of the given type, after its type code and version.
+  bool DeviceData(std::uint16_t type, StoredDevice& d) {
     d = StoredDevice{};
     d.type = type;
     if (type == kObjProcDevice || type == kObjParallelDevice) {
@@ -210,13 +219,19 @@ class PrinterLibrary::Reader {
     return true;
   }
 
-  // The list of a printer definition: type 64 items up to the empty mark. Each item takes at
-  // least 22 bytes of the file, so the list is bounded by the file's size.
+  // The list of a printer definition: stored objects up to the empty mark, normally type 64
+  // items, which are kept; an output device stored there is read past. Each object takes
+  // bytes of the file, so the list is bounded by the file's size.
   bool List(std::vector<StoredListItem>& items) {
     for (;;) {
       std::uint16_t type = 0;
       bool empty = false;
       if (!ObjectHeader(type, empty)) return empty;
+      if (IsDeviceType(type)) {
+        StoredDevice skipped;
+        if (!DeviceData(type, skipped)) return false;
+        continue;
+      }
       if (type != kObjListItem) return Fail(kLibLoadFailed);
       StoredListItem item;
       for (auto& t : item.texts) {

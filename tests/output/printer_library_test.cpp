@@ -392,12 +392,23 @@ TEST(OutputPrinterLibrary, DefinitionContentCases) {
        kLibLoadFailed},
       {"a device of an unregistered type", none, [](Bytes& b) { b[kDevice] = 70; },
        kLibUnregisteredType},
-      {"a list item that is not of type 64", [](PrinterDefinitionData& pd) { pd.items.resize(1); },
+      {"a list item of a registered type that is neither item nor device",
+       [](PrinterDefinitionData& pd) { pd.items.resize(1); },
        [](Bytes& b) {
          // The item follows the device: 4 + 7 procedures * 4 + 266 + name (5) + mode, mask.
-         b[kDevice + 4 + 28 + 266 + 5 + 2] = 62;
+         b[kDevice + 4 + 28 + 266 + 5 + 2] = kObjPrinterDefinition;
        },
        kLibLoadFailed},
+      {"an output device in the list is read past",
+       [](PrinterDefinitionData& pd) { pd.items.resize(1); },
+       [](Bytes& b) {
+         const std::size_t deviceSize = 4 + 28 + 266 + 5 + 2;
+         const Bytes device(b.begin() + kDevice, b.begin() + kDevice + deviceSize);
+         b.insert(b.begin() + kDevice + deviceSize, device.begin(), device.end());
+       },
+       0},
+      {"a list item of an unregistered type", [](PrinterDefinitionData& pd) { pd.items.resize(1); },
+       [](Bytes& b) { b[kDevice + 4 + 28 + 266 + 5 + 2] = 77; }, kLibUnregisteredType},
       {"a device name longer than 79 characters",
        [](PrinterDefinitionData& pd) { pd.device.name = std::string(79, 'N'); },
        [](Bytes& b) { b[kDevice + 4 + 28 + 266] = 80; }, kLibLoadFailed},
