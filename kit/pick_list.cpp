@@ -164,13 +164,13 @@ bool PickList::Click(const Event& e) {
     Refresh();
     return true;
   }
-  if (HasScrollBar() && e.col == X2() + 1 && e.row >= Y1() && e.row <= Y2() &&
-      e.type == EventType::kMouseLeftPress) {
+  if (HasScrollBar() && e.col == X2() + 1 && e.row >= Y1() && e.row <= Y2()) {
+    // The button held on an arrow goes on scrolling: the mouse reports it again and again.
     if (e.row == Y1())
       Apply(kCmdUp);
     else if (e.row == Y2())
       Apply(kCmdDown);
-    else {
+    else if (e.type == EventType::kMouseLeftPress) {
       const int track = Height() - 2;
       const int slider =
           Y1() + 1 + (count_ > 1 && track > 0 ? (current_ - 1) * (track - 1) / (count_ - 1) : 0);

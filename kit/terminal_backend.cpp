@@ -28,6 +28,7 @@ namespace {
 constexpr char kEnlargeMessage[] = "Please enlarge the terminal to at least 80x25";
 // Button-event mouse tracking (press, release, motion while a button is held) and the keyboard
 // protocol that tells Ctrl+Enter from Enter; both are switched off again on every way out.
+constexpr int kMouseRepeatMs = 100;
 constexpr char kModesOn[] = "\033[?1002h\033[>4;1m";
 constexpr char kModesOff[] = "\033[?1002l\033[?1003l\033[?1006l\033[?1000l\033[>4m";
 
@@ -110,7 +111,8 @@ struct TerminalBackend::State {
   bool mouse = false;
   bool tooSmall = false;
   bool leftDown = false;
-  bool valid = false;  // shown[] matches the terminal
+  int mouseRow = 1, mouseCol = 1;  // where the mouse was last reported
+  bool valid = false;              // shown[] matches the terminal
   Cell shown[kScreenHeight * kScreenWidth];
   ScreenGrid last;  // the screen as last presented, for redrawing after a resize
   bool haveLast = false;
@@ -350,10 +352,19 @@ bool TerminalBackend::NextEvent(Event& event) {
     }
     wint_t ch = 0;
     errno = 0;
+    // While the left button is held, the mouse is reported again every kMouseRepeatMs as if
+    // it moved where it is, so that holding the button on a scroll arrow keeps scrolling.
+    const bool held = s.leftDown && s.mouse;
+    if (held) timeout(kMouseRepeatMs);
     const int kind = wget_wch(stdscr, &ch);
+    if (held) timeout(-1);
     if (kind == ERR) {
       if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
-      return false;                               // the terminal is gone: no event will come
+      if (held && errno == 0) {                   // no input while the button is held
+        event = Event::Mouse(EventType::kMouseLeftDrag, s.mouseRow, s.mouseCol);
+        return true;
+      }
+      return false;  // the terminal is gone: no event will come
     }
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
@@ -376,6 +387,8 @@ bool TerminalBackend::NextEvent(Event& event) {
         MEVENT m{};
         if (getmouse(&m) != OK) continue;
         const int row = m.y + 1, col = m.x + 1;
+        s.mouseRow = row;
+        s.mouseCol = col;
         if (m.bstate & BUTTON1_PRESSED) {
           s.leftDown = true;
           event = Event::Mouse(EventType::kMouseLeftPress, row, col);

@@ -86,6 +86,30 @@ TEST_F(KitPickList, MouseHighlightsAndCancelQuits) {
   EXPECT_EQ(f.pick->MarkedItems(), (std::vector<int>{3, 4}));
 }
 
+// Holding the button on an arrow: the terminal reports the held button again and again (as
+// moves where the mouse is), and each report scrolls one more line. The class dialogs run
+// with the set that passes those reports on (the programs' PickCommandSet).
+TEST_F(KitPickList, HoldingTheButtonOnAnArrowKeepsScrolling) {
+  auto set = CommandSet::Create(DialogCommandSet());
+  ASSERT_NE(set, nullptr);
+  set->AddMouse(MouseAction::kLeftPress, kCmdMouseDown);
+  set->AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
+  PickForm f(30);
+  f.dialog->SetCommandSet(set.get());
+  backend.PushMouse(EventType::kMouseLeftPress, 3, 10);   // the first row: CS101
+  backend.PushMouse(EventType::kMouseLeftRelease, 3, 10);
+  backend.PushMouse(EventType::kMouseLeftPress, 12, 22);  // the down arrow: CS102
+  for (int i = 0; i < 4; ++i) backend.PushMouse(EventType::kMouseLeftDrag, 12, 22);
+  backend.PushMouse(EventType::kMouseLeftRelease, 12, 22);
+  backend.PushText(" ");                                 // marks the highlighted class: the sixth
+  backend.PushMouse(EventType::kMouseLeftPress, 3, 22);  // the up arrow, held for one more
+  backend.PushMouse(EventType::kMouseLeftDrag, 3, 22);
+  backend.PushText(" ");
+  backend.PushKey(kKeyEnter);
+  EXPECT_EQ(f.dialog->Process(), kCmdSelect);
+  EXPECT_EQ(f.pick->MarkedItems(), (std::vector<int>{4, 6}));
+}
+
 TEST_F(KitPickList, MarkersAttributesAndScrollBar) {
   PickForm f(12);
   f.pick->SetMarked(2, true);
