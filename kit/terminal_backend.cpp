@@ -366,6 +366,9 @@ bool TerminalBackend::NextEvent(Event& event) {
       }
       return false;  // the terminal is gone: no event will come
     }
+    // A key means the button is no longer held, even when its release was never reported
+    // (released outside the window), so that the repeats stop.
+    if (!(kind == KEY_CODE_YES && (ch == KEY_MOUSE || ch == KEY_RESIZE))) s.leftDown = false;
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
         int h = 0, w = 0;
