@@ -14,16 +14,9 @@
 
 std::unique_ptr<Dialog> Dialog::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
                                        const DialogColorSet& dialogColors) {
-  if (!InsideOnScreen(x1, y1, x2, y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
-  try {
+  return CreateOnScreen(x1, y1, x2, y2, [&] {
     return std::unique_ptr<Dialog>(new Dialog(x1, y1, x2, y2, colors, dialogColors));
-  } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  }
+  });
 }
 
 Dialog::Dialog(int x1, int y1, int x2, int y2, const ColorSet& colors, const DialogColorSet& dc)

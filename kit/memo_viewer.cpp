@@ -43,21 +43,11 @@ std::uint16_t DosError(int err) {
 
 std::unique_ptr<MemoViewer> MemoViewer::Create(int x1, int y1, int x2, int y2,
                                                const ColorSet& colors, std::size_t bufferSize) {
-  if (!InsideOnScreen(x1, y1, x2, y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
-  try {
+  return CreateOnScreen(x1, y1, x2, y2, [&] {
     auto viewer = std::unique_ptr<MemoViewer>(new MemoViewer(x1, y1, x2, y2, colors, bufferSize));
     viewer->text_.reserve(bufferSize);
     return viewer;
-  } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  } catch (const std::length_error&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  }
+  });
 }
 
 MemoViewer::MemoViewer(int x1, int y1, int x2, int y2, const ColorSet& colors,

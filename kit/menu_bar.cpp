@@ -5,16 +5,9 @@
 #include "kit/kit.h"
 
 std::unique_ptr<MenuBar> MenuBar::Create(int x1, int y1, int x2, int y2, const ColorSet& colors) {
-  if (!InsideOnScreen(x1, y1, x2, y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
-  try {
+  return CreateOnScreen(x1, y1, x2, y2, [&] {
     return std::unique_ptr<MenuBar>(new MenuBar(x1, y1, x2, y2, colors));
-  } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  }
+  });
 }
 
 MenuBar::MenuBar(int x1, int y1, int x2, int y2, const ColorSet& colors)

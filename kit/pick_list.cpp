@@ -10,19 +10,12 @@ std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const
                                            int itemCount, ItemTextProc itemText, int columnWidth) {
   const int count = std::max(itemCount, 0);
   const bool needsBar = count > y2 - y1 + 1;
-  if (!InsideOnScreen(x1, y1, x2 + (needsBar ? 1 : 0), y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
-  try {
+  return CreateOnScreen(x1, y1, x2 + (needsBar ? 1 : 0), y2, [&] {
     auto list = std::unique_ptr<PickList>(
         new PickList(x1, y1, x2, y2, colors, count, std::move(itemText), columnWidth));
     if (needsBar) list->AddVerticalScrollBar();
     return list;
-  } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  }
+  });
 }
 
 std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,

@@ -6,16 +6,9 @@
 #include "kit/kit.h"
 
 std::unique_ptr<Window> Window::Create(int x1, int y1, int x2, int y2, const ColorSet& colors) {
-  if (!InsideOnScreen(x1, y1, x2, y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
-  try {
+  return CreateOnScreen(x1, y1, x2, y2, [&] {
     return std::unique_ptr<Window>(new Window(x1, y1, x2, y2, colors, kKitComponentWindow));
-  } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
-  }
+  });
 }
 
 Window::Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode)

@@ -11,12 +11,15 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "kit/colors.h"
 #include "kit/commands.h"
+#include "kit/kit.h"
 #include "kit/screen.h"
 
 // The eight frame characters, code page 437.
@@ -137,6 +140,11 @@ class Window {
  protected:
   Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode);
   static bool InsideOnScreen(int x1, int y1, int x2, int y2);
+  // The creation every component shares: nullptr with KitInitStatus kKitBadCoordinates when
+  // the window (x2 including a scroll bar column) would not lie on the screen, or
+  // kKitNoMemory when make(), which builds the component, runs out of memory.
+  template <typename Make>
+  static auto CreateOnScreen(int x1, int y1, int x2, int y2, Make make) -> decltype(make());
 
   // Called by Draw before the inside is copied to the screen: a component fills the inside.
   virtual void Paint() {}
@@ -189,3 +197,18 @@ class Window {
   std::vector<Window*> children_;
   Event lastMouse_;
 };
+
+template <typename Make>
+auto Window::CreateOnScreen(int x1, int y1, int x2, int y2, Make make) -> decltype(make()) {
+  if (!InsideOnScreen(x1, y1, x2, y2)) {
+    KitInitStatus = kKitBadCoordinates;
+    return nullptr;
+  }
+  try {
+    return make();
+  } catch (const std::bad_alloc&) {
+  } catch (const std::length_error&) {
+  }
+  KitInitStatus = kKitNoMemory;
+  return nullptr;
+}
