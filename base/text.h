@@ -94,19 +94,9 @@ using ClassIdText = Text<12>;  // class IDs
 using NameText = Text<30>;     // names, subjects, schedules, locations, descriptions
 using LongText = Text<255>;    // the engine's texts
 
-// Report line helpers. A value padded to n is followed by blanks up to n characters; a
-// value right-aligned in n is preceded by blanks; a longer value is written whole.
+// The value followed by blanks up to n characters; a longer value is given whole.
 inline std::string PadRight(std::string_view value, std::size_t n) {
   std::string s(value);
   if (s.size() < n) s.append(n - s.size(), ' ');
   return s;
 }
-
-inline std::string RightAlign(std::string_view value, std::size_t n) {
-  if (value.size() >= n) return std::string(value);
-  std::string s(n - value.size(), ' ');
-  s.append(value);
-  return s;
-}
-
-inline std::string Repeat(char c, std::size_t n) { return std::string(n, c); }

@@ -1,7 +1,9 @@
 #include "classsel/partial_class_id.h"
 
+#include "base/ascii.h"
+
 unsigned char UpperCaseCp437(unsigned char c) {
-  if (c >= 'a' && c <= 'z') return static_cast<unsigned char>(c - 'a' + 'A');
+  if (c < 0x80) return UpperAscii(c);
   switch (c) {
     case 0x81:
       return 0x9A;  // ü Ü

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/text.h"
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "kit/kit.h"
@@ -53,9 +54,9 @@ std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine) {
 
 void ShowItemHelp(const MenuItem* current, MenuBar& /*menu*/) {
   if (!HelpLine) return;
-  std::string text = current ? current->help : std::string();
   const auto width = static_cast<std::size_t>(HelpLine->Width());
-  if (text.size() < width) text.append(width - text.size(), ' ');
+  std::string text =
+      PadRight(current ? std::string_view(current->help) : std::string_view(), width);
   text.resize(width);
   HelpLine->WriteText(1, 1, text, Attr(SharedColors.helpLine));
   if (HelpLine->IsDrawn()) HelpLine->Draw();

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "base/ascii.h"
 #include "engine/code_page.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
@@ -176,7 +177,7 @@ void ShareWrittenTable(const std::string& path, const std::shared_ptr<const Tabl
 // in either letter case.
 bool ParseTypeCode(std::string_view code, FieldInfo& f) {
   if (code.empty()) return false;
-  const char letter = static_cast<char>(code[0] >= 'a' && code[0] <= 'z' ? code[0] - 32 : code[0]);
+  const char letter = UpperAscii(code[0]);
   if (letter == 'A') {
     if (code.size() < 2 || code.size() > 4) return false;
     int n = 0;
@@ -221,15 +222,6 @@ bool ParseTypeCode(std::string_view code, FieldInfo& f) {
     default:
       return false;
   }
-}
-
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
 }
 
 // Gives blank autoincrement fields of a new record the next values.
@@ -285,7 +277,7 @@ EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
       return kEngineBadFieldName;
     f.name = std::string(name);
     for (const FieldInfo& other : t.fields)
-      if (SameNameIgnoringCase(other.name, f.name)) return kEngineBadFieldName;
+      if (EqualIgnoringAsciiCase(other.name, f.name)) return kEngineBadFieldName;
     if (!ParseTypeCode(fieldTypes[i], f)) return kEngineBadFieldTypeCode;
     t.fields.push_back(std::move(f));
   }

@@ -10,42 +10,9 @@
 #include <new>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 namespace {
-
-// Closes a descriptor on every way out.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now and tells whether the close succeeded (a late write error shows here).
-  bool Close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
-
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 void SplitPath(const std::string& path, std::string& dir, std::string& base) {
   const auto slash = path.rfind('/');
@@ -59,10 +26,9 @@ void SplitPath(const std::string& path, std::string& dir, std::string& base) {
 }
 
 void SyncDirectory(const std::string& dir) {
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);  // best effort: the rename is already done
-  ::close(fd);
+  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return;
+  ::fsync(fd.get());  // best effort: the rename is already done
 }
 
 // Puts the finished new file at path without replacing anything there.
@@ -90,8 +56,8 @@ EngineResult LinkNoReplace(const std::string& temp, const std::string& path) {
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st) {
   bytes.clear();
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0)
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid())
     return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kEngineCannotRead;
   if (st.st_size < 0) return kEngineCannotRead;
@@ -132,7 +98,7 @@ EngineResult WriteFileAtomically(const std::string& path, const std::vector<std:
     if (raw < 0 && errno != EEXIST) return kEngineCannotWrite;
   }
   if (raw < 0) return kEngineCannotWrite;
-  Fd fd(raw);
+  UniqueFd fd(raw);
 
   struct stat old;
   if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/ascii.h"
 #include "engine/file_io.h"
 
 namespace {
@@ -92,23 +93,6 @@ std::unordered_map<FileId, CachedTable, FileIdHash> tables;
 // change of directory or a renamed file sends the next lookup back to the directory scan.
 std::unordered_map<std::string, std::string> names;
 
-char AsciiUpper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = AsciiUpper(c);
-  return u;
-}
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  return true;
-}
-
 bool IsRegularFile(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -121,7 +105,7 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
   std::vector<std::string> matches;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (SameIgnoringCase(name, wanted)) matches.emplace_back(name);
+    if (EqualIgnoringAsciiCase(name, wanted)) matches.emplace_back(name);
   }
   ::closedir(dir);
   std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
@@ -201,7 +185,7 @@ EngineResult CheckTableName(std::string_view name) {
 }
 
 std::string NewTableFileName(std::string_view name) {
-  return Upper(name) + ".DB";
+  return UpperAsciiCopy(name) + ".DB";
 }
 
 EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {

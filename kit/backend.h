@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "base/ascii.h"
+
 class ScreenGrid;
 
 // Key codes. 1..255 are characters (code page 437 bytes, as typed); the named keys lie
@@ -47,9 +49,6 @@ constexpr bool IsCharKey(KeyCode k) {
 }
 constexpr KeyCode FunctionKey(int n) {
   return static_cast<KeyCode>(kKeyF1 + n - 1);
-}
-constexpr unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
 }
 // letter is 'A'..'Z' or 'a'..'z'.
 constexpr KeyCode CtrlKey(char letter) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <new>
 
+#include "base/file_descriptor.h"
 #include "kit/kit.h"
 
 namespace {
@@ -103,46 +104,30 @@ std::uint16_t MemoViewer::Load(const std::string& fileName) {
   };
 
   // Non-blocking, so that a FIFO without a writer cannot hang the program.
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return fail(DosError(errno));
+  UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return fail(DosError(errno));
   struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int err = errno;
-    ::close(fd);
-    return fail(DosError(err));
-  }
-  if (!S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return fail(5);
-  }
-  if (static_cast<std::size_t>(st.st_size) > limit) {
-    ::close(fd);
-    return fail(kKitFileTooLarge);
-  }
+  if (::fstat(fd.get(), &st) != 0) return fail(DosError(errno));
+  if (!S_ISREG(st.st_mode)) return fail(5);
+  if (static_cast<std::size_t>(st.st_size) > limit) return fail(kKitFileTooLarge);
   std::string data;
   try {
     data.resize(limit + 1);
   } catch (const std::bad_alloc&) {
-    ::close(fd);
     return fail(kKitNoMemory);
   }
   std::size_t got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, data.data() + got, data.size() - got);
+    const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return fail(DosError(err));
+      return fail(DosError(errno));
     }
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
-    if (got > limit) {  // the file grew while it was read
-      ::close(fd);
-      return fail(kKitFileTooLarge);
-    }
+    if (got > limit) return fail(kKitFileTooLarge);  // the file grew while it was read
   }
-  ::close(fd);
+  fd.reset();
   data.resize(got);
   text_ = std::move(data);
   fileSize_ = got;

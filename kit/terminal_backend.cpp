@@ -20,6 +20,7 @@
 #include <deque>
 #include <string>
 
+#include "base/file_descriptor.h"
 #include "kit/cp437.h"
 #include "kit/screen.h"
 
@@ -47,20 +48,11 @@ SavedSignal savedSignals[] = {{SIGTERM, {}}, {SIGHUP, {}},  {SIGINT, {}},
                               {SIGQUIT, {}}, {SIGSEGV, {}}, {SIGBUS, {}},
                               {SIGFPE, {}},  {SIGILL, {}},  {SIGABRT, {}}};
 
-void WriteAll(const char* s, std::size_t n) {
-  while (n > 0) {
-    const ssize_t w = ::write(STDOUT_FILENO, s, n);
-    if (w <= 0) return;
-    s += w;
-    n -= static_cast<std::size_t>(w);
-  }
-}
-
 // Async-signal-safe: only write and tcsetattr.
 void RestoreTerminalRaw() {
   if (!terminalActive) return;
   terminalActive = 0;
-  WriteAll(resetSequence, resetLength);
+  WriteAll(STDOUT_FILENO, resetSequence, resetLength);  // only write: safe in a handler
   if (haveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 

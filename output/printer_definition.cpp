@@ -38,9 +38,9 @@ long PrinterDefinition::LineFeedsToPageEnd() const {
 }
 
 void PrinterDefinition::NewPage() {
-  if (data_.flags & kPdNoEject) {
+  if (Flags() & kPdNoEject) {
     // The printer takes no eject.
-  } else if (data_.flags & kPdEjectByLineFeeds) {
+  } else if (Flags() & kPdEjectByLineFeeds) {
     const long n = LineFeedsToPageEnd();
     NewLine();
     for (long i = 0; i < n && data_.status == 0; ++i) LineFeed();

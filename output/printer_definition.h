@@ -26,10 +26,8 @@ class PrinterDefinition {
   std::uint16_t Status() const { return data_.status; }
   double ColumnPosition() const { return data_.column.ToDouble(); }
   double LinePosition() const { return data_.line.ToDouble(); }
-  double ColumnWidth() const { return data_.columnWidth.ToDouble(); }
   double LineHeight() const { return data_.lineHeight.ToDouble(); }
   double PageLength() const { return data_.pageLength.ToDouble(); }
-  const PrinterDefinitionData& Data() const { return data_; }
 
   // Puts the definition on a device it does not own (the stored device is dropped) and
   // clears its status.

@@ -9,7 +9,10 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "base/ascii.h"
+#include "base/file_descriptor.h"
 #include "output/dos_error.h"
 
 namespace {
@@ -17,9 +20,8 @@ namespace {
 // A file read through a buffer of a fixed size.
 class FileSource : public ByteSource {
  public:
-  FileSource(int fd, std::uint64_t size, std::size_t bufferSize)
-      : fd_(fd), size_(size), buffer_(bufferSize) {}
-  ~FileSource() override { ::close(fd_); }
+  FileSource(UniqueFd fd, std::uint64_t size, std::size_t bufferSize)
+      : fd_(std::move(fd)), size_(size), buffer_(bufferSize) {}
 
   std::uint64_t Size() const override { return size_; }
 
@@ -44,7 +46,8 @@ class FileSource : public ByteSource {
     bufStart_ = offset;
     bufLength_ = 0;
     for (;;) {
-      const ssize_t got = ::pread(fd_, buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
+      const ssize_t got =
+          ::pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {
         dosError = DosErrorCode(errno);
@@ -55,7 +58,7 @@ class FileSource : public ByteSource {
     }
   }
 
-  int fd_;
+  UniqueFd fd_;
   std::uint64_t size_;
   std::vector<std::uint8_t> buffer_;
   std::uint64_t bufStart_ = 0;
@@ -105,13 +108,18 @@ std::string FindCaseInsensitive(const std::string& fileName) {
   if (!dir) return fileName;
   std::string found = fileName;
   while (dirent* e = ::readdir(dir)) {
-    if (::strcasecmp(e->d_name, fileName.c_str()) == 0) {
+    if (EqualIgnoringAsciiCase(e->d_name, fileName)) {
       found = e->d_name;
       break;
     }
   }
   ::closedir(dir);
   return found;
+}
+
+// The name a look-up compares: cut to 12 characters and upper-cased.
+std::string LibraryEntryKey(std::string_view name) {
+  return UpperAsciiCopy(name.substr(0, kLibNameMax));
 }
 
 }  // namespace
@@ -315,31 +323,30 @@ std::unique_ptr<PrinterLibrary> PrinterLibrary::Open(const std::string& fileName
     return lib;
   }
   std::string path = fileName;
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0 && errno == ENOENT) {
+  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd.valid() && errno == ENOENT) {
     path = FindCaseInsensitive(fileName);
-    if (path != fileName) fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) errno = ENOENT;
+    if (path != fileName)
+      fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) errno = ENOENT;
   }
-  if (fd < 0) {
+  if (!fd.valid()) {
     lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + DosOpenErrorCode(path, errno));
     return lib;
   }
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
+  if (::fstat(fd.get(), &st) != 0) {
     lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + DosErrorCode(errno));
-    ::close(fd);
     return lib;
   }
   if (IsReadOnlyFile(path.c_str())) {  // opened for writing too
     lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + kDosAccessDenied);
-    ::close(fd);
     return lib;
   }
   // Only a plain file has bytes to read; anything else reads as an empty file.
   const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
   bufferSize = std::clamp<std::size_t>(bufferSize, 64, 65536);
-  lib->source_ = std::make_unique<FileSource>(fd, size, bufferSize);
+  lib->source_ = std::make_unique<FileSource>(std::move(fd), size, bufferSize);
   lib->ReadHeaderAndDirectory(signature);
   return lib;
 }
@@ -359,7 +366,7 @@ void PrinterLibrary::ReadHeaderAndDirectory(std::string_view signature) {
   if (!r.Bytes(h, sizeof h)) return;
   signature_ = TextField(h, kLibSignatureMax);
   const std::uint16_t count = U16(h + 9);
-  storedEntrySize_ = U16(h + 11);
+  // h + 11: the entry size, ignored (entries are always 37 bytes).
   if (!signature.empty() && signature_ != signature) {
     r.Fail(kLibBadSignature);
     return;
@@ -387,14 +394,6 @@ void PrinterLibrary::RegisterPrinterTypes() {
 
 void PrinterLibrary::RegisterPositioningProcedure() {
   procedures_.insert(kProcPositioning);
-}
-
-std::string LibraryEntryKey(std::string_view name) {
-  std::string key(name.substr(0, kLibNameMax));
-  for (char& c : key) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return key;
 }
 
 bool PrinterLibrary::FindAndLoad(std::string_view name, PrinterDefinitionData& target) {

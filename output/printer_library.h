@@ -236,8 +236,6 @@ class PrinterLibrary {
   void RegisterPrinterTypes();
   // The positioning procedure 260.
   void RegisterPositioningProcedure();
-  void RegisterType(std::uint16_t type) { types_.insert(type); }
-  void RegisterProcedure(std::uint16_t code) { procedures_.insert(code); }
 
   // Finds the first entry of that name (cut to 12 characters, upper-cased) and loads its
   // stored printer definition into target. False, with the status set, when the name is not
@@ -254,8 +252,6 @@ class PrinterLibrary {
   void Close();
 
   const std::vector<LibraryEntry>& Entries() const { return entries_; }
-  std::uint16_t StoredEntrySize() const { return storedEntrySize_; }
-  const std::string& StoredSignature() const { return signature_; }
 
  private:
   class Reader;
@@ -265,11 +261,7 @@ class PrinterLibrary {
   std::unique_ptr<ByteSource> source_;
   std::uint16_t status_ = kLibOk;
   std::string signature_;
-  std::uint16_t storedEntrySize_ = 0;
   std::vector<LibraryEntry> entries_;
   std::set<std::uint16_t> types_{kObjList, kObjLibraryEntry};
   std::set<std::uint16_t> procedures_;
 };
-
-// The name a look-up compares: cut to 12 characters and upper-cased.
-std::string LibraryEntryKey(std::string_view name);

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "core/status.h"
-#include "kit/kit.h"
 #include "output/printer_definition.h"
 #include "output/printer_library.h"
 #include "output/printer_port.h"
@@ -15,7 +14,7 @@ namespace {
 std::unique_ptr<PrinterDefinition> definition;
 std::unique_ptr<PrinterPort> port;
 
-constexpr std::uint8_t kReadinessMode = 2;
+constexpr ReadinessMode kReadinessMode = ReadinessMode::kNoFault;
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -38,9 +37,6 @@ std::optional<std::uint8_t> ParseControlCode(std::string_view code) {
   return static_cast<std::uint8_t>(value);
 }
 
-PrinterDefinition* LoadedPrinterDefinition() {
-  return definition.get();
-}
 PrinterPort* CurrentPrinterPort() {
   return port.get();
 }
@@ -57,8 +53,7 @@ bool OpenPrinterOutput() {
   auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
                                       kPrinterLibraryBuffer, kPrinterLibrarySignature);
   if (library->Status() != kLibOk) {
-    KitInitStatus = library->TakeStatus();
-    ComponentError(kComponentPrinter, KitInitStatus);
+    ComponentError(kComponentPrinter, library->TakeStatus());
     return false;
   }
   library->RegisterPrinterTypes();
@@ -80,8 +75,7 @@ bool OpenPrinterOutput() {
 
   port = PrinterPort::Create(PrinterSettings.port - 1, kReadinessMode, 0);
   if (!port) {
-    KitInitStatus = kKitBadItem;
-    ComponentError(kComponentPrinter, KitInitStatus);
+    ComponentError(kComponentPrinter, kPrinterPortRejected);
     return false;
   }
   // The stored device is dropped; the definition prints on our port, which it does not own.

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string_view>
 
-class PrinterDefinition;
 class PrinterPort;
 
 inline constexpr const char* kPrinterLibraryName = "PRINTER.LIB";
@@ -28,7 +27,5 @@ void ReleasePrinterPort();
 // nothing else; the low 8 bits of the value. nullopt when it is not such a code.
 std::optional<std::uint8_t> ParseControlCode(std::string_view code);
 
-// The definition loaded by the last successful OpenPrinterOutput (nullptr before), and the
-// open port (nullptr when none).
-PrinterDefinition* LoadedPrinterDefinition();
+// The open port (nullptr when none).
 PrinterPort* CurrentPrinterPort();

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 extern char** environ;
 
@@ -28,21 +29,20 @@ std::uint8_t BiosStatusFromLp(int lpStatus) {
   return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ (LP_PERRORP | LP_PACK));
 }
 
-bool ReadyInMode(std::uint8_t mode, std::uint8_t mask, std::uint8_t status) {
+bool ReadyInMode(ReadinessMode mode, std::uint8_t mask, std::uint8_t status) {
   switch (mode) {
-    case 0:
+    case ReadinessMode::kAlwaysReady:
       return true;
-    case 1:
+    case ReadinessMode::kNotBusyNoFault:
       return (status & kBiosNotBusy) && !(status & (kBiosOutOfPaper | kBiosIoError | kBiosTimeOut));
-    case 2:
+    case ReadinessMode::kNoFault:
       return !(status & (kBiosOutOfPaper | kBiosIoError | kBiosTimeOut));
-    case 3:
+    case ReadinessMode::kNotBusyWithPaper:
       return (status & kBiosNotBusy) && !(status & kBiosOutOfPaper);
-    case 4:
+    case ReadinessMode::kMaskBitsSet:
       return (status & mask) == mask;
-    default:
-      return true;
   }
+  return true;
 }
 
 std::string PrinterPortSetting(int portIndex, bool* fromEnvironment) {
@@ -56,20 +56,20 @@ std::string PrinterPortSetting(int portIndex, bool* fromEnvironment) {
   return kDefaultDevices[portIndex];
 }
 
-PrinterPort::PrinterPort(int index, std::uint8_t mode, std::uint8_t mask)
+PrinterPort::PrinterPort(int index, ReadinessMode mode, std::uint8_t mask)
     : index_(index), mode_(mode), mask_(mask) {}
 
-std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, std::uint8_t readinessMode,
+std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, ReadinessMode readinessMode,
                                                  std::uint8_t readinessMask) {
   if (portIndex < 0 || portIndex > 2) return nullptr;
   std::unique_ptr<PrinterPort> port(new PrinterPort(portIndex, readinessMode, readinessMask));
   bool fromEnvironment = false;
-  port->setting_ = PrinterPortSetting(portIndex, &fromEnvironment);
-  if (!port->setting_.empty() && port->setting_[0] == '|') {
-    port->OpenCommand(port->setting_.substr(1));
+  const std::string setting = PrinterPortSetting(portIndex, &fromEnvironment);
+  if (!setting.empty() && setting[0] == '|') {
+    port->OpenCommand(setting.substr(1));
   } else {
-    const bool mayCreate = fromEnvironment && port->setting_.rfind("/dev/", 0) != 0;
-    port->OpenPath(port->setting_, mayCreate);
+    const bool mayCreate = fromEnvironment && setting.rfind("/dev/", 0) != 0;
+    port->OpenPath(setting, mayCreate);
   }
   return port;
 }
@@ -79,28 +79,22 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   // writes, which a printer device needs.
   int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
   if (mayCreate) flags |= O_CREAT;
-  const int fd = ::open(path.c_str(), flags, 0666);
-  if (fd < 0) return;
+  UniqueFd fd(::open(path.c_str(), flags, 0666));
+  if (!fd.valid()) return;
   struct stat st;
-  if (::fstat(fd, &st) != 0) {
-    ::close(fd);
-    return;
-  }
-  const int fl = ::fcntl(fd, F_GETFL);
-  if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  if (::fstat(fd.get(), &st) != 0) return;
+  const int fl = ::fcntl(fd.get(), F_GETFL);
+  if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
-    if (::ftruncate(fd, 0) != 0) {
-      ::close(fd);
-      return;
-    }
+    if (::ftruncate(fd.get(), 0) != 0) return;
     kind_ = Kind::kFile;
   } else if (S_ISCHR(st.st_mode)) {
     int lp = 0;
-    kind_ = ::ioctl(fd, LPGETSTATUS, &lp) == 0 ? Kind::kPrinterDevice : Kind::kOtherDevice;
+    kind_ = ::ioctl(fd.get(), LPGETSTATUS, &lp) == 0 ? Kind::kPrinterDevice : Kind::kOtherDevice;
   } else {
     kind_ = Kind::kFile;  // a FIFO or socket with a reader: a stream like a file
   }
-  fd_ = fd;
+  fd_ = std::move(fd);
 }
 
 void PrinterPort::OpenCommand(const std::string& command) {
@@ -109,11 +103,13 @@ void PrinterPort::OpenCommand(const std::string& command) {
   ::signal(SIGPIPE, SIG_IGN);
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  const UniqueFd readEnd(fds[0]);
+  UniqueFd writeEnd(fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   // The command gets the default SIGPIPE, whatever this program does with it.
@@ -130,18 +126,14 @@ void PrinterPort::OpenCommand(const std::string& command) {
   const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  ::close(fds[0]);
-  if (rc != 0) {
-    ::close(fds[1]);
-    return;
-  }
+  if (rc != 0) return;
   child_ = pid;
-  fd_ = fds[1];
+  fd_ = std::move(writeEnd);
   kind_ = Kind::kPipe;
 }
 
 PrinterPort::~PrinterPort() {
-  if (fd_ >= 0) ::close(fd_);
+  fd_.reset();  // the command sees the end of its input before it is waited for
   if (child_ > 0) {
     int status = 0;
     while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
@@ -155,7 +147,7 @@ std::uint8_t PrinterPort::QueryStatus() {
       return kBiosTimeOut;
     case Kind::kPrinterDevice: {
       int lp = 0;
-      if (::ioctl(fd_, LPGETSTATUS, &lp) != 0) return kBiosTimeOut;
+      if (::ioctl(fd_.get(), LPGETSTATUS, &lp) != 0) return kBiosTimeOut;
       return BiosStatusFromLp(lp);
     }
     case Kind::kOtherDevice:
@@ -171,18 +163,10 @@ bool PrinterPort::Ready() {
 }
 
 bool PrinterPort::WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written) {
-  written = 0;
-  while (written < n) {
-    const ssize_t got = ::write(fd_, data + written, n - written);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      writeFailed_ = true;
-      error_ = kPrinterNotReady;
-      return false;
-    }
-    written += static_cast<std::size_t>(got);
-  }
-  return true;
+  if (WriteAll(fd_.get(), data, n, &written)) return true;
+  writeFailed_ = true;
+  error_ = kPrinterNotReady;
+  return false;
 }
 
 bool PrinterPort::WriteByte(std::uint8_t byte) {

@@ -23,6 +23,8 @@
 #include <memory>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 // The BIOS printer status byte.
 inline constexpr std::uint8_t kBiosTimeOut = 0x01;
 inline constexpr std::uint8_t kBiosIoError = 0x08;
@@ -32,15 +34,26 @@ inline constexpr std::uint8_t kBiosAcknowledge = 0x40;
 inline constexpr std::uint8_t kBiosNotBusy = 0x80;
 
 inline constexpr std::uint16_t kPrinterNotReady = 152;  // the port's error, the I/O error number
+// The status reported when the chosen port is none of LPT1 to LPT3 (Create gives nullptr).
+inline constexpr std::uint16_t kPrinterPortRejected = 7003;
 
 // The status register value of the kernel's printer status request as the BIOS status byte:
 // the error and acknowledge lines are active low in the register.
 std::uint8_t BiosStatusFromLp(int lpStatus);
 
-// Readiness by mode: 0 always ready; 1 not ready when busy, out of paper, I/O error or time-out;
-// 2 not ready when out of paper, I/O error or time-out; 3 ready when not busy and not out of
-// paper; 4 ready when every bit of mask is set in the status. Other modes: always ready.
-bool ReadyInMode(std::uint8_t mode, std::uint8_t mask, std::uint8_t status);
+// How a port judges the status byte before it writes. The values are those a stored device
+// keeps in its readiness mode byte.
+enum class ReadinessMode : std::uint8_t {
+  kAlwaysReady = 0,
+  kNotBusyNoFault = 1,    // not ready when busy, out of paper, I/O error or time-out
+  kNoFault = 2,           // not ready when out of paper, I/O error or time-out
+  kNotBusyWithPaper = 3,  // ready when not busy and not out of paper
+  kMaskBitsSet = 4,       // ready when every bit of the mask is set in the status
+};
+
+// Whether status counts as ready in mode (mask is used by kMaskBitsSet only). A value outside
+// the named modes is always ready.
+bool ReadyInMode(ReadinessMode mode, std::uint8_t mask, std::uint8_t status);
 
 // What a printer definition sends its bytes to.
 class OutputDevice {
@@ -57,7 +70,7 @@ class PrinterPort : public OutputDevice {
  public:
   // The port of index 0, 1 or 2 (LPT1 to LPT3). nullptr for another index; opening the
   // device itself never fails here (an unopened port is not ready).
-  static std::unique_ptr<PrinterPort> Create(int portIndex, std::uint8_t readinessMode,
+  static std::unique_ptr<PrinterPort> Create(int portIndex, ReadinessMode readinessMode,
                                              std::uint8_t readinessMask);
   // Ends the port: closes the device, or closes the command's input and waits for it to end.
   ~PrinterPort() override;
@@ -65,9 +78,6 @@ class PrinterPort : public OutputDevice {
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   int Index() const { return index_; }
-  // The setting the port was opened with: a path, or "|" and a command.
-  const std::string& Setting() const { return setting_; }
-  bool IsOpen() const { return fd_ >= 0; }
 
   // One BIOS status query.
   std::uint8_t QueryStatus();
@@ -83,21 +93,19 @@ class PrinterPort : public OutputDevice {
     error_ = 0;
     return e;
   }
-  std::uint16_t Error() const { return error_; }
 
  private:
   enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
-  PrinterPort(int index, std::uint8_t mode, std::uint8_t mask);
+  PrinterPort(int index, ReadinessMode mode, std::uint8_t mask);
   void OpenPath(const std::string& path, bool mayCreate);
   void OpenCommand(const std::string& command);
   bool WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written);
 
   int index_;
-  std::uint8_t mode_;
+  ReadinessMode mode_;
   std::uint8_t mask_;
-  std::string setting_;
   Kind kind_ = Kind::kNone;
-  int fd_ = -1;
+  UniqueFd fd_;
   pid_t child_ = -1;
   bool writeFailed_ = false;
   std::uint16_t error_ = 0;

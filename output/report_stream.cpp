@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "base/file_descriptor.h"
 #include "core/status.h"
 #include "kit/terminal_backend.h"
 #include "output/dos_error.h"
@@ -25,7 +27,7 @@ enum class StreamKind : std::uint8_t { kClosed, kFile, kPrinter };
 
 struct Stream {
   StreamKind kind = StreamKind::kClosed;
-  int fd = -1;
+  UniqueFd fd;
   std::string fileName;
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
@@ -36,16 +38,10 @@ struct Stream {
 Stream stream;
 
 void FlushFile() {
-  std::size_t done = 0;
-  while (done < stream.used) {
-    const ssize_t n = ::write(stream.fd, stream.buffer + done, stream.used - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
-      ReportWriteFailed(kFileWriteError, what.c_str());
-    }
-    done += static_cast<std::size_t>(n);
+  if (!WriteAll(stream.fd.get(), stream.buffer, stream.used)) {
+    const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
+    const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
+    ReportWriteFailed(kFileWriteError, what.c_str());
   }
   stream.used = 0;
 }
@@ -103,7 +99,7 @@ bool OpenReportFileStream(const char* fileName) {
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   stream.kind = StreamKind::kFile;
-  stream.fd = fd;
+  stream.fd.reset(fd);
   stream.fileName = fileName;
   stream.port = nullptr;
   stream.capacity = kFileBufferSize;
@@ -114,7 +110,7 @@ bool OpenReportFileStream(const char* fileName) {
 void BindReportOutputToPrinter(PrinterPort& port) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
   stream.kind = StreamKind::kPrinter;
-  stream.fd = -1;
+  stream.fd.reset();
   stream.fileName.clear();
   stream.port = &port;
   stream.capacity = kPrinterBufferSize;
@@ -123,9 +119,8 @@ void BindReportOutputToPrinter(PrinterPort& port) {
 
 void CloseReportStream() {
   Flush();
-  if (stream.kind == StreamKind::kFile) ::close(stream.fd);
   stream.kind = StreamKind::kClosed;
-  stream.fd = -1;
+  stream.fd.reset();
   stream.fileName.clear();
   stream.port = nullptr;
   stream.capacity = 0;
@@ -144,6 +139,7 @@ void FlushReportOutput() {
 
 void StreamPut(const char* data, std::size_t n) {
   if (stream.kind == StreamKind::kClosed) return;
+  assert(stream.used <= stream.capacity && stream.capacity <= sizeof stream.buffer);
   while (n > 0) {
     if (stream.used == stream.capacity) Flush();
     const std::size_t room = stream.capacity - stream.used;

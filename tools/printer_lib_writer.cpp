@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_descriptor.h"
+
 namespace {
 
 class Bytes {
@@ -201,22 +203,16 @@ std::optional<PrinterDefinitionData> StandardPrinterDefinition(std::string_view 
 
 bool WriteLibraryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
   const std::string temp = path + ".tmp";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      errno = err;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (!fd.valid()) return false;
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
+    const int err = errno != 0 ? errno : EIO;  // a write that takes nothing: an I/O error
+    fd.reset();
+    ::unlink(temp.c_str());
+    errno = err;
+    return false;
   }
-  if (::close(fd) != 0 || ::rename(temp.c_str(), path.c_str()) != 0) {
+  if (!fd.Close() || ::rename(temp.c_str(), path.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());
     errno = err;

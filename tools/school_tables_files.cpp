@@ -10,20 +10,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/ascii.h"
+#include "base/file_descriptor.h"
 #include "engine/table_cache.h"
 
 namespace {
-
-char Upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool SameLetters(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Upper(a[i]) != Upper(b[i])) return false;
-  return true;
-}
 
 std::string Join(const std::string& dir, std::string_view file) {
   std::string path = dir;
@@ -57,7 +48,7 @@ std::string FindTableFileIn(const std::string& dir, std::string_view name) {
   std::vector<std::string> matches;
   while (const dirent* e = ::readdir(d)) {
     const std::string_view entry = e->d_name;
-    if (SameLetters(entry, wanted)) matches.emplace_back(entry);
+    if (EqualIgnoringAsciiCase(entry, wanted)) matches.emplace_back(entry);
   }
   ::closedir(d);
   std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
@@ -94,31 +85,17 @@ void FileSetWriter::Adopt(const std::string& path, const std::string& temporaryP
 bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>& bytes,
                         std::string& error) {
   const std::string temporary = TemporaryPathFor(path);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
+  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!fd.valid()) {
     error = Describe("cannot create", temporary);
     return false;
   }
   entries_.push_back({path, temporary});
-  const std::uint8_t* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      error = Describe("cannot write", temporary);
-      ::close(fd);
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
     error = Describe("cannot write", temporary);
-    ::close(fd);
     return false;
   }
-  if (::close(fd) != 0) {
+  if (!fd.Close()) {
     error = Describe("cannot write", temporary);
     return false;
   }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "base/ascii.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/table_file.h"
@@ -19,15 +20,6 @@ std::string FieldCount(std::size_t n) {
 
 std::string Where(std::string_view csvName, std::size_t line) {
   return std::string(csvName) + ", line " + std::to_string(line) + ": ";
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto up = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    if (up(a[i]) != up(b[i])) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -90,7 +82,7 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
       return false;
     }
     for (std::size_t j = 0; j < i; ++j)
-      if (SameName(names[i], names[j])) {
+      if (EqualIgnoringAsciiCase(names[i], names[j])) {
         error = Where(csvName, rows[0].line) + field + " has the name of field " +
                 std::to_string(j + 1);
         return false;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/ascii.h"
+
 namespace {
 
 SchoolField Alpha(std::string name, int size) {
@@ -51,17 +53,6 @@ std::vector<SchoolTableLayout> MakeLayouts() {
   return layouts;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
-    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 const std::vector<SchoolTableLayout>& SchoolTableLayouts() {
@@ -71,6 +62,6 @@ const std::vector<SchoolTableLayout>& SchoolTableLayouts() {
 
 const SchoolTableLayout* FindSchoolTableLayout(std::string_view name) {
   for (const auto& layout : SchoolTableLayouts())
-    if (SameName(layout.name, name)) return &layout;
+    if (EqualIgnoringAsciiCase(layout.name, name)) return &layout;
   return nullptr;
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "engine/engine.h"
 #include "tools/demo_school.h"
 
@@ -103,20 +104,19 @@ void Touch(const char* path) {
 
 // The file's bytes into memory in one read, as fast as the system gives them.
 std::size_t ReadBytes(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+  const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
   struct stat st;
-  if (fd < 0 || ::fstat(fd, &st) != 0) {
+  if (!fd.valid() || ::fstat(fd.get(), &st) != 0) {
     std::perror("engine_bench: read");
     std::exit(1);
   }
   std::vector<char> bytes(static_cast<std::size_t>(st.st_size));
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   return done;
 }
 

@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "classsel/select_classes.h"
 #include "core/reference_data.h"
 #include "dbreports/class_report.h"
@@ -126,9 +126,7 @@ struct Bench {
 std::vector<std::string> Files(const Bench& b) {
   std::vector<std::string> files;
   for (const TableRead& t : b.tables) {
-    std::string file = t.name;
-    for (char& c : file) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    files.push_back(file + ".DB");
+    files.push_back(UpperAsciiCopy(t.name) + ".DB");
   }
   return files;
 }

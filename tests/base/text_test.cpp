@@ -33,9 +33,9 @@ TEST(BaseText, ComparisonIsByUnsignedCodesShorterFirstNoCaseFolding) {
       {"", "", 0},
       {"", "A", -1},
       {"Smith", "Smithson", -1},
-      {"Zed", "abe", -1},           // upper case sorts before lower case
+      {"Zed", "abe", -1},  // upper case sorts before lower case
       {"abc", "ABC", 1},
-      {"\x81", "z", 1},             // code 0x81 is above every ASCII letter
+      {"\x81", "z", 1},  // code 0x81 is above every ASCII letter
       {"Baker", "Baker", 0},
       {std::string("a\0b", 3), "a", 1},
   };
@@ -47,11 +47,8 @@ TEST(BaseText, ComparisonIsByUnsignedCodesShorterFirstNoCaseFolding) {
   EXPECT_TRUE(Text<30>("abc") == "abc");
 }
 
-TEST(BaseText, LineHelpersPadAlignAndRepeatButNeverCut) {
+TEST(BaseText, PaddingFillsWithBlanksButNeverCuts) {
   EXPECT_EQ(PadRight("ab", 5), "ab   ");
   EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
-  EXPECT_EQ(RightAlign("7", 4), "   7");
-  EXPECT_EQ(RightAlign("12345", 4), "12345");
-  EXPECT_EQ(Repeat('-', 3), "---");
-  EXPECT_EQ(Repeat('-', 0), "");
+  EXPECT_EQ(PadRight("", 2), "  ");
 }

@@ -506,7 +506,10 @@ TEST_F(OutputPrinterLibraryFile, OurLibraryHoldsEveryFamily) {
   ASSERT_EQ(lib->Status(), kLibOk);
   lib->RegisterPrinterTypes();
   lib->RegisterPositioningProcedure();
-  EXPECT_EQ(lib->StoredEntrySize(), 37);
+  std::ifstream file("PRINTER.LIB", std::ios::binary);
+  unsigned char header[kLibHeaderSize] = {};
+  file.read(reinterpret_cast<char*>(header), sizeof header);
+  EXPECT_EQ(header[11] | (header[12] << 8), 37);  // the entry size the writer stores
   ASSERT_EQ(lib->Entries().size(), 18u);
 
   struct Expect {

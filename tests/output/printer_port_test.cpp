@@ -14,6 +14,8 @@
 
 namespace {
 
+constexpr ReadinessMode kMode2 = ReadinessMode::kNoFault;  // the mode the reports print in
+
 TEST(OutputPrinterStatus, KernelStatusAsBiosStatus) {
   // The register's error and acknowledge lines are active low; the kernel gives busy already
   // inverted (set: not busy). The low three bits carry nothing.
@@ -29,17 +31,17 @@ TEST(OutputPrinterStatus, KernelStatusAsBiosStatus) {
 
 TEST(OutputPrinterStatus, ReadinessByMode) {
   struct Case {
-    std::uint8_t mode, mask, status;
+    std::uint8_t mode, mask, status;  // the mode as a stored device keeps it
     bool ready;
   } cases[] = {
       {2, 0, 0x90, true},    {2, 0, 0x10, true},  // busy is not "not ready" in mode 2
       {2, 0, 0x20, false},   {2, 0, 0x08, false},    {2, 0, 0x01, false}, {2, 0, 0xB8, false},
       {2, 0, 0xD0, true},    {0, 0, 0x29, true},     {1, 0, 0x10, false}, {1, 0, 0x90, true},
       {1, 0, 0x91, false},   {3, 0, 0x88, true},     {3, 0, 0xA0, false}, {3, 0, 0x00, false},
-      {4, 0x90, 0x90, true}, {4, 0x90, 0x80, false},
+      {4, 0x90, 0x90, true}, {4, 0x90, 0x80, false}, {5, 0, 0x29, true},  {255, 0xFF, 0, true},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ReadyInMode(c.mode, c.mask, c.status), c.ready)
+    EXPECT_EQ(ReadyInMode(static_cast<ReadinessMode>(c.mode), c.mask, c.status), c.ready)
         << int(c.mode) << " " << int(c.status);
   }
 }
@@ -58,9 +60,9 @@ TEST_F(OutputPrinterPort, FileReceivesTheBytesAndIsEmptiedAtEveryOpening) {
   std::ofstream(out) << "old contents";
   ScopedEnv env("LPT2", out);
   {
-    auto port = PrinterPort::Create(1, 2, 0);
+    auto port = PrinterPort::Create(1, kMode2, 0);
     ASSERT_NE(port, nullptr);
-    EXPECT_EQ(port->Setting(), out);
+    EXPECT_EQ(PrinterPortSetting(1), out);
     EXPECT_TRUE(port->Ready());
     EXPECT_TRUE(port->WriteByte('A'));
     const auto bc = Bytes("BC\r\n");
@@ -69,7 +71,7 @@ TEST_F(OutputPrinterPort, FileReceivesTheBytesAndIsEmptiedAtEveryOpening) {
   }
   EXPECT_TRUE(FileHolds(out, "ABC\r\n"));
   {
-    auto port = PrinterPort::Create(1, 2, 0);
+    auto port = PrinterPort::Create(1, kMode2, 0);
     EXPECT_TRUE(port->WriteByte('Z'));
   }
   EXPECT_TRUE(FileHolds(out, "Z"));
@@ -78,8 +80,8 @@ TEST_F(OutputPrinterPort, FileReceivesTheBytesAndIsEmptiedAtEveryOpening) {
 TEST_F(OutputPrinterPort, SettingNamesTheFileToCreate) {
   const std::string out = Path("new.prn");
   ScopedEnv env("LPT3", out);
-  auto port = PrinterPort::Create(2, 2, 0);
-  EXPECT_TRUE(port->IsOpen());
+  auto port = PrinterPort::Create(2, kMode2, 0);
+  EXPECT_TRUE(port->Ready());
   EXPECT_TRUE(port->WriteByte('x'));
   port.reset();
   EXPECT_TRUE(FileHolds(out, "x"));
@@ -96,18 +98,17 @@ TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
     EXPECT_EQ(PrinterPortSetting(2, &fromEnvironment), "/dev/lp2");
     EXPECT_FALSE(fromEnvironment);
   }
-  EXPECT_EQ(PrinterPort::Create(3, 2, 0), nullptr);
-  EXPECT_EQ(PrinterPort::Create(-1, 2, 0), nullptr);
+  EXPECT_EQ(PrinterPort::Create(3, kMode2, 0), nullptr);
+  EXPECT_EQ(PrinterPort::Create(-1, kMode2, 0), nullptr);
 
   const std::string missingDir = Path("no/such/dir/printer.out");
   const std::string underDev = "/dev/sr_test_no_such_printer";
   for (const std::string& setting : {missingDir, underDev, std::string("|"), std::string("|   ")}) {
     SCOPED_TRACE(setting);
     ScopedEnv env("LPT1", setting);
-    auto port = PrinterPort::Create(0, 2, 0);
+    auto port = PrinterPort::Create(0, kMode2, 0);
     ASSERT_NE(port, nullptr);
-    EXPECT_FALSE(port->IsOpen());
-    EXPECT_EQ(port->QueryStatus(), kBiosTimeOut);
+    EXPECT_EQ(port->QueryStatus(), kBiosTimeOut);  // the answer of a port never opened
     EXPECT_FALSE(port->Ready());
     EXPECT_FALSE(port->WriteByte('A'));
     const auto b = Bytes("abc");
@@ -122,9 +123,8 @@ TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
 TEST_F(OutputPrinterPort, CommandTakesTheBytesOnItsInput) {
   const std::string out = Path("piped.out");
   ScopedEnv env("LPT1", "|cat > '" + out + "'; echo noise; echo more noise >&2");
-  auto port = PrinterPort::Create(0, 2, 0);
-  ASSERT_TRUE(port->IsOpen());
-  EXPECT_TRUE(port->Ready());
+  auto port = PrinterPort::Create(0, kMode2, 0);
+  ASSERT_TRUE(port->Ready());
   const auto b = Bytes("line 1\r\n\x0C");
   EXPECT_EQ(port->WriteBlock(b.data(), b.size()), b.size());
   port.reset();  // waits for the command
@@ -136,9 +136,8 @@ TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
   for (const char* setting : {"|true", "|head -c 10 >/dev/null", "/dev/full"}) {
     SCOPED_TRACE(setting);
     ScopedEnv env("LPT1", setting);
-    auto port = PrinterPort::Create(0, 2, 0);
-    ASSERT_TRUE(port->IsOpen());
-    EXPECT_TRUE(port->Ready());
+    auto port = PrinterPort::Create(0, kMode2, 0);
+    ASSERT_TRUE(port->Ready());
     EXPECT_LT(port->WriteBlock(data.data(), data.size()), data.size());
     EXPECT_EQ(port->TakeError(), kPrinterNotReady);
     // The port stays faulted: the next byte is not tried.
@@ -149,7 +148,7 @@ TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
 
 TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {
   ScopedEnv env("LPT1", "/dev/null");
-  auto port = PrinterPort::Create(0, 2, 0);
+  auto port = PrinterPort::Create(0, kMode2, 0);
   EXPECT_EQ(port->QueryStatus(), kBiosNotBusy | kBiosSelected);
   EXPECT_TRUE(port->WriteByte('A'));
   EXPECT_EQ(port->TakeError(), 0);

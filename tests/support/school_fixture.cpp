@@ -1,9 +1,9 @@
 #include "tests/support/school_fixture.h"
 
-#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
+#include "base/ascii.h"
 #include "engine/table_file.h"
 
 namespace {
@@ -55,20 +55,10 @@ std::vector<SchoolTable> MakeSchoolTables() {
   };
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  }
-  return true;
-}
-
 const SchoolTable& FindSchoolTable(std::string_view table) {
   static const std::vector<SchoolTable> tables = MakeSchoolTables();
   for (const SchoolTable& t : tables)
-    if (SameName(t.name, table)) return t;
+    if (EqualIgnoringAsciiCase(t.name, table)) return t;
   throw std::invalid_argument("not a table of the school: " + std::string(table));
 }
 
@@ -135,9 +125,7 @@ void WriteFixtureTable(std::string_view fileName, const std::vector<FixtureField
     }
   }
   SortRecordsByKey(data);
-  std::string path(fileName);
-  for (char& c : path) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  path += ".DB";
+  const std::string path = UpperAsciiCopy(fileName) + ".DB";
   const EngineResult result = WriteTableFile(path, data);
   if (result != kEngineOk)
     throw std::runtime_error("writing " + path + " failed: " + EngineErrorText(result));

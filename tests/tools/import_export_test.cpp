@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "engine/table_file.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/demo_school.h"
@@ -96,9 +97,7 @@ TEST(ToolsImport, DemoSchoolRoundTrip) {
        {"School", "Teacher", "Student", "Class", "Grades", "LGrades", "AttCodes", "Attend"}) {
     const std::string csv = Export(demo.path(), table);
     ASSERT_TRUE(Import(copy.path(), table, csv, false, error)) << table << ": " << error;
-    const std::string file = std::string(table) + ".DB";
-    std::string upper;
-    for (char c : file) upper.push_back(static_cast<char>(std::toupper(c)));
+    const std::string upper = UpperAsciiCopy(table) + ".DB";
     EXPECT_EQ(ReadFile(copy / upper), ReadFile(demo / upper)) << table;
     EXPECT_EQ(Export(copy.path(), table), csv) << table;
   }
