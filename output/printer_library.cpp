@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -32,6 +33,7 @@ class FileSource : public ByteSource {
         if (!Fill(offset, dosError)) return false;
       }
       const std::size_t at = static_cast<std::size_t>(offset - bufStart_);
+      assert(at < bufLength_ && bufLength_ <= buffer_.size());  // the copy stays in the buffer
       const std::size_t take = std::min(n, bufLength_ - at);
       std::memcpy(dst, buffer_.data() + at, take);
       dst += take;
