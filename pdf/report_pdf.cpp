@@ -1,0 +1,70 @@
+#include "pdf/report_pdf.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "pdf/report_pages.h"
+
+namespace {
+
+ReportPdfResult Failure(ReportPdfStatus status, std::string message) {
+  ReportPdfResult r;
+  r.status = status;
+  r.message = std::move(message);
+  return r;
+}
+
+}  // namespace
+
+ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& options) {
+  if (!IsKnownCodePage(options.codePage))
+    return Failure(ReportPdfStatus::BadCodePage,
+                   "code page " + std::to_string(options.codePage) +
+                       " is not a single-byte code page that iconv knows (437, 850, 852, 866, "
+                       "...)");
+  const ReportPages pages = LayOutReportPages(report, options.codePage);
+  if (LooksBinary(pages))
+    return Failure(ReportPdfStatus::NotAReport,
+                   options.name +
+                       " does not look like a report: " + std::to_string(pages.strayControls) +
+                       " of its " + std::to_string(pages.bytes) +
+                       " bytes are control bytes that are not text (a binary file?); no PDF "
+                       "written");
+  if (IsEmptyReport(pages))
+    return Failure(ReportPdfStatus::EmptyReport,
+                   options.name + " is empty: " +
+                       (report.empty() ? std::string("it holds no bytes")
+                                       : std::string("it holds nothing to print")) +
+                       "; no PDF written");
+  ReportPdfResult r;
+  if (!DrawReportPdf(pages, options.paper, r.pdf, r.message))
+    return Failure(ReportPdfStatus::NoPdfOutput, "cannot make a PDF: " + r.message);
+  r.pages = pages.pages.size();
+  if (pages.cutLines > 0)
+    r.notes.push_back("note: " + std::to_string(pages.cutLines) +
+                      (pages.cutLines == 1 ? " line is" : " lines are") + " longer than " +
+                      std::to_string(kReportPageColumns) + " columns and " +
+                      (pages.cutLines == 1 ? "was" : "were") + " cut at the page's edge");
+  return r;
+}
+
+ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
+                               const std::string& path) {
+  ReportPdfResult r = MakeReportPdf(report, options);
+  if (!r.ok()) return r;
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f)
+    return Failure(ReportPdfStatus::WriteFailed,
+                   "cannot write " + path + ": " + std::strerror(errno));
+  const bool written = std::fwrite(r.pdf.data(), 1, r.pdf.size(), f) == r.pdf.size();
+  const int writeErrno = errno;
+  const bool closed = std::fclose(f) == 0;
+  if (!written || !closed) {
+    const int e = !written ? writeErrno : errno;
+    std::remove(path.c_str());
+    return Failure(ReportPdfStatus::WriteFailed, "cannot write " + path + ": " + std::strerror(e));
+  }
+  r.pdf.clear();
+  return r;
+}
