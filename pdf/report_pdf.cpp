@@ -1,7 +1,9 @@
 #include "pdf/report_pdf.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "pdf/report_pages.h"
@@ -53,17 +55,28 @@ ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& 
                                const std::string& path) {
   ReportPdfResult r = MakeReportPdf(report, options);
   if (!r.ok()) return r;
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f)
+  // A file made here is removed again when writing it fails; one that was there already (a
+  // device, a pipe, an earlier PDF) is written into and never removed.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const bool created = fd >= 0;
+  if (!created && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0)
     return Failure(ReportPdfStatus::WriteFailed,
                    "cannot write " + path + ": " + std::strerror(errno));
-  const bool written = std::fwrite(r.pdf.data(), 1, r.pdf.size(), f) == r.pdf.size();
-  const int writeErrno = errno;
-  const bool closed = std::fclose(f) == 0;
-  if (!written || !closed) {
-    const int e = !written ? writeErrno : errno;
-    std::remove(path.c_str());
-    return Failure(ReportPdfStatus::WriteFailed, "cannot write " + path + ": " + std::strerror(e));
+  int error = 0;
+  for (std::size_t at = 0; at < r.pdf.size() && error == 0;) {
+    const ssize_t n = ::write(fd, r.pdf.data() + at, r.pdf.size() - at);
+    if (n > 0) {
+      at += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno != EINTR) {
+      error = errno;
+    }
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    if (created) ::unlink(path.c_str());
+    return Failure(ReportPdfStatus::WriteFailed,
+                   "cannot write " + path + ": " + std::strerror(error));
   }
   r.pdf.clear();
   return r;

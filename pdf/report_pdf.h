@@ -43,6 +43,7 @@ struct ReportPdfResult {
 ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& options);
 
 // MakeReportPdf, then the document written to path (replacing a file there). When no PDF is
-// made nothing is written, and a failed write removes what it began.
+// made nothing is written. A failed write removes a file it made, never one that was there
+// before it (a device such as a printer, a pipe, an earlier file).
 ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
                                const std::string& path);
