@@ -9,6 +9,7 @@
 
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
+#include "tools/school_tables_pdf.h"
 
 #if __has_include("tools/printer_lib_writer.h")
 #include "tools/printer_lib_writer.h"
@@ -33,6 +34,14 @@ const char kUsage[] =
     "      writes TABLE as CSV (UTF-8, the first row the field names) on standard output.\n"
     "  info TABLE\n"
     "      shows TABLE's format, code page, records, key fields and fields.\n"
+    "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
+    "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
+    "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
+    "      (longer lines cut), in DejaVu Sans Mono. LF or CR LF ends a line, a form feed\n"
+    "      the page. Bytes are characters of code page N (default 437). Not drawn: other\n"
+    "      control bytes and printer commands, that is ESC and the byte after it, with one\n"
+    "      more after ESC ! - 3 A C J N Q R S U W a j k l p t w x or a blank, and after\n"
+    "      ESC % & ( ) * all up to the first capital letter. An empty report makes no file.\n"
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
     "  printer-lib [DIR]\n"
     "      writes the printer definition library PRINTER.LIB into DIR (default .).\n"
@@ -222,6 +231,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (command == "demo") return Demo(words, out, err);
   if (command == "import") return Import(words, out, err);
   if (command == "export" || command == "info") return TableCommand(command, words, out, err);
+  if (command == "pdf") return PdfCommand(words, stdin, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLibCommand(argc - 1, argv + 1);
 #endif

@@ -1,0 +1,49 @@
+// A report made into a PDF: the report's bytes (as sent to a printer, or as QJ.OUT holds them)
+// laid out on printer sheets (report_pages.h) and drawn with cairo (pdf_document.h). What the
+// school_tables pdf filter and the programs' PDF output both call.
+//
+// An empty report, bytes that look like a binary file, an unknown code page, a missing font or
+// PDF library give no PDF and a message that says so; a line longer than the page is wide is
+// cut at its edge and counted in a note.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdf/pdf_document.h"
+
+struct ReportPdfOptions {
+  PaperSize paper = PaperSize::Letter;
+  std::uint16_t codePage = 437;     // the code page the report is written in
+  std::string name = "the report";  // names the input in messages ("QJ.OUT", ...)
+};
+
+enum class ReportPdfStatus {
+  Made,         // pdf holds the document
+  EmptyReport,  // nothing to print
+  NotAReport,   // the bytes look like a binary file
+  BadCodePage,  // the code page cannot be translated
+  NoPdfOutput,  // the font or the PDF library is missing, or cairo failed
+  WriteFailed,  // the file could not be written
+};
+
+struct ReportPdfResult {
+  ReportPdfStatus status = ReportPdfStatus::Made;
+  std::string message;             // why there is no PDF; empty when made
+  std::vector<std::string> notes;  // what the reader should know of a PDF that was made
+  std::size_t pages = 0;
+  std::string pdf;  // the document (MakeReportPdf only)
+
+  bool ok() const { return status == ReportPdfStatus::Made; }
+};
+
+ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& options);
+
+// MakeReportPdf, then the document written to path (replacing a file there). When no PDF is
+// made nothing is written. A failed write removes a file it made, never one that was there
+// before it (a device such as a printer, a pipe, an earlier file).
+ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
+                               const std::string& path);

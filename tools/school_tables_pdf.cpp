@@ -1,0 +1,140 @@
+#include "tools/school_tables_pdf.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "pdf/report_pdf.h"
+
+namespace {
+
+const char kPdfUsage[] =
+    "pdf takes at most one report: school_tables pdf [FILE] [--output OUT.pdf] "
+    "[--paper letter|a4] [--code-page N]";
+
+void Say(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "school_tables: %s\n", message.c_str());
+}
+
+bool ReadAll(std::FILE* f, std::string& bytes) {
+  char buffer[65536];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+  return std::ferror(f) == 0;
+}
+
+struct PdfArguments {
+  std::optional<std::string> input;
+  std::optional<std::string> output;
+  ReportPdfOptions options;
+};
+
+// Reads "--name value" and "--name=value" for the three options and at most one file name;
+// "-" names standard input (as FILE) or standard output (as OUT).
+bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, std::string& error) {
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string name = words[i], value;
+    if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
+      if (a.input) {
+        error = kPdfUsage;
+        return false;
+      }
+      a.input = name;
+      continue;
+    }
+    const std::size_t equals = name.find('=');
+    if (equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.erase(equals);
+    } else if (name == "--output" || name == "--paper" || name == "--code-page") {
+      if (i + 1 >= words.size()) {
+        error = name + " needs a value";
+        return false;
+      }
+      value = words[++i];
+    }
+    if (name == "--output") {
+      a.output = value;
+    } else if (name == "--paper") {
+      if (value == "letter") {
+        a.options.paper = PaperSize::Letter;
+      } else if (value == "a4") {
+        a.options.paper = PaperSize::A4;
+      } else {
+        error = "--paper takes letter or a4, not \"" + value + "\"";
+        return false;
+      }
+    } else if (name == "--code-page") {
+      unsigned v = 0;
+      const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
+      if (r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 1 || v > 65535) {
+        error =
+            "--code-page takes a code page number such as 437, 850 or 866, not \"" + value + "\"";
+        return false;
+      }
+      a.options.codePage = static_cast<std::uint16_t>(v);
+    } else {
+      error = "unknown option " + name + " for pdf";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* out,
+               std::FILE* err) {
+  PdfArguments a;
+  std::string error;
+  if (!ParsePdfArguments(words, a, error)) {
+    Say(err, error);
+    return 2;
+  }
+  const bool toStandardOutput = !a.output || *a.output == "-";
+  if (toStandardOutput && isatty(fileno(out))) {
+    Say(err, "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");
+    return 2;
+  }
+
+  std::string report;
+  if (!a.input || *a.input == "-") {
+    a.options.name = "the report on standard input";
+    if (!ReadAll(in, report)) {
+      Say(err, std::string("cannot read standard input: ") + std::strerror(errno));
+      return 1;
+    }
+  } else {
+    a.options.name = *a.input;
+    std::FILE* f = std::fopen(a.input->c_str(), "rb");
+    if (!f) {
+      Say(err, "cannot open " + *a.input + ": " + std::strerror(errno));
+      return 1;
+    }
+    const bool read = ReadAll(f, report);
+    const int readErrno = errno;
+    std::fclose(f);
+    if (!read) {
+      Say(err, "cannot read " + *a.input + ": " + std::strerror(readErrno));
+      return 1;
+    }
+  }
+
+  ReportPdfResult r = toStandardOutput ? MakeReportPdf(report, a.options)
+                                       : WriteReportPdf(report, a.options, *a.output);
+  if (!r.ok()) {
+    Say(err, r.message);
+    return r.status == ReportPdfStatus::BadCodePage ? 2 : 1;
+  }
+  for (const std::string& note : r.notes) Say(err, note);
+  if (toStandardOutput &&
+      (std::fwrite(r.pdf.data(), 1, r.pdf.size(), out) != r.pdf.size() || std::fflush(out) != 0)) {
+    Say(err, std::string("cannot write the PDF: ") + std::strerror(errno));
+    return 1;
+  }
+  return 0;
+}
