@@ -29,21 +29,20 @@ std::string CheckBoxes::Marker(int index) const {
   return (v != nullptr && *v) ? "[X]" : "[ ]";
 }
 
-Control::Result CheckBoxes::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
-  (void)out;
+Reply CheckBoxes::HandleKey(KeyCode key, CommandCode dialogCommand) {
   const int n = Count();
-  if (n == 0) return Result::kUnused;
+  if (n == 0) return Reply::Unused();
   if (key == CharKey(' ')) {
     Pick(cursor_);
-    return Result::kUsed;
+    return Reply::Used();
   }
   if (dialogCommand == kCmdUp && cursor_ > 1) {
     --cursor_;
-    return Result::kUsed;
+    return Reply::Used();
   }
   if (dialogCommand == kCmdDown && cursor_ < n) {
     ++cursor_;
-    return Result::kUsed;
+    return Reply::Used();
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }

@@ -12,7 +12,7 @@ class CheckBoxes : public Cluster {
   CheckBoxes(std::string_view prompt, int promptRow, int promptCol,
              const std::vector<CheckBoxItem>& boxes, int row, int col, int width, int height);
 
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
 
  protected:
   void Pick(int index) override;

@@ -53,12 +53,11 @@ int Cluster::ItemAt(const Dialog& dialog, int row, int col) const {
   return 0;
 }
 
-Control::Result Cluster::HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) {
-  (void)out;
-  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+Reply Cluster::HandleMouse(const Dialog& dialog, const Event& event) {
+  if (event.type != EventType::kMouseLeftPress) return Reply::Unused();
   const int i = ItemAt(dialog, event.row, event.col);
   if (i > 0) Pick(i);
-  return Result::kUsed;
+  return Reply::Used();
 }
 
 bool Cluster::Hit(const Dialog& dialog, int row, int col) const {
@@ -68,15 +67,14 @@ bool Cluster::Hit(const Dialog& dialog, int row, int col) const {
          HitRect(dialog, row, col, promptRow_, promptCol_, promptRow_, promptCol_ + len - 1);
 }
 
-Control::Result Cluster::HandleHotkey(unsigned char key, CommandCode& out) {
-  (void)out;
-  if (key == 0) return Result::kUnused;
-  if (key == prompt_.Hotkey()) return Result::kUsed;
+Reply Cluster::HandleHotkey(unsigned char key) {
+  if (key == 0) return Reply::Unused();
+  if (key == prompt_.Hotkey()) return Reply::Used();
   for (int i = 1; i <= Count(); ++i) {
     if (labels_[static_cast<std::size_t>(i - 1)].Hotkey() == key) {
       Pick(i);
-      return Result::kUsed;
+      return Reply::Used();
     }
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }

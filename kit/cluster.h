@@ -13,10 +13,10 @@ class Cluster : public Control {
  public:
   void Paint(Dialog& dialog, bool focused) override;
   // A left click on an item picks it.
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  Reply HandleMouse(const Dialog& dialog, const Event& event) override;
   bool Hit(const Dialog& dialog, int row, int col) const override;
   // The prompt's hot key focuses the cluster; an item's hot key picks that item.
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+  Reply HandleHotkey(unsigned char key) override;
 
   int Columns() const;
 

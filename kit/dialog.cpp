@@ -172,7 +172,18 @@ void Dialog::Paint() {
   for (const auto& c : controls_) c->Paint(*this, c.get() == focused);
 }
 
-void Dialog::ShowCursor() {
+bool Dialog::BeginRun() {
+  PendingPrefix() = kKeyNone;
+  for (const auto& c : controls_) c->Load();
+  if (focus_ < 0 && !focusable_.empty()) {
+    focus_ = 0;
+    focusable_[0]->FocusChanged(true);
+  }
+  DrawOrRefresh();
+  return true;
+}
+
+void Dialog::BeforeWait() {
   int row = 0, col = 0;
   const Control* f = FocusedControl();
   if (f != nullptr && f->Cursor(*this, row, col))
@@ -181,112 +192,92 @@ void Dialog::ShowCursor() {
     TheScreen().SetCursor(1, 1, false);
 }
 
-CommandCode Dialog::Finish(CommandCode command) {
-  SetLastCommand(command);
+void Dialog::EndRun(bool byCommand) {
   TheScreen().SetCursor(1, 1, false);
-  Refresh();
-  return command;
+  if (byCommand) Refresh();
 }
 
-CommandCode Dialog::Process() {
-  SetLastCommand(kCmdError);
-  for (const auto& c : controls_) c->Load();
-  if (focus_ < 0 && !focusable_.empty()) {
-    focus_ = 0;
-    focusable_[0]->FocusChanged(true);
-  }
-  if (IsDrawn())
-    Refresh();
-  else
-    Draw();
+Reply Dialog::HandleEvent(const Event& event, CommandCode command) {
+  return event.type == EventType::kKey ? HandleKey(event, command) : HandleMouse(event, command);
+}
 
-  KeyCode pending = kKeyNone;
-  Event e;
-  for (;;) {
-    ShowCursor();
-    if (!NextEvent(e)) break;
-    const CommandCode cmd = Commands().Translate(e, pending);
-    CommandCode out = kCmdNone;
-    Control* focused = FocusedControl();
-
-    if (e.type == EventType::kKey) {
-      switch (cmd) {
-        case kCmdPending:
-          continue;
-        case kCmdNextField:
-          MoveFocus(1);
-          continue;
-        case kCmdPrevField:
-          MoveFocus(-1);
-          continue;
-        case kCmdQuit:
-        case kCmdHelp:
-        case kCmdSelect:
-          return Finish(cmd);
-        case kCmdEnter: {
-          if (focused != nullptr && focused->IsButton()) return Finish(focused->ButtonCommand());
-          const Control* d = DefaultButton();
-          return Finish(d != nullptr ? d->ButtonCommand() : kCmdSelect);
-        }
-        default:
-          if (cmd >= 100 && cmd != kCmdPending) return Finish(cmd);  // a program's own command
-          break;
-      }
-      const Control::Result r =
-          focused != nullptr ? focused->HandleKey(e.key, cmd, out) : Control::Result::kUnused;
-      if (r == Control::Result::kCommand) return Finish(out);
-      if (r == Control::Result::kUsed) {
-        Refresh();
-        continue;
-      }
-      unsigned char hot = 0;
-      if (IsAltKey(e.key))
-        hot = AltKeyChar(e.key);
-      else if (IsCharKey(e.key) && (focused == nullptr || !focused->TakesText()))
-        hot = UpperAscii(static_cast<unsigned char>(e.key));
-      if (hot != 0) {
-        for (const auto& c : controls_) {
-          const Control::Result hr = c->HandleHotkey(hot, out);
-          if (hr == Control::Result::kUnused) continue;
-          if (c->TakesFocus()) FocusControl(c.get());
-          if (hr == Control::Result::kCommand) return Finish(out);
-          Refresh();
-          break;
-        }
-        continue;
-      }
-      if (cmd == kCmdUp || cmd == kCmdLeft) MoveFocus(-1);
-      if (cmd == kCmdDown || cmd == kCmdRight) MoveFocus(1);
-      continue;
+Reply Dialog::HandleKey(const Event& event, CommandCode command) {
+  Control* focused = FocusedControl();
+  switch (command) {
+    case kCmdNextField:
+      MoveFocus(1);
+      return Reply::Used();
+    case kCmdPrevField:
+      MoveFocus(-1);
+      return Reply::Used();
+    case kCmdQuit:
+    case kCmdHelp:
+      return Reply::Unused();
+    case kCmdSelect:
+      return Reply::End(kCmdSelect);
+    case kCmdEnter: {
+      if (focused != nullptr && focused->IsButton()) return Reply::End(focused->ButtonCommand());
+      const Control* d = DefaultButton();
+      return Reply::End(d != nullptr ? d->ButtonCommand() : kCmdSelect);
     }
-
-    // Mouse events.
-    if (cmd == kCmdNone) continue;            // mouse support off, or the event is not bound
-    if (cmd == kCmdHelp) return Finish(cmd);  // both buttons
-    if (e.type == EventType::kMouseRightPress)
-      return Finish(cmd == kCmdMouseRight ? kCmdQuit : cmd);
-    if (e.type != EventType::kMouseLeftPress) {
-      // A drag or release goes to the focused window field (a pick list follows it).
-      if (focused != nullptr && focused->Hit(*this, e.row, e.col) &&
-          focused->HandleMouse(*this, e, out) == Control::Result::kCommand)
-        return Finish(out);
-      continue;
-    }
-    if (InDragRegion(e.row, e.col)) {
-      if (cmd == kCmdMouseLeft) {
-        HandleDrag();
-        continue;
-      }
-      return Finish(cmd);  // the caller handles the drag (kCmdMouseDown)
-    }
-    for (const auto& c : controls_) {
-      if (!c->TakesFocus() || !c->Hit(*this, e.row, e.col)) continue;
-      FocusControl(c.get());
-      if (c->HandleMouse(*this, e, out) == Control::Result::kCommand) return Finish(out);
-      Refresh();
+    default:
+      if (command >= kFirstProgramCommand) return Reply::Unused();
       break;
-    }
   }
-  TheScreen().SetCursor(1, 1, false);
-  return LastCommand();
+  const Reply r = focused != nullptr ? focused->HandleKey(event.key, command) : Reply::Unused();
+  if (r.Ends()) return r;
+  if (r.IsUsed()) {
+    Refresh();
+    return r;
+  }
+  unsigned char hot = 0;
+  if (IsAltKey(event.key))
+    hot = AltKeyChar(event.key);
+  else if (IsCharKey(event.key) && (focused == nullptr || !focused->TakesText()))
+    hot = UpperAscii(static_cast<unsigned char>(event.key));
+  if (hot != 0) return Hotkey(hot);
+  if (command == kCmdUp || command == kCmdLeft) MoveFocus(-1);
+  if (command == kCmdDown || command == kCmdRight) MoveFocus(1);
+  return Reply::Used();
+}
+
+Reply Dialog::Hotkey(unsigned char key) {
+  for (const auto& c : controls_) {
+    const Reply r = c->HandleHotkey(key);
+    if (r.IsUnused()) continue;
+    if (c->TakesFocus()) FocusControl(c.get());
+    if (r.Ends()) return r;
+    Refresh();
+    break;
+  }
+  return Reply::Used();
+}
+
+Reply Dialog::HandleMouse(const Event& event, CommandCode command) {
+  if (command == kCmdNone) return Reply::Used();    // mouse support off, or not bound
+  if (command == kCmdHelp) return Reply::Unused();  // both buttons
+  if (event.type == EventType::kMouseRightPress)
+    return Reply::End(command == kCmdMouseRight ? kCmdQuit : command);
+  Control* focused = FocusedControl();
+  if (event.type != EventType::kMouseLeftPress) {
+    // A drag or release goes to the focused window field (a pick list follows it).
+    if (focused != nullptr && focused->Hit(*this, event.row, event.col)) {
+      const Reply r = focused->HandleMouse(*this, event);
+      if (r.Ends()) return r;
+    }
+    return Reply::Used();
+  }
+  if (InDragRegion(event.row, event.col)) {
+    if (command == kCmdMouseLeft) return Reply::Unused();  // the loop drags
+    return Reply::End(command);  // the caller handles the drag (kCmdMouseDown)
+  }
+  for (const auto& c : controls_) {
+    if (!c->TakesFocus() || !c->Hit(*this, event.row, event.col)) continue;
+    FocusControl(c.get());
+    const Reply r = c->HandleMouse(*this, event);
+    if (r.Ends()) return r;
+    Refresh();
+    break;
+  }
+  return Reply::Used();
 }

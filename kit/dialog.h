@@ -101,7 +101,11 @@ class Dialog : public Window {
   int FocusIndex() const { return focus_; }
   void SetFocusIndex(int index);
 
-  CommandCode Process() override;
+  // The handler the modal loop runs.
+  bool BeginRun() override;
+  void BeforeWait() override;  // the focused control's text cursor
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+  void EndRun(bool byCommand) override;
 
   // Internal: controls use these.
   const DialogColorSet& DialogColorsInUse() const { return dialogColors_; }
@@ -120,8 +124,10 @@ class Dialog : public Window {
   void FocusControl(Control* c);
   Control* FocusedControl() const;
   Control* DefaultButton() const;
-  void ShowCursor();
-  CommandCode Finish(CommandCode command);
+  Reply HandleKey(const Event& event, CommandCode command);
+  Reply HandleMouse(const Event& event, CommandCode command);
+  // A hot key: the first control that owns it is focused and acts.
+  Reply Hotkey(unsigned char key);
 
   DialogColorSet dialogColors_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -49,7 +49,10 @@ class MemoViewer : public Window {
   int TopLine() const { return top_ + 1; }
   bool InsertMode() const { return insert_; }
 
-  CommandCode Process() override;
+  bool BeginRun() override;
+  void BeforeWait() override;  // the text cursor at the cursor position
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+  void EndRun(bool byCommand) override;
 
  protected:
   MemoViewer(int x1, int y1, int x2, int y2, const ColorSet& colors, std::size_t bufferSize);

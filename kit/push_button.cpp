@@ -29,28 +29,24 @@ void PushButton::Paint(Dialog& dialog, bool focused) {
   PaintLabel(dialog, row_, col_ + (width_ - len) / 2, label_, attr, hot);
 }
 
-Control::Result PushButton::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+Reply PushButton::HandleKey(KeyCode key, CommandCode dialogCommand) {
   if (dialogCommand == kCmdEnter || key == CharKey(' ')) {
-    out = command_;
-    return Result::kCommand;
+    return Reply::End(command_);
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }
 
-Control::Result PushButton::HandleMouse(const Dialog& dialog, const Event& event,
-                                        CommandCode& out) {
+Reply PushButton::HandleMouse(const Dialog& dialog, const Event& event) {
   (void)dialog;
-  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
-  out = command_;
-  return Result::kCommand;
+  if (event.type != EventType::kMouseLeftPress) return Reply::Unused();
+  return Reply::End(command_);
 }
 
 bool PushButton::Hit(const Dialog& dialog, int row, int col) const {
   return HitRect(dialog, row, col, row_, col_, row_, col_ + width_ - 1);
 }
 
-Control::Result PushButton::HandleHotkey(unsigned char key, CommandCode& out) {
-  if (key == 0 || key != label_.Hotkey()) return Result::kUnused;
-  out = command_;
-  return Result::kCommand;
+Reply PushButton::HandleHotkey(unsigned char key) {
+  if (key == 0 || key != label_.Hotkey()) return Reply::Unused();
+  return Reply::End(command_);
 }

@@ -14,7 +14,7 @@ class RadioGroup : public Cluster {
              std::uint16_t& value);
 
   void Load() override;
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
 
  protected:
   void Pick(int index) override;

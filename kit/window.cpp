@@ -262,26 +262,27 @@ bool Window::NextEvent(Event& event) {
   return true;
 }
 
-bool Window::HandleFieldEvent(const Event& event, CommandCode& result) {
+Reply Window::HandleFieldEvent(const Event& event) {
   (void)event;
-  (void)result;
-  return false;
+  return Reply::Unused();
 }
 
-CommandCode Window::Process() {
-  lastCommand_ = kCmdError;
+void Window::DrawOrRefresh() {
+  if (IsDrawn())
+    Refresh();
+  else
+    Draw();
+}
+
+bool Window::BeginRun() {
+  pendingPrefix_ = kKeyNone;
   if (!drawn_) Draw();
-  KeyCode pending = kKeyNone;
-  Event e;
-  while (NextEvent(e)) {
-    const CommandCode c = Commands().Translate(e, pending);
-    if (c == kCmdQuit || c == kCmdHelp) {
-      lastCommand_ = c;
-      return c;
-    }
-    if (c == kCmdMouseLeft && InDragRegion(e.row, e.col)) HandleDrag();
-  }
-  return lastCommand_;
+  return true;
+}
+
+Reply Window::HandleEvent(const Event& event, CommandCode command) {
+  (void)event;
+  return command >= kFirstProgramCommand ? Reply::Used() : Reply::Unused();
 }
 
 bool Window::HandleDrag() {
