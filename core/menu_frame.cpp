@@ -9,7 +9,7 @@
 #include "core/status.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
-#include "kit/terminal_backend.h"
+#include "kit/backend/terminal_backend.h"
 
 namespace {
 

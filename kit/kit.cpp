@@ -78,6 +78,10 @@ bool KitInputEnded() {
   return inputEnded;
 }
 
+void KitReleaseTerminal() {
+  if (current) current->ReleaseTerminal();
+}
+
 bool KitMousePresent() {
   return current != nullptr && current->HasMouse();
 }

@@ -41,6 +41,11 @@ bool KitInputEnded();
 // Shows the screen now (what KitReadEvent does before waiting).
 void KitPresent();
 
+// Gives the terminal back at once when the current backend holds one, so that a message on
+// standard error lands on the user's own screen rather than on the full-screen one; for a
+// program about to end. The kit is not usable on a terminal afterwards.
+void KitReleaseTerminal();
+
 bool KitMousePresent();
 void KitDiscardMouseEvents();
 

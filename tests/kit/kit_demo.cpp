@@ -10,7 +10,7 @@
 #include "kit/menu_bar.h"
 #include "kit/pick_list.h"
 #include "kit/string_list.h"
-#include "kit/terminal_backend.h"
+#include "kit/backend/terminal_backend.h"
 
 namespace {
 

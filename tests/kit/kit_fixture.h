@@ -7,7 +7,7 @@
 #include <string>
 
 #include "kit/cp437.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 
