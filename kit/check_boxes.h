@@ -5,12 +5,11 @@
 #include <vector>
 
 #include "kit/cluster.h"
-#include "kit/dialog.h"
+#include "kit/control_options.h"
 
 class CheckBoxes : public Cluster {
  public:
-  CheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-             const std::vector<CheckBoxItem>& boxes, int row, int col, int width, int height);
+  CheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes);
 
   Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
 

@@ -4,15 +4,14 @@
 
 #include "kit/dialog.h"
 
-Cluster::Cluster(std::string_view prompt, int promptRow, int promptCol,
-                 const std::vector<std::string>& labels, int row, int col, int width, int height)
-    : height_(std::max(height, 1)),
-      prompt_(HotkeyLabel::Parse(prompt)),
-      promptRow_(promptRow),
-      promptCol_(promptCol),
-      row_(row),
-      col_(col),
-      width_(width) {
+Cluster::Cluster(const ClusterOptions& layout, const std::vector<std::string>& labels)
+    : height_(std::max(layout.column.height, 1)),
+      prompt_(HotkeyLabel::Parse(layout.prompt)),
+      promptRow_(layout.promptAt.row),
+      promptCol_(layout.promptAt.col),
+      row_(layout.at.row),
+      col_(layout.at.col),
+      width_(layout.column.width) {
   for (const std::string& l : labels) labels_.push_back(HotkeyLabel::Parse(l));
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/control.h"
+#include "kit/control_options.h"
 
 class Cluster : public Control {
  public:
@@ -21,8 +22,7 @@ class Cluster : public Control {
   int Columns() const;
 
  protected:
-  Cluster(std::string_view prompt, int promptRow, int promptCol,
-          const std::vector<std::string>& labels, int row, int col, int width, int height);
+  Cluster(const ClusterOptions& layout, const std::vector<std::string>& labels);
 
   int Count() const { return static_cast<int>(labels_.size()); }
   // What picking item i (1..Count) does: select it, or toggle it.

@@ -46,64 +46,58 @@ void Dialog::AddControl(std::unique_ptr<Control> control) {
   if (IsDrawn()) Refresh();
 }
 
-void Dialog::AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                           bool isDefault, std::uint16_t helpIndex) {
-  if (!Fits(row, col, row, col + width - 1)) return;
-  AddControl(std::make_unique<PushButton>(label, row, col, width, command, isDefault, helpIndex));
+void Dialog::AddPushButton(const PushButtonOptions& button) {
+  if (!Fits(button.at.row, button.at.col, button.at.row, button.at.col + button.width - 1)) return;
+  AddControl(std::make_unique<PushButton>(button));
 }
 
-void Dialog::AddRadioGroup(std::string_view prompt, int promptRow, int promptCol,
-                           const std::vector<std::string>& labels, int row, int col, int width,
-                           int height, std::uint16_t& value) {
-  const int n = static_cast<int>(labels.size());
-  const int h = std::max(height, 1);
-  const int columns = n == 0 ? 1 : (n + h - 1) / h;
-  if (!Fits(row, col, row + h - 1, col + columns * width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(std::make_unique<RadioGroup>(prompt, promptRow, promptCol, labels, row, col, width,
-                                          height, value));
+bool Dialog::ClusterFits(const ClusterOptions& layout, int count) {
+  const int h = std::max(layout.column.height, 1);
+  const int columns = count == 0 ? 1 : (count + h - 1) / h;
+  if (!Fits(layout.at.row, layout.at.col, layout.at.row + h - 1,
+            layout.at.col + columns * layout.column.width - 1))
+    return false;
+  return layout.prompt.empty() ||
+         Fits(layout.promptAt.row, layout.promptAt.col, layout.promptAt.row, layout.promptAt.col);
 }
 
-void Dialog::AddCheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-                           const std::vector<CheckBoxItem>& boxes, int row, int col, int width,
-                           int height) {
-  const int n = static_cast<int>(boxes.size());
-  const int h = std::max(height, 1);
-  const int columns = n == 0 ? 1 : (n + h - 1) / h;
-  if (!Fits(row, col, row + h - 1, col + columns * width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(
-      std::make_unique<CheckBoxes>(prompt, promptRow, promptCol, boxes, row, col, width, height));
+void Dialog::AddRadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
+                           std::uint16_t& value) {
+  if (!ClusterFits(layout, static_cast<int>(labels.size()))) return;
+  AddControl(std::make_unique<RadioGroup>(layout, labels, value));
 }
 
-void Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                           int width, int maxLength, const CharFilter& filter, TextBinding value) {
-  if (!Fits(row, col, row, col + width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(std::make_unique<EntryField>(prompt, promptRow, promptCol, row, col, width, maxLength,
-                                          filter, std::move(value)));
+void Dialog::AddCheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes) {
+  if (!ClusterFits(layout, static_cast<int>(boxes.size()))) return;
+  AddControl(std::make_unique<CheckBoxes>(layout, boxes));
 }
 
-void Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                           int width, int maxLength, const CharFilter& filter, std::string& value) {
-  AddEntryField(prompt, promptRow, promptCol, row, col, width, maxLength, filter,
-                TextBinding{[&value] { return value; },
-                            [&value](std::string_view s) { value = std::string(s); }});
+void Dialog::AddEntryField(const EntryFieldOptions& field, TextBinding value) {
+  if (!Fits(field.at.row, field.at.col, field.at.row, field.at.col + field.width - 1)) return;
+  if (!field.prompt.empty() &&
+      !Fits(field.promptAt.row, field.promptAt.col, field.promptAt.row, field.promptAt.col))
+    return;
+  AddControl(std::make_unique<EntryField>(field, std::move(value)));
 }
 
-void Dialog::AddText(std::string_view text, int row, int col) {
-  if (!Fits(row, col, row, col)) return;
-  AddControl(std::make_unique<StaticText>(text, row, col));
+void Dialog::AddEntryField(const EntryFieldOptions& field, std::string& value) {
+  AddEntryField(field, TextBinding{[&value] { return value; },
+                                   [&value](std::string_view s) { value = std::string(s); }});
+}
+
+void Dialog::AddText(std::string_view text, Pos at) {
+  if (!Fits(at.row, at.col, at.row, at.col)) return;
+  AddControl(std::make_unique<StaticText>(text, at));
 }
 
 void Dialog::AddCenteredText(std::string_view text, int row) {
   const int len = static_cast<int>(text.size());
-  AddText(text, row, len < Width() ? (Width() - len) / 2 + 1 : 1);
+  AddText(text, Pos{row, len < Width() ? (Width() - len) / 2 + 1 : 1});
 }
 
-void Dialog::AddBox(int row1, int col1, int row2, int col2) {
-  if (!Fits(row1, col1, row2, col2)) return;
-  AddControl(std::make_unique<LineBox>(row1, col1, row2, col2));
+void Dialog::AddBox(Pos topLeft, Pos bottomRight) {
+  if (!Fits(topLeft.row, topLeft.col, bottomRight.row, bottomRight.col)) return;
+  AddControl(std::make_unique<LineBox>(topLeft, bottomRight));
 }
 
 void Dialog::AddWindowField(Window& field) {

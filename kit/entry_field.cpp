@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/dialog.h"
 #include "kit/kit.h"
 
 bool CharFilter::Accepts(unsigned char c) const {
@@ -9,16 +10,15 @@ bool CharFilter::Accepts(unsigned char c) const {
   return any_ || allowed_.find(static_cast<char>(c)) != std::string::npos;
 }
 
-EntryField::EntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                       int width, int maxLength, const CharFilter& filter, TextBinding binding)
-    : prompt_(HotkeyLabel::Parse(prompt)),
-      promptRow_(promptRow),
-      promptCol_(promptCol),
-      row_(row),
-      col_(col),
-      width_(std::max(width, 1)),
-      maxLength_(std::clamp(maxLength, 1, 255)),
-      filter_(filter),
+EntryField::EntryField(const EntryFieldOptions& field, TextBinding binding)
+    : prompt_(HotkeyLabel::Parse(field.prompt)),
+      promptRow_(field.promptAt.row),
+      promptCol_(field.promptAt.col),
+      row_(field.at.row),
+      col_(field.at.col),
+      width_(std::max(field.width, 1)),
+      maxLength_(std::clamp(field.maxLength, 1, 255)),
+      filter_(field.filter),
       binding_(std::move(binding)) {
   Load();
 }

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "kit/control.h"
-#include "kit/dialog.h"
+#include "kit/control_options.h"
 
 class EntryField : public Control {
  public:
-  EntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col, int width,
-             int maxLength, const CharFilter& filter, TextBinding binding);
+  EntryField(const EntryFieldOptions& field, TextBinding binding);
 
   bool TakesText() const override { return true; }
   void Load() override;

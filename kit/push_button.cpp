@@ -2,15 +2,14 @@
 
 #include "kit/dialog.h"
 
-PushButton::PushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                       bool isDefault, std::uint16_t helpIndex)
-    : label_(HotkeyLabel::Parse(label)),
-      row_(row),
-      col_(col),
-      width_(width),
-      command_(command),
-      isDefault_(isDefault),
-      helpIndex_(helpIndex) {
+PushButton::PushButton(const PushButtonOptions& button)
+    : label_(HotkeyLabel::Parse(button.label)),
+      row_(button.at.row),
+      col_(button.at.col),
+      width_(button.width),
+      command_(button.command),
+      isDefault_(button.isDefault),
+      helpIndex_(button.helpIndex) {
   if (static_cast<int>(label_.text.size()) > width_) {
     label_.text.resize(static_cast<std::size_t>(width_));
     if (label_.hotPos >= width_) label_.hotPos = -1;

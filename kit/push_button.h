@@ -3,11 +3,11 @@
 #pragma once
 
 #include "kit/control.h"
+#include "kit/control_options.h"
 
 class PushButton : public Control {
  public:
-  PushButton(std::string_view label, int row, int col, int width, CommandCode command,
-             bool isDefault, std::uint16_t helpIndex);
+  explicit PushButton(const PushButtonOptions& button);
 
   void Paint(Dialog& dialog, bool focused) override;
   Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;

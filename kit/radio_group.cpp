@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-RadioGroup::RadioGroup(std::string_view prompt, int promptRow, int promptCol,
-                       const std::vector<std::string>& labels, int row, int col, int width,
-                       int height, std::uint16_t& value)
-    : Cluster(prompt, promptRow, promptCol, labels, row, col, width, height), value_(value) {
+RadioGroup::RadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
+                       std::uint16_t& value)
+    : Cluster(layout, labels), value_(value) {
   Load();
 }
 

@@ -9,8 +9,7 @@
 
 class RadioGroup : public Cluster {
  public:
-  RadioGroup(std::string_view prompt, int promptRow, int promptCol,
-             const std::vector<std::string>& labels, int row, int col, int width, int height,
+  RadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
              std::uint16_t& value);
 
   void Load() override;
