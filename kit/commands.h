@@ -84,7 +84,6 @@ class CommandSet {
   void RemoveKey(KeyCode key);
 
   void SetMouseSupport(bool on) { mouseOn_ = on; }
-  bool MouseSupport() const { return mouseOn_; }
 
   // A new set with the bindings of base; nullptr with KitInitStatus 8 when memory runs out.
   static std::unique_ptr<CommandSet> Create(const CommandSet& base);

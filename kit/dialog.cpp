@@ -1,6 +1,7 @@
 #include "kit/dialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/check_boxes.h"
@@ -127,6 +128,7 @@ void Dialog::ChildDisposed(Window* child) {
 }
 
 Control* Dialog::FocusedControl() const {
+  assert(focus_ >= -1 && focus_ <= static_cast<int>(focusable_.size()));
   if (focus_ < 0 || focus_ >= static_cast<int>(focusable_.size())) return nullptr;
   return focusable_[static_cast<std::size_t>(focus_)];
 }
@@ -135,11 +137,6 @@ Control* Dialog::DefaultButton() const {
   for (const auto& c : controls_)
     if (c->IsDefault()) return c.get();
   return nullptr;
-}
-
-void Dialog::SetFocusIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(focusable_.size())) return;
-  FocusControl(focusable_[static_cast<std::size_t>(index)]);
 }
 
 void Dialog::FocusControl(Control* c) {

@@ -75,7 +75,6 @@ class Dialog : public Window {
 
   // Index (0-based, in add order among the controls that take the focus) of the focused one.
   int FocusIndex() const { return focus_; }
-  void SetFocusIndex(int index);
 
   // The handler the modal loop runs.
   bool BeginRun() override;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -331,6 +332,7 @@ bool MemoViewer::BeginRun() {
 }
 
 void MemoViewer::BeforeWait() {
+  assert(line_ >= 0 && line_ < LineCount() && top_ <= line_);
   TheScreen().SetCursor(Y1() + line_ - top_, X1() + column_ - left_, true);
 }
 

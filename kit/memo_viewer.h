@@ -33,7 +33,6 @@ class MemoViewer : public Window {
   // Every error sounds the error beep and leaves the buffer empty.
   std::uint16_t Load(const std::string& fileName);
   std::size_t FileSize() const { return fileSize_; }
-  std::size_t BufferSize() const { return bufferSize_; }
   const std::string& Text() const { return text_; }
 
   void SetReadOnly(bool on) { readOnly_ = on; }

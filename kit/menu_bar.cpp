@@ -1,5 +1,6 @@
 #include "kit/menu_bar.h"
 
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -130,7 +131,10 @@ int MenuBar::PullLabelColumn(const MenuItem& item) const {
 
 void MenuBar::PaintPull() {
   if (openSub_ < 0) return;
+  assert(openSub_ < static_cast<int>(bar_.size()));
   BarEntry& b = bar_[static_cast<std::size_t>(openSub_)];
+  assert(b.pull != nullptr);  // only an item with a pull-down opens one
+  assert(subCurrent_ < static_cast<int>(b.subItems.size()));
   Window& pull = *b.pull;
   const ColorSet& c = Colors();
   for (int r = 1; r <= pull.Height(); ++r) pull.FillInside(r, 1, pull.Width(), ' ', Attr(c.menu));

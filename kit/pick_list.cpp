@@ -1,6 +1,7 @@
 #include "kit/pick_list.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -76,6 +77,9 @@ void PickList::SetCurrent(int index) {
 }
 
 void PickList::Paint() {
+  assert(marked_.size() == static_cast<std::size_t>(count_));
+  assert(count_ == 0 ? current_ == 0 : current_ >= 1 && current_ <= count_);
+  assert(top_ >= 1 && (count_ == 0 || top_ <= current_));
   const std::uint8_t normal = Attr(Colors().pickNormal);
   const std::uint8_t lit = Attr(Colors().pickHighlight);
   const int textWidth = columnWidth_ - 2;

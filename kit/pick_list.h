@@ -43,7 +43,6 @@ class PickList : public Window {
   int ItemCount() const { return count_; }
   int Current() const { return current_; }  // 1..count, 0 when the list is empty
   void SetCurrent(int index);
-  int FirstShown() const { return top_; }
 
   bool IsMarked(int index) const;
   void SetMarked(int index, bool marked);

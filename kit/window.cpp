@@ -1,6 +1,7 @@
 #include "kit/window.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -198,6 +199,7 @@ void Window::DrawScrollBar() {
 void Window::BlitInside() {
   ScreenGrid& s = TheScreen();
   const int w = Width();
+  assert(inside_.size() == static_cast<std::size_t>(w * Height()));
   for (int r = 0; r < Height(); ++r)
     for (int c = 0; c < w; ++c)
       s.Put(y1_ + r, x1_ + c, inside_[static_cast<std::size_t>(r * w + c)]);

@@ -62,7 +62,6 @@ class Window : public ModalHandler {
   const FrameChars& Frame() const { return frame_; }
   // Two columns on the right and one row below the frame, in the shadow colour.
   void AddShadow() { shadow_ = true; }
-  bool HasShadow() const { return shadow_; }
   // Centred on the edge; a title wider than the edge is cut to the frame's inner width, keeping
   // its beginning. An empty text removes the title of that edge.
   void SetTitle(std::string_view title, TitleEdge edge = TitleEdge::kTop);
