@@ -7,22 +7,31 @@
 
 namespace {
 
+enum class AttendanceItem : MenuItemId {
+  kByClass = 5,
+  kByStudent = 6,
+  kMainMenu = 99,
+};
+
 const ReportsMenuItem kReportItems[] = {
-    {" By Class ", false, 18, 5, 5, "For each selected class, report student attendance."},
-    {" By Student ", false, 33, 5, 6, "Report attendance by student for selected classes."},
-    {" Main Menu ", false, 67, 2, 99, "Exit Attendance Reports Menu.  Return to the main menu."},
+    {" By Class ", false, 18, 5, ItemId(AttendanceItem::kByClass),
+     "For each selected class, report student attendance."},
+    {" By Student ", false, 33, 5, ItemId(AttendanceItem::kByStudent),
+     "Report attendance by student for selected classes."},
+    {" Main Menu ", false, 67, 2, ItemId(AttendanceItem::kMainMenu),
+     "Exit Attendance Reports Menu.  Return to the main menu."},
 };
 
 void Act(MenuItemId id) {
   if (ActOnOptionsItem(id)) return;
-  switch (id) {
-    case 5:
+  switch (static_cast<AttendanceItem>(id)) {
+    case AttendanceItem::kByClass:
       AttendanceByClassReport();
       break;
-    case 6:
+    case AttendanceItem::kByStudent:
       AttendanceByStudentReport();
       break;
-    default:
+    case AttendanceItem::kMainMenu:
       break;
   }
 }
@@ -34,5 +43,5 @@ const ReportsProgram kAttendanceReports{
     OptionsMenuItems,
     ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
     ReadAttendanceCodes,
-    99,
+    ItemId(AttendanceItem::kMainMenu),
     Act};

@@ -22,9 +22,12 @@ std::unique_ptr<Dialog> Finished(std::unique_ptr<Dialog> d, std::uint16_t& statu
   return d;
 }
 
-constexpr int kButtonWidth = 8;
-constexpr int kOkColumn = 2;
-constexpr int kCancelColumn = 14;
+// "OK" (the default, Select) and "Cancel" (Quit) on one row, 8 columns wide each.
+void AddOkAndCancel(Dialog& d, int row) {
+  d.AddPushButton(
+      {.label = "OK", .at = {row, 2}, .width = 8, .command = kCmdSelect, .isDefault = true});
+  d.AddPushButton({.label = "Cancel", .at = {row, 14}, .width = 8, .command = kCmdQuit});
+}
 
 }  // namespace
 
@@ -36,9 +39,8 @@ std::unique_ptr<Dialog> BuildPartialIdDialog(Text<30>& partialId, std::uint16_t&
   }
   DressDialog(*d);
   d->SetTitle(" Enter Partial Class ID For Search ", TitleEdge::kTop);
-  d->AddEntryField("", 1, 6, 1, 6, 12, 30, CharFilter::Any(), partialId);
-  d->AddPushButton("OK", 3, kOkColumn, kButtonWidth, kCmdSelect, true);
-  d->AddPushButton("Cancel", 3, kCancelColumn, kButtonWidth, kCmdQuit, false);
+  d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 30}, partialId);
+  AddOkAndCancel(*d, 3);
   return Finished(std::move(d), status);
 }
 
@@ -63,8 +65,7 @@ std::unique_ptr<Dialog> BuildClassPickDialog(PickList& pickList, std::uint16_t& 
   d->SetTitle(" Select Classes ", TitleEdge::kTop);
   d->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
   d->AddWindowField(pickList);
-  d->AddPushButton("OK", 12, kOkColumn, kButtonWidth, kCmdSelect, true);
-  d->AddPushButton("Cancel", 12, kCancelColumn, kButtonWidth, kCmdQuit, false);
+  AddOkAndCancel(*d, 12);
   return Finished(std::move(d), status);
 }
 

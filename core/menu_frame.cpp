@@ -8,9 +8,9 @@
 #include "base/text.h"
 #include "core/reference_data.h"
 #include "core/status.h"
+#include "kit/backend/terminal_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
-#include "kit/terminal_backend.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
     const MenuItemId id = menu->CurrentItemId();
     if (id == program.quitId) {
       quitRequested = true;
-    } else if (id != 0) {
+    } else if (id != kPullDownOnlyItem) {
       program.act(id);
     }
   }

@@ -5,8 +5,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 #include "kit/menu_bar.h"
+
+// Each program names its menu items with an enum class over MenuItemId; ItemId gives the
+// number the menu bar stores. Id 0 is the bar item that only opens its pull-down: it is never
+// acted on.
+template <typename Item>
+requires std::is_enum_v<Item> && std::is_same_v<std::underlying_type_t<Item>, MenuItemId>
+constexpr MenuItemId ItemId(Item item) {
+  return static_cast<MenuItemId>(item);
+}
+inline constexpr MenuItemId kPullDownOnlyItem = 0;
 
 struct ReportsMenuItem {
   const char* label;

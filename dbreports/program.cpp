@@ -9,30 +9,43 @@
 
 namespace {
 
+enum class DatabaseItem : MenuItemId {
+  kRoster = 5,
+  kStudents = 6,
+  kClasses = 7,
+  kTeachers = 8,
+  kMainMenu = 9,
+};
+
 const ReportsMenuItem kReportItems[] = {
-    {" Roster ", false, 12, 2, 5, "Roster of students for taking attendance or recording grades."},
-    {" Students ", false, 21, 2, 6, "List of student information for selected classes."},
-    {" Classes ", false, 32, 2, 7, "List information for all classes."},
-    {" Teachers ", false, 42, 2, 8, "List information for all teachers."},
-    {" Main Menu ", false, 67, 2, 9, "Exit Database Reports Menu.  Return to the main menu."},
+    {" Roster ", false, 12, 2, ItemId(DatabaseItem::kRoster),
+     "Roster of students for taking attendance or recording grades."},
+    {" Students ", false, 21, 2, ItemId(DatabaseItem::kStudents),
+     "List of student information for selected classes."},
+    {" Classes ", false, 32, 2, ItemId(DatabaseItem::kClasses),
+     "List information for all classes."},
+    {" Teachers ", false, 42, 2, ItemId(DatabaseItem::kTeachers),
+     "List information for all teachers."},
+    {" Main Menu ", false, 67, 2, ItemId(DatabaseItem::kMainMenu),
+     "Exit Database Reports Menu.  Return to the main menu."},
 };
 
 void Act(MenuItemId id) {
   if (ActOnOptionsItem(id)) return;
-  switch (id) {
-    case 5:
+  switch (static_cast<DatabaseItem>(id)) {
+    case DatabaseItem::kRoster:
       RosterReport();
       break;
-    case 6:
+    case DatabaseItem::kStudents:
       StudentReport();
       break;
-    case 7:
+    case DatabaseItem::kClasses:
       ClassReport();
       break;
-    case 8:
+    case DatabaseItem::kTeachers:
       TeacherReport();
       break;
-    default:
+    case DatabaseItem::kMainMenu:
       break;
   }
 }
@@ -44,5 +57,5 @@ const ReportsProgram kDatabaseReports{
     OptionsMenuItems,
     ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
     ReadGradeTable,
-    9,
+    ItemId(DatabaseItem::kMainMenu),
     Act};

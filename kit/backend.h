@@ -1,5 +1,6 @@
 // The platform layer: where events come from and where the screen is shown. Two backends
-// implement it: TerminalBackend (ncursesw) and HeadlessBackend (scripted, for tests).
+// implement it, in kit/backend/: TerminalBackend (ncursesw) and HeadlessBackend (scripted, for
+// tests).
 #pragma once
 
 #include <cstdint>
@@ -99,4 +100,7 @@ class Backend {
   virtual bool HasMouse() const = 0;
   // Drops the mouse events that wait in the queue; key events stay.
   virtual void DiscardMouseEvents() = 0;
+  // Gives the user's terminal back at once, as it was before the program (for a program about
+  // to end with a message on standard error). Nothing to give back by default.
+  virtual void ReleaseTerminal() {}
 };

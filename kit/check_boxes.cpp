@@ -1,5 +1,7 @@
 #include "kit/check_boxes.h"
 
+#include "kit/dialog.h"
+
 namespace {
 
 std::vector<std::string> LabelsOf(const std::vector<CheckBoxItem>& boxes) {
@@ -10,10 +12,8 @@ std::vector<std::string> LabelsOf(const std::vector<CheckBoxItem>& boxes) {
 
 }  // namespace
 
-CheckBoxes::CheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-                       const std::vector<CheckBoxItem>& boxes, int row, int col, int width,
-                       int height)
-    : Cluster(prompt, promptRow, promptCol, LabelsOf(boxes), row, col, width, height) {
+CheckBoxes::CheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes)
+    : Cluster(layout, LabelsOf(boxes)) {
   for (const CheckBoxItem& b : boxes) values_.push_back(b.value);
 }
 
@@ -29,21 +29,20 @@ std::string CheckBoxes::Marker(int index) const {
   return (v != nullptr && *v) ? "[X]" : "[ ]";
 }
 
-Control::Result CheckBoxes::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
-  (void)out;
+Reply CheckBoxes::HandleKey(KeyCode key, CommandCode dialogCommand) {
   const int n = Count();
-  if (n == 0) return Result::kUnused;
+  if (n == 0) return Reply::Unused();
   if (key == CharKey(' ')) {
     Pick(cursor_);
-    return Result::kUsed;
+    return Reply::Used();
   }
   if (dialogCommand == kCmdUp && cursor_ > 1) {
     --cursor_;
-    return Result::kUsed;
+    return Reply::Used();
   }
   if (dialogCommand == kCmdDown && cursor_ < n) {
     ++cursor_;
-    return Result::kUsed;
+    return Reply::Used();
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }

@@ -5,14 +5,13 @@
 #include <vector>
 
 #include "kit/cluster.h"
-#include "kit/dialog.h"
+#include "kit/control_options.h"
 
 class CheckBoxes : public Cluster {
  public:
-  CheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-             const std::vector<CheckBoxItem>& boxes, int row, int col, int width, int height);
+  CheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes);
 
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
 
  protected:
   void Pick(int index) override;

@@ -4,15 +4,14 @@
 
 #include "kit/dialog.h"
 
-Cluster::Cluster(std::string_view prompt, int promptRow, int promptCol,
-                 const std::vector<std::string>& labels, int row, int col, int width, int height)
-    : height_(std::max(height, 1)),
-      prompt_(HotkeyLabel::Parse(prompt)),
-      promptRow_(promptRow),
-      promptCol_(promptCol),
-      row_(row),
-      col_(col),
-      width_(width) {
+Cluster::Cluster(const ClusterOptions& layout, const std::vector<std::string>& labels)
+    : height_(std::max(layout.column.height, 1)),
+      prompt_(HotkeyLabel::Parse(layout.prompt)),
+      promptRow_(layout.promptAt.row),
+      promptCol_(layout.promptAt.col),
+      row_(layout.at.row),
+      col_(layout.at.col),
+      width_(layout.column.width) {
   for (const std::string& l : labels) labels_.push_back(HotkeyLabel::Parse(l));
 }
 
@@ -53,12 +52,11 @@ int Cluster::ItemAt(const Dialog& dialog, int row, int col) const {
   return 0;
 }
 
-Control::Result Cluster::HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) {
-  (void)out;
-  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+Reply Cluster::HandleMouse(const Dialog& dialog, const Event& event) {
+  if (event.type != EventType::kMouseLeftPress) return Reply::Unused();
   const int i = ItemAt(dialog, event.row, event.col);
   if (i > 0) Pick(i);
-  return Result::kUsed;
+  return Reply::Used();
 }
 
 bool Cluster::Hit(const Dialog& dialog, int row, int col) const {
@@ -68,15 +66,14 @@ bool Cluster::Hit(const Dialog& dialog, int row, int col) const {
          HitRect(dialog, row, col, promptRow_, promptCol_, promptRow_, promptCol_ + len - 1);
 }
 
-Control::Result Cluster::HandleHotkey(unsigned char key, CommandCode& out) {
-  (void)out;
-  if (key == 0) return Result::kUnused;
-  if (key == prompt_.Hotkey()) return Result::kUsed;
+Reply Cluster::HandleHotkey(unsigned char key) {
+  if (key == 0) return Reply::Unused();
+  if (key == prompt_.Hotkey()) return Reply::Used();
   for (int i = 1; i <= Count(); ++i) {
     if (labels_[static_cast<std::size_t>(i - 1)].Hotkey() == key) {
       Pick(i);
-      return Result::kUsed;
+      return Reply::Used();
     }
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }

@@ -8,21 +8,21 @@
 #include <vector>
 
 #include "kit/control.h"
+#include "kit/control_options.h"
 
 class Cluster : public Control {
  public:
   void Paint(Dialog& dialog, bool focused) override;
   // A left click on an item picks it.
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  Reply HandleMouse(const Dialog& dialog, const Event& event) override;
   bool Hit(const Dialog& dialog, int row, int col) const override;
   // The prompt's hot key focuses the cluster; an item's hot key picks that item.
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+  Reply HandleHotkey(unsigned char key) override;
 
   int Columns() const;
 
  protected:
-  Cluster(std::string_view prompt, int promptRow, int promptCol,
-          const std::vector<std::string>& labels, int row, int col, int width, int height);
+  Cluster(const ClusterOptions& layout, const std::vector<std::string>& labels);
 
   int Count() const { return static_cast<int>(labels_.size()); }
   // What picking item i (1..Count) does: select it, or toggle it.

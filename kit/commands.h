@@ -18,6 +18,9 @@ inline constexpr CommandCode kCmdQuit = 4;       // Esc, right mouse button, a C
 inline constexpr CommandCode kCmdError = 5;      // set when a run starts, left when it fails
 inline constexpr CommandCode kCmdMouseLeft = 6;  // left mouse button
 inline constexpr CommandCode kCmdHelp = 31;      // F1
+// From here up the commands are a program's own: a component that has no use for one ends its
+// run with it, so that the program can act on it.
+inline constexpr CommandCode kFirstProgramCommand = 100;
 inline constexpr CommandCode kCmdMouseDown = 134;   // left button down (custom sets)
 inline constexpr CommandCode kCmdMouseMoved = 135;  // mouse moved while the left button is held
 
@@ -81,7 +84,6 @@ class CommandSet {
   void RemoveKey(KeyCode key);
 
   void SetMouseSupport(bool on) { mouseOn_ = on; }
-  bool MouseSupport() const { return mouseOn_; }
 
   // A new set with the bindings of base; nullptr with KitInitStatus 8 when memory runs out.
   static std::unique_ptr<CommandSet> Create(const CommandSet& base);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "kit/commands.h"
+#include "kit/reply.h"
 
 class Dialog;
 
@@ -21,8 +22,6 @@ struct HotkeyLabel {
 
 class Control {
  public:
-  enum class Result : std::uint8_t { kUnused, kUsed, kCommand };
-
   virtual ~Control() = default;
 
   virtual bool TakesFocus() const { return true; }
@@ -33,27 +32,24 @@ class Control {
   virtual void Load() {}
   virtual void Paint(Dialog& dialog, bool focused) = 0;
   // A key while focused; dialogCommand is its meaning in the dialog's command set.
-  virtual Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+  virtual Reply HandleKey(KeyCode key, CommandCode dialogCommand) {
     (void)key;
     (void)dialogCommand;
-    (void)out;
-    return Result::kUnused;
+    return Reply::Unused();
   }
   // A mouse event on the control (screen row and column).
-  virtual Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) {
+  virtual Reply HandleMouse(const Dialog& dialog, const Event& event) {
     (void)dialog;
     (void)event;
-    (void)out;
-    return Result::kUnused;
+    return Reply::Unused();
   }
   // Whether the screen cell belongs to the control; dialog-relative origin given.
   virtual bool Hit(const Dialog& dialog, int row, int col) const = 0;
-  // A hot key (upper-cased) of the control, alone or with Alt: kUnused when it is not its own;
+  // A hot key (upper-cased) of the control, alone or with Alt: unused when it is not its own;
   // otherwise the control is focused and acts (presses, selects, toggles).
-  virtual Result HandleHotkey(unsigned char key, CommandCode& out) {
+  virtual Reply HandleHotkey(unsigned char key) {
     (void)key;
-    (void)out;
-    return Result::kUnused;
+    return Reply::Unused();
   }
   virtual void FocusChanged(bool focused) { (void)focused; }
   // The text cursor's screen position while focused; false when no cursor is shown.

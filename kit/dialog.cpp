@@ -1,6 +1,7 @@
 #include "kit/dialog.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/check_boxes.h"
@@ -46,64 +47,58 @@ void Dialog::AddControl(std::unique_ptr<Control> control) {
   if (IsDrawn()) Refresh();
 }
 
-void Dialog::AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                           bool isDefault, std::uint16_t helpIndex) {
-  if (!Fits(row, col, row, col + width - 1)) return;
-  AddControl(std::make_unique<PushButton>(label, row, col, width, command, isDefault, helpIndex));
+void Dialog::AddPushButton(const PushButtonOptions& button) {
+  if (!Fits(button.at.row, button.at.col, button.at.row, button.at.col + button.width - 1)) return;
+  AddControl(std::make_unique<PushButton>(button));
 }
 
-void Dialog::AddRadioGroup(std::string_view prompt, int promptRow, int promptCol,
-                           const std::vector<std::string>& labels, int row, int col, int width,
-                           int height, std::uint16_t& value) {
-  const int n = static_cast<int>(labels.size());
-  const int h = std::max(height, 1);
-  const int columns = n == 0 ? 1 : (n + h - 1) / h;
-  if (!Fits(row, col, row + h - 1, col + columns * width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(std::make_unique<RadioGroup>(prompt, promptRow, promptCol, labels, row, col, width,
-                                          height, value));
+bool Dialog::ClusterFits(const ClusterOptions& layout, int count) {
+  const int h = std::max(layout.column.height, 1);
+  const int columns = count == 0 ? 1 : (count + h - 1) / h;
+  if (!Fits(layout.at.row, layout.at.col, layout.at.row + h - 1,
+            layout.at.col + columns * layout.column.width - 1))
+    return false;
+  return layout.prompt.empty() ||
+         Fits(layout.promptAt.row, layout.promptAt.col, layout.promptAt.row, layout.promptAt.col);
 }
 
-void Dialog::AddCheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-                           const std::vector<CheckBoxItem>& boxes, int row, int col, int width,
-                           int height) {
-  const int n = static_cast<int>(boxes.size());
-  const int h = std::max(height, 1);
-  const int columns = n == 0 ? 1 : (n + h - 1) / h;
-  if (!Fits(row, col, row + h - 1, col + columns * width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(
-      std::make_unique<CheckBoxes>(prompt, promptRow, promptCol, boxes, row, col, width, height));
+void Dialog::AddRadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
+                           std::uint16_t& value) {
+  if (!ClusterFits(layout, static_cast<int>(labels.size()))) return;
+  AddControl(std::make_unique<RadioGroup>(layout, labels, value));
 }
 
-void Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                           int width, int maxLength, const CharFilter& filter, TextBinding value) {
-  if (!Fits(row, col, row, col + width - 1)) return;
-  if (!prompt.empty() && !Fits(promptRow, promptCol, promptRow, promptCol)) return;
-  AddControl(std::make_unique<EntryField>(prompt, promptRow, promptCol, row, col, width, maxLength,
-                                          filter, std::move(value)));
+void Dialog::AddCheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes) {
+  if (!ClusterFits(layout, static_cast<int>(boxes.size()))) return;
+  AddControl(std::make_unique<CheckBoxes>(layout, boxes));
 }
 
-void Dialog::AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                           int width, int maxLength, const CharFilter& filter, std::string& value) {
-  AddEntryField(prompt, promptRow, promptCol, row, col, width, maxLength, filter,
-                TextBinding{[&value] { return value; },
-                            [&value](std::string_view s) { value = std::string(s); }});
+void Dialog::AddEntryField(const EntryFieldOptions& field, TextBinding value) {
+  if (!Fits(field.at.row, field.at.col, field.at.row, field.at.col + field.width - 1)) return;
+  if (!field.prompt.empty() &&
+      !Fits(field.promptAt.row, field.promptAt.col, field.promptAt.row, field.promptAt.col))
+    return;
+  AddControl(std::make_unique<EntryField>(field, std::move(value)));
 }
 
-void Dialog::AddText(std::string_view text, int row, int col) {
-  if (!Fits(row, col, row, col)) return;
-  AddControl(std::make_unique<StaticText>(text, row, col));
+void Dialog::AddEntryField(const EntryFieldOptions& field, std::string& value) {
+  AddEntryField(field, TextBinding{[&value] { return value; },
+                                   [&value](std::string_view s) { value = std::string(s); }});
+}
+
+void Dialog::AddText(std::string_view text, Pos at) {
+  if (!Fits(at.row, at.col, at.row, at.col)) return;
+  AddControl(std::make_unique<StaticText>(text, at));
 }
 
 void Dialog::AddCenteredText(std::string_view text, int row) {
   const int len = static_cast<int>(text.size());
-  AddText(text, row, len < Width() ? (Width() - len) / 2 + 1 : 1);
+  AddText(text, Pos{row, len < Width() ? (Width() - len) / 2 + 1 : 1});
 }
 
-void Dialog::AddBox(int row1, int col1, int row2, int col2) {
-  if (!Fits(row1, col1, row2, col2)) return;
-  AddControl(std::make_unique<LineBox>(row1, col1, row2, col2));
+void Dialog::AddBox(Pos topLeft, Pos bottomRight) {
+  if (!Fits(topLeft.row, topLeft.col, bottomRight.row, bottomRight.col)) return;
+  AddControl(std::make_unique<LineBox>(topLeft, bottomRight));
 }
 
 void Dialog::AddWindowField(Window& field) {
@@ -133,6 +128,7 @@ void Dialog::ChildDisposed(Window* child) {
 }
 
 Control* Dialog::FocusedControl() const {
+  assert(focus_ >= -1 && focus_ <= static_cast<int>(focusable_.size()));
   if (focus_ < 0 || focus_ >= static_cast<int>(focusable_.size())) return nullptr;
   return focusable_[static_cast<std::size_t>(focus_)];
 }
@@ -141,11 +137,6 @@ Control* Dialog::DefaultButton() const {
   for (const auto& c : controls_)
     if (c->IsDefault()) return c.get();
   return nullptr;
-}
-
-void Dialog::SetFocusIndex(int index) {
-  if (index < 0 || index >= static_cast<int>(focusable_.size())) return;
-  FocusControl(focusable_[static_cast<std::size_t>(index)]);
 }
 
 void Dialog::FocusControl(Control* c) {
@@ -172,7 +163,18 @@ void Dialog::Paint() {
   for (const auto& c : controls_) c->Paint(*this, c.get() == focused);
 }
 
-void Dialog::ShowCursor() {
+bool Dialog::BeginRun() {
+  PendingPrefix() = kKeyNone;
+  for (const auto& c : controls_) c->Load();
+  if (focus_ < 0 && !focusable_.empty()) {
+    focus_ = 0;
+    focusable_[0]->FocusChanged(true);
+  }
+  DrawOrRefresh();
+  return true;
+}
+
+void Dialog::BeforeWait() {
   int row = 0, col = 0;
   const Control* f = FocusedControl();
   if (f != nullptr && f->Cursor(*this, row, col))
@@ -181,112 +183,92 @@ void Dialog::ShowCursor() {
     TheScreen().SetCursor(1, 1, false);
 }
 
-CommandCode Dialog::Finish(CommandCode command) {
-  SetLastCommand(command);
+void Dialog::EndRun(bool byCommand) {
   TheScreen().SetCursor(1, 1, false);
-  Refresh();
-  return command;
+  if (byCommand) Refresh();
 }
 
-CommandCode Dialog::Process() {
-  SetLastCommand(kCmdError);
-  for (const auto& c : controls_) c->Load();
-  if (focus_ < 0 && !focusable_.empty()) {
-    focus_ = 0;
-    focusable_[0]->FocusChanged(true);
-  }
-  if (IsDrawn())
-    Refresh();
-  else
-    Draw();
+Reply Dialog::HandleEvent(const Event& event, CommandCode command) {
+  return event.type == EventType::kKey ? HandleKey(event, command) : HandleMouse(event, command);
+}
 
-  KeyCode pending = kKeyNone;
-  Event e;
-  for (;;) {
-    ShowCursor();
-    if (!NextEvent(e)) break;
-    const CommandCode cmd = Commands().Translate(e, pending);
-    CommandCode out = kCmdNone;
-    Control* focused = FocusedControl();
-
-    if (e.type == EventType::kKey) {
-      switch (cmd) {
-        case kCmdPending:
-          continue;
-        case kCmdNextField:
-          MoveFocus(1);
-          continue;
-        case kCmdPrevField:
-          MoveFocus(-1);
-          continue;
-        case kCmdQuit:
-        case kCmdHelp:
-        case kCmdSelect:
-          return Finish(cmd);
-        case kCmdEnter: {
-          if (focused != nullptr && focused->IsButton()) return Finish(focused->ButtonCommand());
-          const Control* d = DefaultButton();
-          return Finish(d != nullptr ? d->ButtonCommand() : kCmdSelect);
-        }
-        default:
-          if (cmd >= 100 && cmd != kCmdPending) return Finish(cmd);  // a program's own command
-          break;
-      }
-      const Control::Result r =
-          focused != nullptr ? focused->HandleKey(e.key, cmd, out) : Control::Result::kUnused;
-      if (r == Control::Result::kCommand) return Finish(out);
-      if (r == Control::Result::kUsed) {
-        Refresh();
-        continue;
-      }
-      unsigned char hot = 0;
-      if (IsAltKey(e.key))
-        hot = AltKeyChar(e.key);
-      else if (IsCharKey(e.key) && (focused == nullptr || !focused->TakesText()))
-        hot = UpperAscii(static_cast<unsigned char>(e.key));
-      if (hot != 0) {
-        for (const auto& c : controls_) {
-          const Control::Result hr = c->HandleHotkey(hot, out);
-          if (hr == Control::Result::kUnused) continue;
-          if (c->TakesFocus()) FocusControl(c.get());
-          if (hr == Control::Result::kCommand) return Finish(out);
-          Refresh();
-          break;
-        }
-        continue;
-      }
-      if (cmd == kCmdUp || cmd == kCmdLeft) MoveFocus(-1);
-      if (cmd == kCmdDown || cmd == kCmdRight) MoveFocus(1);
-      continue;
+Reply Dialog::HandleKey(const Event& event, CommandCode command) {
+  Control* focused = FocusedControl();
+  switch (command) {
+    case kCmdNextField:
+      MoveFocus(1);
+      return Reply::Used();
+    case kCmdPrevField:
+      MoveFocus(-1);
+      return Reply::Used();
+    case kCmdQuit:
+    case kCmdHelp:
+      return Reply::Unused();
+    case kCmdSelect:
+      return Reply::End(kCmdSelect);
+    case kCmdEnter: {
+      if (focused != nullptr && focused->IsButton()) return Reply::End(focused->ButtonCommand());
+      const Control* d = DefaultButton();
+      return Reply::End(d != nullptr ? d->ButtonCommand() : kCmdSelect);
     }
-
-    // Mouse events.
-    if (cmd == kCmdNone) continue;            // mouse support off, or the event is not bound
-    if (cmd == kCmdHelp) return Finish(cmd);  // both buttons
-    if (e.type == EventType::kMouseRightPress)
-      return Finish(cmd == kCmdMouseRight ? kCmdQuit : cmd);
-    if (e.type != EventType::kMouseLeftPress) {
-      // A drag or release goes to the focused window field (a pick list follows it).
-      if (focused != nullptr && focused->Hit(*this, e.row, e.col) &&
-          focused->HandleMouse(*this, e, out) == Control::Result::kCommand)
-        return Finish(out);
-      continue;
-    }
-    if (InDragRegion(e.row, e.col)) {
-      if (cmd == kCmdMouseLeft) {
-        HandleDrag();
-        continue;
-      }
-      return Finish(cmd);  // the caller handles the drag (kCmdMouseDown)
-    }
-    for (const auto& c : controls_) {
-      if (!c->TakesFocus() || !c->Hit(*this, e.row, e.col)) continue;
-      FocusControl(c.get());
-      if (c->HandleMouse(*this, e, out) == Control::Result::kCommand) return Finish(out);
-      Refresh();
+    default:
+      if (command >= kFirstProgramCommand) return Reply::Unused();
       break;
-    }
   }
-  TheScreen().SetCursor(1, 1, false);
-  return LastCommand();
+  const Reply r = focused != nullptr ? focused->HandleKey(event.key, command) : Reply::Unused();
+  if (r.Ends()) return r;
+  if (r.IsUsed()) {
+    Refresh();
+    return r;
+  }
+  unsigned char hot = 0;
+  if (IsAltKey(event.key))
+    hot = AltKeyChar(event.key);
+  else if (IsCharKey(event.key) && (focused == nullptr || !focused->TakesText()))
+    hot = UpperAscii(static_cast<unsigned char>(event.key));
+  if (hot != 0) return Hotkey(hot);
+  if (command == kCmdUp || command == kCmdLeft) MoveFocus(-1);
+  if (command == kCmdDown || command == kCmdRight) MoveFocus(1);
+  return Reply::Used();
+}
+
+Reply Dialog::Hotkey(unsigned char key) {
+  for (const auto& c : controls_) {
+    const Reply r = c->HandleHotkey(key);
+    if (r.IsUnused()) continue;
+    if (c->TakesFocus()) FocusControl(c.get());
+    if (r.Ends()) return r;
+    Refresh();
+    break;
+  }
+  return Reply::Used();
+}
+
+Reply Dialog::HandleMouse(const Event& event, CommandCode command) {
+  if (command == kCmdNone) return Reply::Used();    // mouse support off, or not bound
+  if (command == kCmdHelp) return Reply::Unused();  // both buttons
+  if (event.type == EventType::kMouseRightPress)
+    return Reply::End(command == kCmdMouseRight ? kCmdQuit : command);
+  Control* focused = FocusedControl();
+  if (event.type != EventType::kMouseLeftPress) {
+    // A drag or release goes to the focused window field (a pick list follows it).
+    if (focused != nullptr && focused->Hit(*this, event.row, event.col)) {
+      const Reply r = focused->HandleMouse(*this, event);
+      if (r.Ends()) return r;
+    }
+    return Reply::Used();
+  }
+  if (InDragRegion(event.row, event.col)) {
+    if (command == kCmdMouseLeft) return Reply::Unused();  // the loop drags
+    return Reply::End(command);  // the caller handles the drag (kCmdMouseDown)
+  }
+  for (const auto& c : controls_) {
+    if (!c->TakesFocus() || !c->Hit(*this, event.row, event.col)) continue;
+    FocusControl(c.get());
+    const Reply r = c->HandleMouse(*this, event);
+    if (r.Ends()) return r;
+    Refresh();
+    break;
+  }
+  return Reply::Used();
 }

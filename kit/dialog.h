@@ -24,34 +24,11 @@
 
 #include "base/text.h"
 #include "kit/colors.h"
+#include "kit/control_options.h"
+#include "kit/geometry.h"
 #include "kit/window.h"
 
 class Control;
-
-// The characters an entry field accepts.
-class CharFilter {
- public:
-  static CharFilter Any() { return CharFilter(); }
-  static CharFilter OneOf(std::string_view allowed) { return CharFilter(allowed); }
-  bool Accepts(unsigned char c) const;
-
- private:
-  CharFilter() = default;
-  explicit CharFilter(std::string_view allowed) : any_(false), allowed_(allowed) {}
-  bool any_ = true;
-  std::string allowed_;
-};
-
-// How an entry field reads and writes its bound text.
-struct TextBinding {
-  std::function<std::string()> get;
-  std::function<void(std::string_view)> set;
-};
-
-struct CheckBoxItem {
-  std::string label;  // with '&' for the hot key
-  bool* value;
-};
 
 class Dialog : public Window {
  public:
@@ -61,37 +38,36 @@ class Dialog : public Window {
   ~Dialog() override;
 
   // A control that does not lie inside the dialog is not added: error status kKitFieldOutside.
-  // The label is drawn in a width of `width` columns.
-  void AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                     bool isDefault, std::uint16_t helpIndex = 0);
-  // Buttons one a row from (row, col), each `width` wide, `height` rows; value 1..n.
-  void AddRadioGroup(std::string_view prompt, int promptRow, int promptCol,
-                     const std::vector<std::string>& labels, int row, int col, int width,
-                     int height, std::uint16_t& value);
-  // Boxes one a row from (row, col), each `width` wide, `height` rows.
-  void AddCheckBoxes(std::string_view prompt, int promptRow, int promptCol,
-                     const std::vector<CheckBoxItem>& boxes, int row, int col, int width,
-                     int height);
-  // An entry field `width` columns wide holding at most maxLength characters (the text
-  // scrolls when longer than the field); characters the filter refuses are dropped with a beep.
-  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                     int width, int maxLength, const CharFilter& filter, TextBinding value);
+  void AddPushButton(const PushButtonOptions& button);
+  // Bound to value 1..n, n the number of labels.
+  void AddRadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
+                     std::uint16_t& value);
+  void AddCheckBoxes(const ClusterOptions& layout, const std::vector<CheckBoxItem>& boxes);
+  void AddEntryField(const EntryFieldOptions& field, TextBinding value);
   template <std::size_t N>
-  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                     int width, int maxLength, const CharFilter& filter, Text<N>& value) {
-    AddEntryField(
-        prompt, promptRow, promptCol, row, col, width,
-        maxLength < static_cast<int>(N) ? maxLength : static_cast<int>(N), filter,
-        TextBinding{[&value] { return value.str(); }, [&value](std::string_view s) { value = s; }});
+  void AddEntryField(EntryFieldOptions field, Text<N>& value) {
+    if (field.maxLength > static_cast<int>(N)) field.maxLength = static_cast<int>(N);
+    AddEntryField(field, TextBinding{[&value] { return value.str(); },
+                                     [&value](std::string_view s) { value = s; }});
   }
-  void AddEntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                     int width, int maxLength, const CharFilter& filter, std::string& value);
-  // Fixed text at (row, col); cut at the inside's right edge.
-  void AddText(std::string_view text, int row, int col);
+  void AddEntryField(const EntryFieldOptions& field, std::string& value);
+  // Fixed text at `at`; cut at the inside's right edge.
+  void AddText(std::string_view text, Pos at);
   // Fixed text on a row, centred: column (width - length) div 2 + 1, or 1 when not shorter.
   void AddCenteredText(std::string_view text, int row);
-  // A single-line frame ┌ ┐ └ ┘ ─ │ from (row1, col1) to (row2, col2).
-  void AddBox(int row1, int col1, int row2, int col2);
+  // A single-line frame ┌ ┐ └ ┘ ─ │ from topLeft to bottomRight.
+  void AddBox(Pos topLeft, Pos bottomRight);
+
+  // The positional forms the message box still builds with.
+  void AddText(std::string_view text, int row, int col) { AddText(text, Pos{row, col}); }
+  void AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
+                     bool isDefault) {
+    AddPushButton({.label = label,
+                   .at = {row, col},
+                   .width = width,
+                   .command = command,
+                   .isDefault = isDefault});
+  }
   // A window inside the dialog (the pick list) as a field: it takes the focus like a control,
   // gets the keys the dialog does not use itself, and moves with the dialog. Not owned; it may
   // be disposed before the dialog.
@@ -99,9 +75,12 @@ class Dialog : public Window {
 
   // Index (0-based, in add order among the controls that take the focus) of the focused one.
   int FocusIndex() const { return focus_; }
-  void SetFocusIndex(int index);
 
-  CommandCode Process() override;
+  // The handler the modal loop runs.
+  bool BeginRun() override;
+  void BeforeWait() override;  // the focused control's text cursor
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+  void EndRun(bool byCommand) override;
 
   // Internal: controls use these.
   const DialogColorSet& DialogColorsInUse() const { return dialogColors_; }
@@ -115,13 +94,16 @@ class Dialog : public Window {
 
  private:
   bool Fits(int row1, int col1, int row2, int col2);
+  bool ClusterFits(const ClusterOptions& layout, int count);
   void AddControl(std::unique_ptr<Control> control);
   void MoveFocus(int delta);
   void FocusControl(Control* c);
   Control* FocusedControl() const;
   Control* DefaultButton() const;
-  void ShowCursor();
-  CommandCode Finish(CommandCode command);
+  Reply HandleKey(const Event& event, CommandCode command);
+  Reply HandleMouse(const Event& event, CommandCode command);
+  // A hot key: the first control that owns it is focused and acts.
+  Reply Hotkey(unsigned char key);
 
   DialogColorSet dialogColors_;
   std::vector<std::unique_ptr<Control>> controls_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "kit/dialog.h"
 #include "kit/kit.h"
 
 bool CharFilter::Accepts(unsigned char c) const {
@@ -9,16 +10,15 @@ bool CharFilter::Accepts(unsigned char c) const {
   return any_ || allowed_.find(static_cast<char>(c)) != std::string::npos;
 }
 
-EntryField::EntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col,
-                       int width, int maxLength, const CharFilter& filter, TextBinding binding)
-    : prompt_(HotkeyLabel::Parse(prompt)),
-      promptRow_(promptRow),
-      promptCol_(promptCol),
-      row_(row),
-      col_(col),
-      width_(std::max(width, 1)),
-      maxLength_(std::clamp(maxLength, 1, 255)),
-      filter_(filter),
+EntryField::EntryField(const EntryFieldOptions& field, TextBinding binding)
+    : prompt_(HotkeyLabel::Parse(field.prompt)),
+      promptRow_(field.promptAt.row),
+      promptCol_(field.promptAt.col),
+      row_(field.at.row),
+      col_(field.at.col),
+      width_(std::max(field.width, 1)),
+      maxLength_(std::clamp(field.maxLength, 1, 255)),
+      filter_(field.filter),
       binding_(std::move(binding)) {
   Load();
 }
@@ -69,27 +69,26 @@ bool EntryField::Cursor(const Dialog& dialog, int& row, int& col) const {
   return true;
 }
 
-Control::Result EntryField::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+Reply EntryField::HandleKey(KeyCode key, CommandCode dialogCommand) {
   (void)dialogCommand;
-  (void)out;
   const int len = static_cast<int>(text_.size());
   switch (EntryCommandSet().KeyCommand(key)) {
     case kCmdLeft:
       pos_ = std::max(pos_ - 1, 0);
       replaceOnType_ = false;
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdRight:
       pos_ = std::min(pos_ + 1, len);
       replaceOnType_ = false;
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdHome:
       pos_ = 0;
       replaceOnType_ = false;
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdEnd:
       pos_ = len;
       replaceOnType_ = false;
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdBackspace:
       replaceOnType_ = false;
       if (pos_ > 0) {
@@ -97,31 +96,31 @@ Control::Result EntryField::HandleKey(KeyCode key, CommandCode dialogCommand, Co
         --pos_;
         Store();
       }
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdDeleteChar:
       replaceOnType_ = false;
       if (pos_ < len) {
         text_.erase(static_cast<std::size_t>(pos_), 1);
         Store();
       }
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdInsertMode:
       insert_ = !insert_;
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdDeleteLine:
       text_.clear();
       pos_ = 0;
       replaceOnType_ = false;
       Store();
-      return Result::kUsed;
+      return Reply::Used();
     default:
       break;
   }
-  if (!IsCharKey(key)) return Result::kUnused;
+  if (!IsCharKey(key)) return Reply::Unused();
   const auto c = static_cast<unsigned char>(key);
   if (!filter_.Accepts(c)) {
     KitBeep();
-    return Result::kUsed;
+    return Reply::Used();
   }
   if (replaceOnType_) {
     text_.clear();
@@ -135,23 +134,21 @@ Control::Result EntryField::HandleKey(KeyCode key, CommandCode dialogCommand, Co
     text_.insert(text_.begin() + pos_, static_cast<char>(c));
   } else {
     KitBeep();
-    return Result::kUsed;
+    return Reply::Used();
   }
   ++pos_;
   Store();
-  return Result::kUsed;
+  return Reply::Used();
 }
 
-Control::Result EntryField::HandleMouse(const Dialog& dialog, const Event& event,
-                                        CommandCode& out) {
-  (void)out;
-  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
+Reply EntryField::HandleMouse(const Dialog& dialog, const Event& event) {
+  if (event.type != EventType::kMouseLeftPress) return Reply::Unused();
   if (HitRect(dialog, event.row, event.col, row_, col_, row_, col_ + width_ - 1)) {
     const int at = offset_ + (event.col - (dialog.X1() + col_ - 1));
     pos_ = std::clamp(at, 0, static_cast<int>(text_.size()));
     replaceOnType_ = false;
   }
-  return Result::kUsed;
+  return Reply::Used();
 }
 
 bool EntryField::Hit(const Dialog& dialog, int row, int col) const {
@@ -161,8 +158,7 @@ bool EntryField::Hit(const Dialog& dialog, int row, int col) const {
          HitRect(dialog, row, col, promptRow_, promptCol_, promptRow_, promptCol_ + len - 1);
 }
 
-Control::Result EntryField::HandleHotkey(unsigned char key, CommandCode& out) {
-  (void)out;
-  if (key == 0 || key != prompt_.Hotkey()) return Result::kUnused;
-  return Result::kUsed;
+Reply EntryField::HandleHotkey(unsigned char key) {
+  if (key == 0 || key != prompt_.Hotkey()) return Reply::Unused();
+  return Reply::Used();
 }

@@ -4,20 +4,19 @@
 #pragma once
 
 #include "kit/control.h"
-#include "kit/dialog.h"
+#include "kit/control_options.h"
 
 class EntryField : public Control {
  public:
-  EntryField(std::string_view prompt, int promptRow, int promptCol, int row, int col, int width,
-             int maxLength, const CharFilter& filter, TextBinding binding);
+  EntryField(const EntryFieldOptions& field, TextBinding binding);
 
   bool TakesText() const override { return true; }
   void Load() override;
   void Paint(Dialog& dialog, bool focused) override;
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
+  Reply HandleMouse(const Dialog& dialog, const Event& event) override;
   bool Hit(const Dialog& dialog, int row, int col) const override;
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+  Reply HandleHotkey(unsigned char key) override;
   void FocusChanged(bool focused) override;
   bool Cursor(const Dialog& dialog, int& row, int& col) const override;
 

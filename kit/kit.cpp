@@ -62,10 +62,6 @@ void KitBeep() {
   if (current) current->Beep();
 }
 
-void KitPresent() {
-  if (current) current->Present(TheScreen());
-}
-
 bool KitReadEvent(Event& event) {
   if (!current) return false;
   current->Present(TheScreen());
@@ -76,6 +72,10 @@ bool KitReadEvent(Event& event) {
 
 bool KitInputEnded() {
   return inputEnded;
+}
+
+void KitReleaseTerminal() {
+  if (current) current->ReleaseTerminal();
 }
 
 bool KitMousePresent() {
@@ -106,7 +106,4 @@ void SetMousePointer(std::uint16_t screenMask, std::uint16_t cursorMask) {
 }
 void ShowMousePointer() {
   pointerShown = true;
-}
-void HideMousePointer() {
-  pointerShown = false;
 }

@@ -38,8 +38,11 @@ bool KitReadEvent(Event& event);
 // True once the backend has said that no event will ever come (a finished script, a terminal
 // that is gone); a loop that would run a component again should end then.
 bool KitInputEnded();
-// Shows the screen now (what KitReadEvent does before waiting).
-void KitPresent();
+
+// Gives the terminal back at once when the current backend holds one, so that a message on
+// standard error lands on the user's own screen rather than on the full-screen one; for a
+// program about to end. The kit is not usable on a terminal afterwards.
+void KitReleaseTerminal();
 
 bool KitMousePresent();
 void KitDiscardMouseEvents();
@@ -55,4 +58,3 @@ ScrollBarArrows GetScrollBarArrows();
 // own pointer, so the cell under it always stays readable.
 void SetMousePointer(std::uint16_t screenMask, std::uint16_t cursorMask);
 void ShowMousePointer();
-void HideMousePointer();

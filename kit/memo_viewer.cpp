@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <new>
@@ -308,40 +309,36 @@ void MemoViewer::Apply(CommandCode cmd, KeyCode key) {
   Refresh();
 }
 
-CommandCode MemoViewer::Process() {
-  SetLastCommand(kCmdError);
+bool MemoViewer::BeginRun() {
+  PendingPrefix() = kKeyNone;
   KeepCursorShown();
-  if (IsDrawn())
-    Refresh();
-  else
-    Draw();
-  KeyCode pending = kKeyNone;
-  Event e;
-  for (;;) {
-    TheScreen().SetCursor(Y1() + line_ - top_, X1() + column_ - left_, true);
-    if (!NextEvent(e)) break;
-    const CommandCode cmd = Commands().Translate(e, pending);
-    if (cmd == kCmdQuit || cmd == kCmdHelp) {
-      SetLastCommand(cmd);
-      break;
+  DrawOrRefresh();
+  return true;
+}
+
+void MemoViewer::BeforeWait() {
+  assert(line_ >= 0 && line_ < LineCount() && top_ <= line_);
+  TheScreen().SetCursor(Y1() + line_ - top_, X1() + column_ - left_, true);
+}
+
+Reply MemoViewer::HandleEvent(const Event& event, CommandCode command) {
+  if (command == kCmdQuit || command == kCmdHelp) return Reply::Unused();
+  if (command == kCmdMouseLeft) {
+    if (InDragRegion(event.row, event.col)) return Reply::Unused();  // the loop drags
+    if (InsideContains(event.row, event.col) && event.row - Y1() < TextRows()) {
+      line_ = top_ + (event.row - Y1());
+      column_ = left_ + (event.col - X1());
+      KeepCursorShown();
+      Refresh();
     }
-    if (cmd == kCmdMouseLeft) {
-      if (InDragRegion(e.row, e.col)) {
-        HandleDrag();
-      } else if (InsideContains(e.row, e.col) && e.row - Y1() < TextRows()) {
-        line_ = top_ + (e.row - Y1());
-        column_ = left_ + (e.col - X1());
-        KeepCursorShown();
-        Refresh();
-      }
-      continue;
-    }
-    if (cmd >= 100 && cmd != kCmdPending) {
-      SetLastCommand(cmd);
-      break;
-    }
-    Apply(cmd, e.key);
+    return Reply::Used();
   }
+  if (command >= kFirstProgramCommand) return Reply::Unused();
+  Apply(command, event.key);
+  return Reply::Used();
+}
+
+void MemoViewer::EndRun(bool byCommand) {
+  (void)byCommand;
   TheScreen().SetCursor(1, 1, false);
-  return LastCommand();
 }

@@ -33,7 +33,6 @@ class MemoViewer : public Window {
   // Every error sounds the error beep and leaves the buffer empty.
   std::uint16_t Load(const std::string& fileName);
   std::size_t FileSize() const { return fileSize_; }
-  std::size_t BufferSize() const { return bufferSize_; }
   const std::string& Text() const { return text_; }
 
   void SetReadOnly(bool on) { readOnly_ = on; }
@@ -49,7 +48,10 @@ class MemoViewer : public Window {
   int TopLine() const { return top_ + 1; }
   bool InsertMode() const { return insert_; }
 
-  CommandCode Process() override;
+  bool BeginRun() override;
+  void BeforeWait() override;  // the text cursor at the cursor position
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+  void EndRun(bool byCommand) override;
 
  protected:
   MemoViewer(int x1, int y1, int x2, int y2, const ColorSet& colors, std::size_t bufferSize);

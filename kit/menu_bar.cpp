@@ -1,5 +1,6 @@
 #include "kit/menu_bar.h"
 
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -130,7 +131,10 @@ int MenuBar::PullLabelColumn(const MenuItem& item) const {
 
 void MenuBar::PaintPull() {
   if (openSub_ < 0) return;
+  assert(openSub_ < static_cast<int>(bar_.size()));
   BarEntry& b = bar_[static_cast<std::size_t>(openSub_)];
+  assert(b.pull != nullptr);  // only an item with a pull-down opens one
+  assert(subCurrent_ < static_cast<int>(b.subItems.size()));
   Window& pull = *b.pull;
   const ColorSet& c = Colors();
   for (int r = 1; r <= pull.Height(); ++r) pull.FillInside(r, 1, pull.Width(), ' ', Attr(c.menu));
@@ -218,9 +222,8 @@ void MenuBar::ChooseSub(int index) {
   NotifyChange();
 }
 
-bool MenuBar::Hotkey(unsigned char c, bool& matched) {
+bool MenuBar::Hotkey(unsigned char c) {
   const unsigned char key = UpperAscii(c);
-  matched = false;
   auto hot = [key](const MenuItem& item) {
     return item.hotkeyPos >= 1 && item.hotkeyPos <= static_cast<int>(item.label.size()) &&
            UpperAscii(static_cast<unsigned char>(
@@ -230,7 +233,6 @@ bool MenuBar::Hotkey(unsigned char c, bool& matched) {
     const auto& items = bar_[static_cast<std::size_t>(openSub_)].subItems;
     for (int i = 0; i < static_cast<int>(items.size()); ++i) {
       if (!hot(items[static_cast<std::size_t>(i)])) continue;
-      matched = true;
       ChooseSub(i);
       return true;
     }
@@ -238,7 +240,6 @@ bool MenuBar::Hotkey(unsigned char c, bool& matched) {
   }
   for (int i = 0; i < static_cast<int>(bar_.size()); ++i) {
     if (!hot(bar_[static_cast<std::size_t>(i)].item)) continue;
-    matched = true;
     return ChooseBar(i);
   }
   return false;
@@ -263,124 +264,112 @@ int MenuBar::HitPull(int row, int col) const {
   return -1;
 }
 
-CommandCode MenuBar::Finish(CommandCode command) {
-  SetLastCommand(command);
-  return command;
-}
-
-CommandCode MenuBar::Process() {
-  SetLastCommand(kCmdError);
-  if (bar_.empty()) return kCmdError;
+bool MenuBar::BeginRun() {
+  if (bar_.empty()) return false;
+  PendingPrefix() = kKeyNone;
   if (returnedSub_ >= 0) returnedSub_ = -1;
   if (current_ < 0) current_ = 0;
-  if (IsDrawn())
-    Refresh();
-  else
-    Draw();
+  DrawOrRefresh();
   NotifyChange();
+  return true;
+}
 
-  KeyCode pending = kKeyNone;
-  Event e;
-  while (NextEvent(e)) {
-    const CommandCode cmd = Commands().Translate(e, pending);
-    const bool pullOpen = openSub_ >= 0;
-    if (e.type == EventType::kKey) {
-      switch (cmd) {
-        case kCmdPending:
-          break;
-        case kCmdLeft:
-        case kCmdRight: {
-          const int from = pullOpen ? openSub_ : current_;
-          ClosePull();
-          MoveBar(from + (cmd == kCmdLeft ? -1 : 1));
-          break;
-        }
-        case kCmdUp:
-          if (pullOpen) MoveSub(subCurrent_ - 1);
-          break;
-        case kCmdDown:
-          if (pullOpen)
-            MoveSub(subCurrent_ + 1);
-          else if (bar_[static_cast<std::size_t>(current_)].pull != nullptr)
-            OpenPull(current_);
-          break;
-        case kCmdHome:
-          if (pullOpen)
-            MoveSub(0);
-          else
-            MoveBar(0);
-          break;
-        case kCmdEnd:
-          if (pullOpen)
-            MoveSub(-1);
-          else
-            MoveBar(-1);
-          break;
-        case kCmdEnter:
-          if (pullOpen) {
-            if (subCurrent_ >= 0) {
-              ChooseSub(subCurrent_);
-              return Finish(kCmdSelect);
-            }
-          } else if (ChooseBar(current_)) {
-            return Finish(kCmdSelect);
-          }
-          break;
-        case kCmdQuit:
-          if (pullOpen)
-            ClosePull();
-          else
-            return Finish(kCmdQuit);
-          break;
-        case kCmdHelp:
-          return Finish(kCmdHelp);
-        case kCmdSelect:
-          return Finish(kCmdSelect);
-        default: {
-          unsigned char c = 0;
-          if (IsAltKey(e.key)) {
-            // The terminal reads Esc quickly followed by a character as Alt and the character.
-            // In the menu that is what was typed: Esc, which closes an open pull-down (and at
-            // the bar only ends a run that is at once begun again), then the letter.
-            if (pullOpen) ClosePull();
-            c = AltKeyChar(e.key);
-          } else if (IsCharKey(e.key)) {
-            c = static_cast<unsigned char>(e.key);
-          }
-          bool matched = false;
-          if (c != 0 && Hotkey(c, matched)) return Finish(kCmdSelect);
-          if (cmd >= 100) return Finish(cmd);  // a program's own command
-          break;
-        }
-      }
-      continue;
-    }
-    if (cmd == kCmdNone) continue;
-    if (cmd == kCmdHelp) return Finish(kCmdHelp);  // both buttons
-    if (e.type == EventType::kMouseRightPress) {
-      if (pullOpen)
-        ClosePull();
-      else
-        return Finish(kCmdQuit);
-      continue;
-    }
-    if (e.type != EventType::kMouseLeftPress) continue;
-    const int sub = HitPull(e.row, e.col);
-    if (sub >= 0) {
-      ChooseSub(sub);
-      return Finish(kCmdSelect);
-    }
-    const int bar = HitBar(e.row, e.col);
-    if (bar >= 0) {
-      if (pullOpen && bar == openSub_) {
-        ClosePull();
-        continue;
-      }
-      if (ChooseBar(bar)) return Finish(kCmdSelect);
-      continue;
-    }
-    if (pullOpen && !bar_[static_cast<std::size_t>(openSub_)].pull->Contains(e.row, e.col))
+Reply MenuBar::HandleEvent(const Event& event, CommandCode command) {
+  return event.type == EventType::kKey ? HandleKey(event, command) : HandleMouse(event, command);
+}
+
+Reply MenuBar::HandleKey(const Event& event, CommandCode command) {
+  const bool pullOpen = openSub_ >= 0;
+  switch (command) {
+    case kCmdLeft:
+    case kCmdRight: {
+      const int from = pullOpen ? openSub_ : current_;
       ClosePull();
+      MoveBar(from + (command == kCmdLeft ? -1 : 1));
+      return Reply::Used();
+    }
+    case kCmdUp:
+      if (pullOpen) MoveSub(subCurrent_ - 1);
+      return Reply::Used();
+    case kCmdDown:
+      if (pullOpen)
+        MoveSub(subCurrent_ + 1);
+      else if (bar_[static_cast<std::size_t>(current_)].pull != nullptr)
+        OpenPull(current_);
+      return Reply::Used();
+    case kCmdHome:
+      if (pullOpen)
+        MoveSub(0);
+      else
+        MoveBar(0);
+      return Reply::Used();
+    case kCmdEnd:
+      if (pullOpen)
+        MoveSub(-1);
+      else
+        MoveBar(-1);
+      return Reply::Used();
+    case kCmdEnter:
+      if (pullOpen) {
+        if (subCurrent_ >= 0) {
+          ChooseSub(subCurrent_);
+          return Reply::End(kCmdSelect);
+        }
+      } else if (ChooseBar(current_)) {
+        return Reply::End(kCmdSelect);
+      }
+      return Reply::Used();
+    case kCmdQuit:
+      // Esc with the pull-down open only closes it.
+      if (!pullOpen) return Reply::Unused();
+      ClosePull();
+      return Reply::Used();
+    case kCmdHelp:
+      return Reply::Unused();
+    case kCmdSelect:
+      return Reply::End(kCmdSelect);
+    default: {
+      unsigned char c = 0;
+      if (IsAltKey(event.key)) {
+        // The terminal reads Esc quickly followed by a character as Alt and the character.
+        // In the menu that is what was typed: Esc, which closes an open pull-down (and at
+        // the bar only ends a run that is at once begun again), then the letter.
+        if (pullOpen) ClosePull();
+        c = AltKeyChar(event.key);
+      } else if (IsCharKey(event.key)) {
+        c = static_cast<unsigned char>(event.key);
+      }
+      if (c != 0 && Hotkey(c)) return Reply::End(kCmdSelect);
+      return command >= kFirstProgramCommand ? Reply::Unused() : Reply::Used();
+    }
   }
-  return LastCommand();
+}
+
+Reply MenuBar::HandleMouse(const Event& event, CommandCode command) {
+  if (command == kCmdNone) return Reply::Used();
+  if (command == kCmdHelp) return Reply::End(kCmdHelp);  // both buttons
+  const bool pullOpen = openSub_ >= 0;
+  if (event.type == EventType::kMouseRightPress) {
+    if (!pullOpen) return Reply::End(kCmdQuit);
+    ClosePull();
+    return Reply::Used();
+  }
+  // A menu has no drag region: every other mouse event is its own.
+  if (event.type != EventType::kMouseLeftPress) return Reply::Used();
+  const int sub = HitPull(event.row, event.col);
+  if (sub >= 0) {
+    ChooseSub(sub);
+    return Reply::End(kCmdSelect);
+  }
+  const int bar = HitBar(event.row, event.col);
+  if (bar >= 0) {
+    if (pullOpen && bar == openSub_) {
+      ClosePull();
+      return Reply::Used();
+    }
+    return ChooseBar(bar) ? Reply::End(kCmdSelect) : Reply::Used();
+  }
+  if (pullOpen && !bar_[static_cast<std::size_t>(openSub_)].pull->Contains(event.row, event.col))
+    ClosePull();
+  return Reply::Used();
 }

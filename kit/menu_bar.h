@@ -65,7 +65,9 @@ class MenuBar : public Window {
   MenuItemId CurrentItemId() const;
   bool SubMenuOpen() const { return openSub_ >= 0; }
 
-  CommandCode Process() override;
+  // The handler the modal loop runs. A menu without items does not run (Error at once).
+  bool BeginRun() override;
+  Reply HandleEvent(const Event& event, CommandCode command) override;
   void Draw() override;
 
  protected:
@@ -93,8 +95,9 @@ class MenuBar : public Window {
   // Chooses an item of the open pull-down: closes it; the run ends with Select.
   void ChooseSub(int index);
   // The first item of the open level with this hotkey: chosen; true when the run ends.
-  bool Hotkey(unsigned char c, bool& matched);
-  CommandCode Finish(CommandCode command);
+  bool Hotkey(unsigned char c);
+  Reply HandleKey(const Event& event, CommandCode command);
+  Reply HandleMouse(const Event& event, CommandCode command);
 
   std::vector<BarEntry> bar_;
   bool building_ = false;  // between OpenSubMenu and CloseSubMenu

@@ -1,6 +1,7 @@
 #include "kit/pick_list.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -76,6 +77,9 @@ void PickList::SetCurrent(int index) {
 }
 
 void PickList::Paint() {
+  assert(marked_.size() == static_cast<std::size_t>(count_));
+  assert(count_ == 0 ? current_ == 0 : current_ >= 1 && current_ <= count_);
+  assert(top_ >= 1 && (count_ == 0 || top_ <= current_));
   const std::uint8_t normal = Attr(Colors().pickNormal);
   const std::uint8_t lit = Attr(Colors().pickHighlight);
   const int textWidth = columnWidth_ - 2;
@@ -174,57 +178,43 @@ bool PickList::Click(const Event& e) {
   return false;
 }
 
-bool PickList::HandleFieldEvent(const Event& event, CommandCode& result) {
-  (void)result;
+Reply PickList::HandleFieldEvent(const Event& event) {
   if (event.type == EventType::kKey) {
     // The marking keys are always the list's own, whatever set the dialog runs with.
-    const CommandCode cmd = StandardCommands().Translate(event, pendingPrefix_);
-    if (cmd == kCmdPending) return true;
-    return Apply(cmd);
+    const CommandCode cmd = StandardCommands().Translate(event, PendingPrefix());
+    if (cmd == kCmdPending) return Reply::Used();
+    return Apply(cmd) ? Reply::Used() : Reply::Unused();
   }
   if (event.type == EventType::kMouseLeftPress || event.type == EventType::kMouseLeftDrag)
-    return Click(event);
-  return false;
+    return Click(event) ? Reply::Used() : Reply::Unused();
+  return Reply::Unused();
 }
 
 void PickList::SetFieldFocus(bool focused) {
   focused_ = focused;
-  pendingPrefix_ = kKeyNone;
+  PendingPrefix() = kKeyNone;
 }
 
-CommandCode PickList::Process() {
-  SetLastCommand(kCmdError);
-  if (IsDrawn())
-    Refresh();
-  else
-    Draw();
-  Event e;
-  while (NextEvent(e)) {
-    const CommandCode cmd = Commands().Translate(e, pendingPrefix_);
-    switch (cmd) {
-      case kCmdPending:
-      case kCmdNone:
-        continue;
-      case kCmdEnter:
-      case kCmdSelect:
-        SetLastCommand(kCmdSelect);
-        return kCmdSelect;
-      case kCmdQuit:
-      case kCmdHelp:
-        SetLastCommand(cmd);
-        return cmd;
-      case kCmdMouseLeft:
-        if (InDragRegion(e.row, e.col))
-          HandleDrag();
-        else
-          Click(e);
-        continue;
-      default:
-        if (!Apply(cmd) && cmd >= 100) {
-          SetLastCommand(cmd);
-          return cmd;
-        }
-    }
+bool PickList::BeginRun() {
+  DrawOrRefresh();
+  return true;
+}
+
+Reply PickList::HandleEvent(const Event& event, CommandCode command) {
+  switch (command) {
+    case kCmdNone:
+      return Reply::Used();
+    case kCmdEnter:
+    case kCmdSelect:
+      return Reply::End(kCmdSelect);
+    case kCmdQuit:
+    case kCmdHelp:
+      return Reply::Unused();
+    case kCmdMouseLeft:
+      if (InDragRegion(event.row, event.col)) return Reply::Unused();  // the loop drags
+      Click(event);
+      return Reply::Used();
+    default:
+      return Apply(command) ? Reply::Used() : Reply::Unused();
   }
-  return LastCommand();
 }

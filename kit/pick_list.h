@@ -43,7 +43,6 @@ class PickList : public Window {
   int ItemCount() const { return count_; }
   int Current() const { return current_; }  // 1..count, 0 when the list is empty
   void SetCurrent(int index);
-  int FirstShown() const { return top_; }
 
   bool IsMarked(int index) const;
   void SetMarked(int index, bool marked);
@@ -51,8 +50,11 @@ class PickList : public Window {
   std::vector<int> MarkedItems() const;
   int MarkedCount() const;
 
-  CommandCode Process() override;
-  bool HandleFieldEvent(const Event& event, CommandCode& result) override;
+  // Run alone: the highlight keeps its place from one run to the next, and so does the first
+  // key of a two-key sequence.
+  bool BeginRun() override;
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+  Reply HandleFieldEvent(const Event& event) override;
   void SetFieldFocus(bool focused) override;
 
  protected:
@@ -74,6 +76,5 @@ class PickList : public Window {
   int current_ = 0;
   int top_ = 1;
   int blockStart_ = 0;
-  KeyCode pendingPrefix_ = kKeyNone;
   bool focused_ = true;
 };

@@ -2,15 +2,14 @@
 
 #include "kit/dialog.h"
 
-PushButton::PushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                       bool isDefault, std::uint16_t helpIndex)
-    : label_(HotkeyLabel::Parse(label)),
-      row_(row),
-      col_(col),
-      width_(width),
-      command_(command),
-      isDefault_(isDefault),
-      helpIndex_(helpIndex) {
+PushButton::PushButton(const PushButtonOptions& button)
+    : label_(HotkeyLabel::Parse(button.label)),
+      row_(button.at.row),
+      col_(button.at.col),
+      width_(button.width),
+      command_(button.command),
+      isDefault_(button.isDefault),
+      helpIndex_(button.helpIndex) {
   if (static_cast<int>(label_.text.size()) > width_) {
     label_.text.resize(static_cast<std::size_t>(width_));
     if (label_.hotPos >= width_) label_.hotPos = -1;
@@ -29,28 +28,24 @@ void PushButton::Paint(Dialog& dialog, bool focused) {
   PaintLabel(dialog, row_, col_ + (width_ - len) / 2, label_, attr, hot);
 }
 
-Control::Result PushButton::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+Reply PushButton::HandleKey(KeyCode key, CommandCode dialogCommand) {
   if (dialogCommand == kCmdEnter || key == CharKey(' ')) {
-    out = command_;
-    return Result::kCommand;
+    return Reply::End(command_);
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }
 
-Control::Result PushButton::HandleMouse(const Dialog& dialog, const Event& event,
-                                        CommandCode& out) {
+Reply PushButton::HandleMouse(const Dialog& dialog, const Event& event) {
   (void)dialog;
-  if (event.type != EventType::kMouseLeftPress) return Result::kUnused;
-  out = command_;
-  return Result::kCommand;
+  if (event.type != EventType::kMouseLeftPress) return Reply::Unused();
+  return Reply::End(command_);
 }
 
 bool PushButton::Hit(const Dialog& dialog, int row, int col) const {
   return HitRect(dialog, row, col, row_, col_, row_, col_ + width_ - 1);
 }
 
-Control::Result PushButton::HandleHotkey(unsigned char key, CommandCode& out) {
-  if (key == 0 || key != label_.Hotkey()) return Result::kUnused;
-  out = command_;
-  return Result::kCommand;
+Reply PushButton::HandleHotkey(unsigned char key) {
+  if (key == 0 || key != label_.Hotkey()) return Reply::Unused();
+  return Reply::End(command_);
 }

@@ -3,17 +3,17 @@
 #pragma once
 
 #include "kit/control.h"
+#include "kit/control_options.h"
 
 class PushButton : public Control {
  public:
-  PushButton(std::string_view label, int row, int col, int width, CommandCode command,
-             bool isDefault, std::uint16_t helpIndex);
+  explicit PushButton(const PushButtonOptions& button);
 
   void Paint(Dialog& dialog, bool focused) override;
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
+  Reply HandleMouse(const Dialog& dialog, const Event& event) override;
   bool Hit(const Dialog& dialog, int row, int col) const override;
-  Result HandleHotkey(unsigned char key, CommandCode& out) override;
+  Reply HandleHotkey(unsigned char key) override;
   bool IsDefault() const override { return isDefault_; }
   CommandCode ButtonCommand() const override { return command_; }
   bool IsButton() const override { return true; }

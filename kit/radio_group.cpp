@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-RadioGroup::RadioGroup(std::string_view prompt, int promptRow, int promptCol,
-                       const std::vector<std::string>& labels, int row, int col, int width,
-                       int height, std::uint16_t& value)
-    : Cluster(prompt, promptRow, promptCol, labels, row, col, width, height), value_(value) {
+RadioGroup::RadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
+                       std::uint16_t& value)
+    : Cluster(layout, labels), value_(value) {
   Load();
 }
 
@@ -25,37 +24,36 @@ std::string RadioGroup::Marker(int index) const {
   return index == value_ ? "(\x07)" : "( )";
 }
 
-Control::Result RadioGroup::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
-  (void)out;
+Reply RadioGroup::HandleKey(KeyCode key, CommandCode dialogCommand) {
   const int n = Count();
-  if (n == 0) return Result::kUnused;
+  if (n == 0) return Reply::Unused();
   switch (dialogCommand) {
     case kCmdUp:
       Pick(cursor_ - 1);
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdDown:
       Pick(cursor_ + 1);
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdHome:
       Pick(1);
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdEnd:
       Pick(n);
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdLeft:
-      if (Columns() == 1) return Result::kUnused;
+      if (Columns() == 1) return Reply::Unused();
       Pick(cursor_ - height_ >= 1 ? cursor_ - height_ : cursor_);
-      return Result::kUsed;
+      return Reply::Used();
     case kCmdRight:
-      if (Columns() == 1) return Result::kUnused;
+      if (Columns() == 1) return Reply::Unused();
       Pick(cursor_ + height_ <= n ? cursor_ + height_ : cursor_);
-      return Result::kUsed;
+      return Reply::Used();
     default:
       break;
   }
   if (key == CharKey(' ')) {
     Pick(cursor_);
-    return Result::kUsed;
+    return Reply::Used();
   }
-  return Result::kUnused;
+  return Reply::Unused();
 }

@@ -9,12 +9,11 @@
 
 class RadioGroup : public Cluster {
  public:
-  RadioGroup(std::string_view prompt, int promptRow, int promptCol,
-             const std::vector<std::string>& labels, int row, int col, int width, int height,
+  RadioGroup(const ClusterOptions& layout, const std::vector<std::string>& labels,
              std::uint16_t& value);
 
   void Load() override;
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
 
  protected:
   void Pick(int index) override;

@@ -1,5 +1,8 @@
 #include "kit/screen.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "kit/kit.h"
 
 std::uint8_t DisplayMode = kDisplayAutomatic;
@@ -59,6 +62,9 @@ std::vector<Cell> ScreenGrid::Save(int row1, int col1, int row2, int col2) const
 }
 
 void ScreenGrid::Restore(int row1, int col1, int row2, int col2, const std::vector<Cell>& cells) {
+  // What is put back is what Save took of the same rectangle, cell for cell.
+  assert(cells.size() ==
+         static_cast<std::size_t>(std::max(row2 - row1 + 1, 0) * std::max(col2 - col1 + 1, 0)));
   std::size_t i = 0;
   for (int r = row1; r <= row2; ++r)
     for (int c = col1; c <= col2; ++c) {

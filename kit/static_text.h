@@ -2,10 +2,11 @@
 #pragma once
 
 #include "kit/control.h"
+#include "kit/geometry.h"
 
 class StaticText : public Control {
  public:
-  StaticText(std::string_view text, int row, int col) : text_(text), row_(row), col_(col) {}
+  StaticText(std::string_view text, Pos at) : text_(text), row_(at.row), col_(at.col) {}
   bool TakesFocus() const override { return false; }
   void Paint(Dialog& dialog, bool focused) override;
   bool Hit(const Dialog&, int, int) const override { return false; }
@@ -15,11 +16,11 @@ class StaticText : public Control {
   int row_, col_;
 };
 
-// ┌ ┐ └ ┘ ─ │ from (row1, col1) to (row2, col2).
+// ┌ ┐ └ ┘ ─ │ from topLeft to bottomRight.
 class LineBox : public Control {
  public:
-  LineBox(int row1, int col1, int row2, int col2)
-      : row1_(row1), col1_(col1), row2_(row2), col2_(col2) {}
+  LineBox(Pos topLeft, Pos bottomRight)
+      : row1_(topLeft.row), col1_(topLeft.col), row2_(bottomRight.row), col2_(bottomRight.col) {}
   bool TakesFocus() const override { return false; }
   void Paint(Dialog& dialog, bool focused) override;
   bool Hit(const Dialog&, int, int) const override { return false; }

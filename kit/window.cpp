@@ -1,6 +1,7 @@
 #include "kit/window.h"
 
 #include <algorithm>
+#include <cassert>
 #include <new>
 
 #include "kit/kit.h"
@@ -198,6 +199,7 @@ void Window::DrawScrollBar() {
 void Window::BlitInside() {
   ScreenGrid& s = TheScreen();
   const int w = Width();
+  assert(inside_.size() == static_cast<std::size_t>(w * Height()));
   for (int r = 0; r < Height(); ++r)
     for (int c = 0; c < w; ++c)
       s.Put(y1_ + r, x1_ + c, inside_[static_cast<std::size_t>(r * w + c)]);
@@ -262,26 +264,27 @@ bool Window::NextEvent(Event& event) {
   return true;
 }
 
-bool Window::HandleFieldEvent(const Event& event, CommandCode& result) {
+Reply Window::HandleFieldEvent(const Event& event) {
   (void)event;
-  (void)result;
-  return false;
+  return Reply::Unused();
 }
 
-CommandCode Window::Process() {
-  lastCommand_ = kCmdError;
+void Window::DrawOrRefresh() {
+  if (IsDrawn())
+    Refresh();
+  else
+    Draw();
+}
+
+bool Window::BeginRun() {
+  pendingPrefix_ = kKeyNone;
   if (!drawn_) Draw();
-  KeyCode pending = kKeyNone;
-  Event e;
-  while (NextEvent(e)) {
-    const CommandCode c = Commands().Translate(e, pending);
-    if (c == kCmdQuit || c == kCmdHelp) {
-      lastCommand_ = c;
-      return c;
-    }
-    if (c == kCmdMouseLeft && InDragRegion(e.row, e.col)) HandleDrag();
-  }
-  return lastCommand_;
+  return true;
+}
+
+Reply Window::HandleEvent(const Event& event, CommandCode command) {
+  (void)event;
+  return command >= kFirstProgramCommand ? Reply::Used() : Reply::Unused();
 }
 
 bool Window::HandleDrag() {

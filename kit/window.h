@@ -20,6 +20,7 @@
 #include "kit/colors.h"
 #include "kit/commands.h"
 #include "kit/kit.h"
+#include "kit/modal_loop.h"
 #include "kit/screen.h"
 
 // The eight frame characters, code page 437.
@@ -44,7 +45,7 @@ inline constexpr std::uint8_t kKitComponentDialog = 3;
 inline constexpr std::uint8_t kKitComponentPickList = 4;
 inline constexpr std::uint8_t kKitComponentMemo = 5;
 
-class Window {
+class Window : public ModalHandler {
  public:
   // nullptr with KitInitStatus set when the inside does not lie on the screen
   // (kKitBadCoordinates) or memory runs out (kKitNoMemory).
@@ -61,7 +62,6 @@ class Window {
   const FrameChars& Frame() const { return frame_; }
   // Two columns on the right and one row below the frame, in the shadow colour.
   void AddShadow() { shadow_ = true; }
-  bool HasShadow() const { return shadow_; }
   // Centred on the edge; a title wider than the edge is cut to the frame's inner width, keeping
   // its beginning. An empty text removes the title of that edge.
   void SetTitle(std::string_view title, TitleEdge edge = TitleEdge::kTop);
@@ -106,9 +106,10 @@ class Window {
   bool IsDrawn() const { return drawn_; }
 
   // --- running ---
-  // Runs until the component's end: a plain window ends on Quit (Esc, right button), on Help,
-  // or with Error when input runs out. Returns the last command.
-  virtual CommandCode Process();
+  // Runs the component through the kit's modal loop (kit/modal_loop.h) until its end: a plain
+  // window ends on Quit (Esc, right button), on Help, or with Error when input runs out.
+  // Returns the last command.
+  CommandCode Process() { return RunModal(*this, *this); }
   CommandCode LastCommand() const { return lastCommand_; }
   // After Process returned kCmdMouseDown or kCmdMouseLeft: when that press lay on the drag
   // region, follows the mouse while the left button is held, moving the window, and returns
@@ -127,10 +128,16 @@ class Window {
 
   const ColorSet& Colors() const { return colors_; }
 
+  // --- the handler the modal loop runs (a component overrides these) ---
+  // A plain window draws itself when it is not drawn yet.
+  bool BeginRun() override;
+  // A plain window uses none of the events and runs on through a program's commands.
+  Reply HandleEvent(const Event& event, CommandCode command) override;
+
   // --- as a field of a dialog (Dialog::AddWindowField) ---
-  // An event the dialog does not use itself; true when the window used it. A command that
-  // should end the dialog's run (none for the kit's own windows) goes to `result`.
-  virtual bool HandleFieldEvent(const Event& event, CommandCode& result);
+  // An event the dialog does not use itself: used, unused, or a command that ends the
+  // dialog's run (none for the kit's own windows).
+  virtual Reply HandleFieldEvent(const Event& event);
   // The field gains or loses the dialog's focus.
   virtual void SetFieldFocus(bool focused) { (void)focused; }
   Window* Parent() const { return parent_; }
@@ -157,6 +164,10 @@ class Window {
   // The wait for the next event of a run; false (LastCommand Error) when input has run out.
   bool NextEvent(Event& event);
   void SetLastCommand(CommandCode c) { lastCommand_ = c; }
+  // Where the first key of a two-key sequence waits for the second, between events of a run.
+  KeyCode& PendingPrefix() { return pendingPrefix_; }
+  // Draws the window, or repaints it when it is drawn already.
+  void DrawOrRefresh();
 
   // Called on the parent when a child window is disposed before it.
   virtual void ChildDisposed(Window* child) { (void)child; }
@@ -165,6 +176,8 @@ class Window {
   const Event& LastMouseEvent() const { return lastMouse_; }
 
  private:
+  friend CommandCode RunModal(Window& window, ModalHandler& handler);
+
   struct Rect {
     int row1, col1, row2, col2;
   };
@@ -196,6 +209,7 @@ class Window {
   Window* parent_ = nullptr;
   std::vector<Window*> children_;
   Event lastMouse_;
+  KeyCode pendingPrefix_ = kKeyNone;
 };
 
 template <typename Make>

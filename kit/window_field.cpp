@@ -7,29 +7,18 @@ void WindowField::Paint(Dialog& dialog, bool focused) {
   (void)focused;  // the window is drawn after the dialog's inside, as its child
 }
 
-Control::Result WindowField::HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) {
+Reply WindowField::HandleKey(KeyCode key, CommandCode dialogCommand) {
   (void)dialogCommand;
-  if (window_ == nullptr) return Result::kUnused;
-  CommandCode result = kCmdNone;
-  if (!window_->HandleFieldEvent(Event::Key(key), result)) return Result::kUnused;
-  if (result != kCmdNone) {
-    out = result;
-    return Result::kCommand;
-  }
-  return Result::kUsed;
+  if (window_ == nullptr) return Reply::Unused();
+  return window_->HandleFieldEvent(Event::Key(key));
 }
 
-Control::Result WindowField::HandleMouse(const Dialog& dialog, const Event& event,
-                                         CommandCode& out) {
+Reply WindowField::HandleMouse(const Dialog& dialog, const Event& event) {
   (void)dialog;
-  if (window_ == nullptr) return Result::kUnused;
-  CommandCode result = kCmdNone;
-  if (!window_->HandleFieldEvent(event, result)) return Result::kUsed;
-  if (result != kCmdNone) {
-    out = result;
-    return Result::kCommand;
-  }
-  return Result::kUsed;
+  if (window_ == nullptr) return Reply::Unused();
+  const Reply reply = window_->HandleFieldEvent(event);
+  // A mouse event on the field is the field's even when the window has no use for it.
+  return reply.IsUnused() ? Reply::Used() : reply;
 }
 
 bool WindowField::Hit(const Dialog& dialog, int row, int col) const {

@@ -15,8 +15,8 @@ class WindowField : public Control {
 
   bool TakesFocus() const override { return window_ != nullptr; }
   void Paint(Dialog& dialog, bool focused) override;
-  Result HandleKey(KeyCode key, CommandCode dialogCommand, CommandCode& out) override;
-  Result HandleMouse(const Dialog& dialog, const Event& event, CommandCode& out) override;
+  Reply HandleKey(KeyCode key, CommandCode dialogCommand) override;
+  Reply HandleMouse(const Dialog& dialog, const Event& event) override;
   bool Hit(const Dialog& dialog, int row, int col) const override;
   void FocusChanged(bool focused) override;
 

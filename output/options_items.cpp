@@ -6,32 +6,39 @@
 namespace {
 
 const ReportsMenuItem kOptionsItems[] = {
-    {" Options ", false, 2, 2, 0, "Select your printer and report destination."},
-    {"Display report output", true, 1, 1, 1, "Direct report output to your screen."},
-    {"Print report output", true, 2, 1, 2, "Direct report output to your printer."},
-    {"File report output", true, 3, 1, 3, "Direct report output to a file named \"QJ.OUT\"."},
-    {"Select your printer", true, 4, 1, 4, "Select your printer and its options."},
+    {" Options ", false, 2, 2, ItemId(OptionsItem::kOptions),
+     "Select your printer and report destination."},
+    {"Display report output", true, 1, 1, ItemId(OptionsItem::kDisplay),
+     "Direct report output to your screen."},
+    {"Print report output", true, 2, 1, ItemId(OptionsItem::kPrint),
+     "Direct report output to your printer."},
+    {"File report output", true, 3, 1, ItemId(OptionsItem::kFile),
+     "Direct report output to a file named \"QJ.OUT\"."},
+    {"Select your printer", true, 4, 1, ItemId(OptionsItem::kSelectPrinter),
+     "Select your printer and its options."},
 };
 
 }  // namespace
 
-constinit const ReportsMenuItems OptionsMenuItems{kOptionsItems, 5};
+constinit const ReportsMenuItems OptionsMenuItems{
+    kOptionsItems, static_cast<int>(sizeof kOptionsItems / sizeof kOptionsItems[0])};
 
-bool ActOnOptionsItem(std::int32_t id) {
-  switch (id) {
-    case 1:
+bool ActOnOptionsItem(MenuItemId id) {
+  switch (static_cast<OptionsItem>(id)) {
+    case OptionsItem::kDisplay:
       ReportDestination = Screen;
       return true;
-    case 2:
+    case OptionsItem::kPrint:
       ReportDestination = Printer;
       return true;
-    case 3:
+    case OptionsItem::kFile:
       ReportDestination = File;
       return true;
-    case 4:
+    case OptionsItem::kSelectPrinter:
       SelectPrinter();
       return true;
-    default:
-      return false;
+    case OptionsItem::kOptions:
+      break;
   }
+  return false;
 }

@@ -20,21 +20,24 @@ constexpr int kCodeColumns[5] = {35, 38, 41, 44, 47};
 void AddControls(Dialog& dialog) {
   std::vector<std::string> families;
   for (const PrinterFamily& f : PrinterFamilies) families.emplace_back(f.label);
-  dialog.AddRadioGroup("&Printer:", 1, 3, families, 2, 2, 29, 18, PrinterSettings.printerType);
-  dialog.AddRadioGroup("P&ort:", 3, 38, {"LPT&1", "LPT&2", "LPT&3"}, 4, 37, 10, 3,
-                       PrinterSettings.port);
-  dialog.AddCheckBoxes("&Use?", 11, 35, {CheckBoxItem{"&Yes", &PrinterSettings.useControlCodes}},
-                       11, 41, 9, 1);
-  dialog.AddBox(10, 33, 16, 50);
-  dialog.AddText("Printer Controls", 10, 34);
-  dialog.AddText("Enter in HEX", 13, 36);
+  dialog.AddRadioGroup(
+      {.prompt = "&Printer:", .promptAt = {1, 3}, .at = {2, 2}, .column = {29, 18}}, families,
+      PrinterSettings.printerType);
+  dialog.AddRadioGroup({.prompt = "P&ort:", .promptAt = {3, 38}, .at = {4, 37}, .column = {10, 3}},
+                       {"LPT&1", "LPT&2", "LPT&3"}, PrinterSettings.port);
+  dialog.AddCheckBoxes({.prompt = "&Use?", .promptAt = {11, 35}, .at = {11, 41}, .column = {9, 1}},
+                       {CheckBoxItem{"&Yes", &PrinterSettings.useControlCodes}});
+  dialog.AddBox({10, 33}, {16, 50});
+  dialog.AddText("Printer Controls", {10, 34});
+  dialog.AddText("Enter in HEX", {13, 36});
   const CharFilter hex = CharFilter::OneOf(kHexCharacters);
   for (int i = 0; i < 10; ++i) {
-    const int row = i < 5 ? 14 : 15;
-    const int col = kCodeColumns[i % 5];
-    dialog.AddEntryField("", row, col, row, col, 2, 2, hex, PrinterSettings.controlCodes[i]);
+    const Pos at{i < 5 ? 14 : 15, kCodeColumns[i % 5]};
+    dialog.AddEntryField({.at = at, .width = 2, .maxLength = 2, .filter = hex},
+                         PrinterSettings.controlCodes[i]);
   }
-  dialog.AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
+  dialog.AddPushButton(
+      {.label = "&Done", .at = {18, 38}, .width = 8, .command = kCmdSelect, .isDefault = true});
 }
 
 }  // namespace

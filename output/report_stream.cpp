@@ -13,7 +13,7 @@
 
 #include "base/file_descriptor.h"
 #include "core/status.h"
-#include "kit/terminal_backend.h"
+#include "kit/kit.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
 
@@ -72,7 +72,7 @@ void Flush() {
 }  // namespace
 
 void ReportWriteFailed(int exitCode, const char* what) {
-  RestoreTerminalNow();
+  KitReleaseTerminal();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(exitCode);
 }

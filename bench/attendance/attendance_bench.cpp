@@ -29,7 +29,7 @@
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "engine/engine.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "output/report_frame.h"
 #include "output/report_output.h"

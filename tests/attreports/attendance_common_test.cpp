@@ -11,7 +11,7 @@
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "kit/backend.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
 #include "tests/attreports/attendance_fixture.h"
 #include "tests/support/file_compare.h"

@@ -15,7 +15,7 @@
 #include "classsel/class_dialogs.h"
 #include "core/status.h"
 #include "kit/backend.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/screen.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include "base/text.h"
 #include "core/status.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 #include "tests/support/temp_dir.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 

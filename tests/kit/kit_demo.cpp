@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "kit/backend/terminal_backend.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/memo_viewer.h"
 #include "kit/menu_bar.h"
 #include "kit/pick_list.h"
 #include "kit/string_list.h"
-#include "kit/terminal_backend.h"
 
 namespace {
 
@@ -23,13 +23,19 @@ void RunDialog() {
   d->AddShadow();
   d->AddDragRegion();
   d->SetTitle(" Dialog ");
-  d->AddRadioGroup("&Printer:", 1, 3, {"Generic &Epsons", "&Laser", "&Daisy"}, 2, 2, 29, 3, type);
-  d->AddRadioGroup("P&ort:", 3, 38, {"LPT&1", "LPT&2", "LPT&3"}, 4, 37, 10, 3, port);
-  d->AddCheckBoxes("&Use?", 11, 35, {{"&Yes", &use}}, 11, 41, 9, 1);
-  d->AddBox(10, 33, 16, 50);
-  d->AddText("Printer Controls", 10, 34);
+  d->AddRadioGroup({.prompt = "&Printer:", .promptAt = {1, 3}, .at = {2, 2}, .column = {29, 3}},
+                   {"Generic &Epsons", "&Laser", "&Daisy"}, type);
+  d->AddRadioGroup({.prompt = "P&ort:", .promptAt = {3, 38}, .at = {4, 37}, .column = {10, 3}},
+                   {"LPT&1", "LPT&2", "LPT&3"}, port);
+  d->AddCheckBoxes({.prompt = "&Use?", .promptAt = {11, 35}, .at = {11, 41}, .column = {9, 1}},
+                   {{"&Yes", &use}});
+  d->AddBox({10, 33}, {16, 50});
+  d->AddText("Printer Controls", {10, 34});
   for (int i = 0; i < 3; ++i)
-    d->AddEntryField("", 0, 0, 14, 35 + 3 * i, 2, 2, CharFilter::OneOf(" 0123456789ABCDEFabcdef"),
+    d->AddEntryField({.at = {14, 35 + 3 * i},
+                      .width = 2,
+                      .maxLength = 2,
+                      .filter = CharFilter::OneOf(" 0123456789ABCDEFabcdef")},
                      codes[i]);
   d->AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
   CommandCode c;

@@ -32,15 +32,21 @@ struct PrinterForm {
     d.AddShadow();
     std::vector<std::string> families;
     for (int i = 1; i <= 18; ++i) families.push_back("Family " + std::to_string(i));
-    d.AddRadioGroup("&Printer:", 1, 3, families, 2, 2, 29, 18, type);
-    d.AddRadioGroup("P&ort:", 3, 38, {"LPT&1", "LPT&2", "LPT&3"}, 4, 37, 10, 3, port);
-    d.AddCheckBoxes("&Use?", 11, 35, {{"&Yes", &use}}, 11, 41, 9, 1);
-    d.AddBox(10, 33, 16, 50);
-    d.AddText("Printer Controls", 10, 34);
-    d.AddText("Enter in HEX", 13, 36);
+    d.AddRadioGroup({.prompt = "&Printer:", .promptAt = {1, 3}, .at = {2, 2}, .column = {29, 18}},
+                    families, type);
+    d.AddRadioGroup({.prompt = "P&ort:", .promptAt = {3, 38}, .at = {4, 37}, .column = {10, 3}},
+                    {"LPT&1", "LPT&2", "LPT&3"}, port);
+    d.AddCheckBoxes({.prompt = "&Use?", .promptAt = {11, 35}, .at = {11, 41}, .column = {9, 1}},
+                    {{"&Yes", &use}});
+    d.AddBox({10, 33}, {16, 50});
+    d.AddText("Printer Controls", {10, 34});
+    d.AddText("Enter in HEX", {13, 36});
     for (int i = 0; i < 10; ++i)
-      d.AddEntryField("", 0, 0, 14 + i / 5, 35 + 3 * (i % 5), 2, 2,
-                      CharFilter::OneOf(" 0123456789ABCDEFabcdef"), codes[i]);
+      d.AddEntryField({.at = {14 + i / 5, 35 + 3 * (i % 5)},
+                       .width = 2,
+                       .maxLength = 2,
+                       .filter = CharFilter::OneOf(" 0123456789ABCDEFabcdef")},
+                      codes[i]);
     d.AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
   }
 };
@@ -173,10 +179,10 @@ TEST_F(KitDialog, ControlsOutsideTheDialogAreRefused) {
   d->AddPushButton("OK", 3, 20, 8, kCmdSelect, true);  // runs past column 24
   EXPECT_EQ(d->ErrorStatus(), kKitFieldOutside);
   d->ClearErrorStatus();
-  d->AddEntryField("", 0, 0, 5, 1, 4, 4, CharFilter::Any(), text);  // row 5 of 4
+  d->AddEntryField({.at = {5, 1}, .width = 4, .maxLength = 4}, text);  // row 5 of 4
   EXPECT_EQ(d->ErrorStatus(), kKitFieldOutside);
   d->ClearErrorStatus();
-  d->AddEntryField("", 0, 0, 1, 6, 12, 12, CharFilter::Any(), text);
+  d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, text);
   EXPECT_EQ(d->ErrorStatus(), 0);
   EXPECT_EQ(Dialog::Create(3, 3, 26, 26, SharedColors, DialogColors), nullptr);
   EXPECT_EQ(KitInitStatus, kKitBadCoordinates);
@@ -203,7 +209,7 @@ TEST_F(KitDialog, EntryFieldEditingKeys) {
     SCOPED_TRACE(c.name);
     std::string text = "cs1";
     auto d = Dialog::Create(3, 3, 26, 6, SharedColors, DialogColors);
-    d->AddEntryField("", 0, 0, 1, 6, 12, 12, CharFilter::Any(), text);
+    d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, text);
     for (const Event& e : c.script) backend.Push(e);
     EXPECT_EQ(d->Process(), kCmdError);
     EXPECT_EQ(text, c.result);

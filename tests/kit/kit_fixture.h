@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "kit/backend/headless_backend.h"
 #include "kit/cp437.h"
-#include "kit/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 

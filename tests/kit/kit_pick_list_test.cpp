@@ -96,7 +96,7 @@ TEST_F(KitPickList, HoldingTheButtonOnAnArrowKeepsScrolling) {
   set->AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
   PickForm f(30);
   f.dialog->SetCommandSet(set.get());
-  backend.PushMouse(EventType::kMouseLeftPress, 3, 10);   // the first row: CS101
+  backend.PushMouse(EventType::kMouseLeftPress, 3, 10);  // the first row: CS101
   backend.PushMouse(EventType::kMouseLeftRelease, 3, 10);
   backend.PushMouse(EventType::kMouseLeftPress, 12, 22);  // the down arrow: CS102
   for (int i = 0; i < 4; ++i) backend.PushMouse(EventType::kMouseLeftDrag, 12, 22);

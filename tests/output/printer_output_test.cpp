@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/status.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "output/printer_settings.h"
 #include "output/report_output.h"

@@ -8,7 +8,7 @@
 
 #include "core/status.h"
 #include "engine/engine.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 

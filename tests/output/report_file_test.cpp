@@ -8,7 +8,7 @@
 #include <string>
 
 #include "core/status.h"
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <vector>
 
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 
 namespace {

@@ -64,7 +64,7 @@ class TempDirTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // The kit's backend during the test (include kit/headless_backend.h to script it).
+  // The kit's backend during the test (include kit/backend/headless_backend.h to script it).
   HeadlessBackend& backend() { return *backend_; }
 
   const std::filesystem::path& dir() const { return dir_->path(); }

@@ -1,4 +1,4 @@
-#include "kit/headless_backend.h"
+#include "kit/backend/headless_backend.h"
 
 void HeadlessBackend::Push(const Event& event) {
   script_.push_back(Step{event, nullptr});

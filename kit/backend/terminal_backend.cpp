@@ -1,4 +1,4 @@
-#include "kit/terminal_backend.h"
+#include "kit/backend/terminal_backend.h"
 
 #ifndef NCURSES_WIDECHAR
 #define NCURSES_WIDECHAR 1
@@ -505,8 +505,4 @@ bool TerminalBackend::NextEvent(Event& event) {
 void TerminalBackend::DiscardMouseEvents() {
   State& s = *state_;
   std::erase_if(s.queue, [](const Event& e) { return e.IsMouse(); });
-}
-
-void RestoreTerminalNow() {
-  AtExitRestore();
 }

@@ -30,14 +30,10 @@ class TerminalBackend : public Backend {
   bool HasColors() const override;
   bool HasMouse() const override;
   void DiscardMouseEvents() override;
+  void ReleaseTerminal() override { Stop(); }
 
   struct State;
 
  private:
   std::unique_ptr<State> state_;
 };
-
-// Gives the terminal back at once, as Stop does, when a TerminalBackend is running: for a
-// program about to end with a message on standard error, which must land on the user's own
-// screen rather than on the full-screen one.
-void RestoreTerminalNow();
