@@ -12,9 +12,18 @@ namespace {
 
 const std::string kSamples = SR_SAMPLE_TABLES;
 
-std::string Export(const std::string& dir, const std::string& table) {
+// The table as CSV; every value is expected to be carried unless `incomplete` is given to
+// receive the export's complaints.
+std::string Export(const std::string& dir, const std::string& table,
+                   std::vector<std::string>* incomplete = nullptr,
+                   const TableTextOptions& options = {}) {
   std::string csv, error;
-  EXPECT_TRUE(ExportTable(dir, table, csv, error)) << table << ": " << error;
+  ExportOutcome outcome;
+  EXPECT_TRUE(ExportTable(dir, table, csv, outcome, error, options)) << table << ": " << error;
+  if (incomplete)
+    *incomplete = outcome.incomplete;
+  else
+    EXPECT_TRUE(outcome.incomplete.empty()) << table << ": " << outcome.incomplete[0];
   return csv;
 }
 
@@ -34,18 +43,26 @@ TEST(ToolsExport, CountryTableAsCsv) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 19);  // names and 18 records
 }
 
-// Every type the system reads, blanks empty, the unread types left empty, the texts of code
-// page 1252 in UTF-8.
+// Every type, blanks empty, the texts of code page 1252 in UTF-8. BCD from its nibbles: c6
+// (positive, 6 places) 00..00 40 00 00 00 is 40; 46 ff..ff bf ff ff ff complemented is -40;
+// 00..13 12 34 57 is 13.123457; a sign byte without the sign bit over zero digits is blank.
+// The one memo value (40 bytes) lives in TYPES.MB, which the sample lacks: it is left
+// empty and its field named.
 TEST(ToolsExport, TypesTableAsCsv) {
-  EXPECT_EQ(Export(kSamples, "types"),
-            "Alpha,Numerisch,W\u00e4hrung,Integer kurz,Integer lang,BCD,Datum,Zeit,Datum/Zeit,"
-            "Memo,Logisch,Z\u00e4hler,Bin\u00e4r,Bytes\r\n"
-            "AAA Irgendein Text,40,40,40,40,,1970-01-01,00:00:00,1970-01-01 11:00:00,,,1,,\r\n"
-            "Erste Zeile,23,,,,,,,,,false,3,,\r\n"
-            "F\u00fcnfter Datensatz,1.34,13.002,,,,-0001-12-31,01:10:12,"
-            "-0001-12-31 01:00:00,,,5,,\r\n"
-            "Null-Werte,0,0,0,0,,,,,,,4,,\r\n"
-            "Zweite Zeile,-40,-40,-40,-40,,1999-09-09,11:11:11,2003-06-10 11:11:11,,true,2,,\r\n");
+  std::vector<std::string> incomplete;
+  EXPECT_EQ(
+      Export(kSamples, "types", &incomplete),
+      "Alpha,Numerisch,W\u00e4hrung,Integer kurz,Integer lang,BCD,Datum,Zeit,Datum/Zeit,"
+      "Memo,Logisch,Z\u00e4hler,Bin\u00e4r,Bytes\r\n"
+      "AAA Irgendein Text,40,40,40,40,40,1970-01-01,00:00:00,1970-01-01 11:00:00,,,1,,\r\n"
+      "Erste Zeile,23,,,,,,,,,false,3,,\r\n"
+      "F\u00fcnfter Datensatz,1.34,13.002,,,13.123457,-0001-12-31,01:10:12,"
+      "-0001-12-31 01:00:00,,,5,,\r\n"
+      "Null-Werte,0,0,0,0,0,,,,,,4,,\r\n"
+      "Zweite Zeile,-40,-40,-40,-40,-40,1999-09-09,11:11:11,2003-06-10 11:11:11,,true,2,,\r\n");
+  ASSERT_EQ(incomplete.size(), 1u);
+  EXPECT_EQ(incomplete[0], "field \"Memo\": 1 value left empty (record 3: the memo file " +
+                               kSamples + "/TYPES.MB is missing)");
 }
 
 TEST(ToolsExport, EmptyTableGivesItsFieldNames) {
@@ -79,7 +96,8 @@ TEST(ToolsInfo, DescribesFormatCodePageKeysAndFields) {
 TEST(ToolsExport, MissingTableAndBadNames) {
   std::string csv, error;
   for (const char* name : {"Nothing", "../tables/COUNTRY", "", "a/b", ".."}) {
-    EXPECT_FALSE(ExportTable(kSamples, name, csv, error)) << name;
+    ExportOutcome outcome;
+    EXPECT_FALSE(ExportTable(kSamples, name, csv, outcome, error)) << name;
     EXPECT_FALSE(error.empty());
   }
 }
@@ -169,14 +187,18 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"Notes", "a,,c\n1,2,3\n", 1, "no name"},
       {"Notes", "a,A\n1,2\n", 1, "name of field 1"},
       {"Notes", "a\n" + tooLong + "\n", 2, "255"},
-      {"Student", "ID,Name\nS1,Ann\n", 1, "Student table has 7"},
-      {"Student", "a,b,c,d,e,f,g\n" + longId + ",Ann,,,,,\n", 2, "more than the 9"},
-      {"LGrades", "v,g,d\n1,A,x\n2x,B,y\n", 3, "not a whole number"},
-      {"LGrades", "v,g,d\n40000,A,x\n", 2, "not a whole number"},
-      {"LGrades", "v,g,d\n-32768,A,x\n", 2, "not a whole number"},
-      {"LGrades", "v,g,d\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
-      {"Grades", "c,s\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
-      {"AttCodes", "c,p,d\nA,YY,Absent\n", 2, "more than the 1"},
+      {"Student", "Student ID,Nmae\nS1,Ann\n", 1, "\"Nmae\" is no field of the Student table"},
+      {"Student", "Name,student id,NAME\nAnn,S1,Ann\n", 1,
+       "field 3 (\"NAME\") has the name of field 1"},
+      {"Student", "Name,Address\nAnn,Here\n", 1, "no column for \"Student ID\", a key field"},
+      {"Grades", "Student ID\nS1\n", 1, "no column for \"Class ID\""},
+      {"Student", "Student ID,Name\n" + longId + ",Ann\n", 2, "more than the 9"},
+      {"LGrades", "Value,Grade,Description\n1,A,x\n2x,B,y\n", 3, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n40000,A,x\n", 2, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n-32768,A,x\n", 2, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
+      {"Grades", "Class ID,Student ID\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
+      {"AttCodes", "Code,Present,Description\nA,YY,Absent\n", 2, "more than the 1"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -192,18 +214,24 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
 TEST(ToolsImport, ExistingTableChangesOnlyWithReplace) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(Import(folder.path(), "AttCodes", "c,p,d\nA,,Absent\n", false, error)) << error;
+  ASSERT_TRUE(
+      Import(folder.path(), "AttCodes", "Code,Present,Description\nA,,Absent\n", false, error))
+      << error;
   const std::string before = ReadFile(folder / "ATTCODES.DB");
 
-  EXPECT_FALSE(Import(folder.path(), "attcodes", "c,p,d\nP,Y,Present\n", false, error));
+  EXPECT_FALSE(
+      Import(folder.path(), "attcodes", "Code,Present,Description\nP,Y,Present\n", false, error));
   EXPECT_NE(error.find("--replace"), std::string::npos) << error;
-  EXPECT_FALSE(Import(folder.path(), "AttCodes", "c,p,d\nP,YES,Present\n", true, error));
+  EXPECT_FALSE(
+      Import(folder.path(), "AttCodes", "Code,Present,Description\nP,YES,Present\n", true, error));
   EXPECT_FALSE(Import(folder.path(), "AttCodes", "", true, error));
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), before);
   EXPECT_EQ(ListFolder(folder.path()), "ATTCODES.DB ");
 
-  ASSERT_TRUE(Import(folder.path(), "AttCodes", "c,p,d\nP,Y,Present\n", true, error)) << error;
-  EXPECT_EQ(Export(folder.path(), "AttCodes"), "c,p,d\r\nP,Y,Present\r\n");
+  ASSERT_TRUE(
+      Import(folder.path(), "AttCodes", "code,present,description\nP,Y,Present\n", true, error))
+      << error;
+  EXPECT_EQ(Export(folder.path(), "AttCodes"), "Code,Present,Description\r\nP,Y,Present\r\n");
   EXPECT_EQ(ListFolder(folder.path()), "ATTCODES.DB ");
 }
 
