@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tests/tools/tools_test_support.h"
+#include "tools/csv.h"
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
 
@@ -243,6 +245,136 @@ TEST(ToolsImport, ReplacesATableUnderItsOwnLetterCase) {
   ASSERT_TRUE(Import(folder.path(), "NOTES", "a\nnew\n", true, error)) << error;
   EXPECT_EQ(ListFolder(folder.path()), "notes.db ");
   EXPECT_EQ(Export(folder.path(), "Notes"), "a\r\nnew\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<unsigned char> FromBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  unsigned bits = 0, count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<unsigned char>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// MUSHROOMS keeps its notes in shared blocks of its memo file and its pictures in blocks of
+// their own. Each record's leader holds the first ten characters of its note and its
+// 4-byte length (208, 353, 244, 407, 328 bytes); each picture is a 24-bit BMP of about
+// 320 x 240: 54 bytes of header and 230,400 of pixels.
+TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
+  std::vector<CsvRow> rows;
+  CsvError csvError;
+  ASSERT_TRUE(ParseCsv(Export(kSamples, "Mushrooms"), rows, csvError)) << csvError.message;
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].fields[5], "Notes");
+  const struct {
+    const char* leader;
+    std::size_t length;
+    const char* end;
+  } notes[] = {
+      {"Conocybe f", 208, "o known as Pholiotina filaris."},
+      {"The death ", 353, "mushroom poisonings worldwide."},
+      {"This gorge", 244, "ith this truly toxic mushroom."},
+      {"Sometimes ", 407, " diarrhea and sometimes death."},
+      {"A white-gi", 328, "consumption, leading to death."},
+  };
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::string& note = rows[r].fields[5];
+    EXPECT_EQ(note.size(), notes[r - 1].length) << r;
+    EXPECT_EQ(note.substr(0, 10), notes[r - 1].leader) << r;
+    EXPECT_EQ(note.substr(note.size() - 30), notes[r - 1].end) << r;
+
+    const std::vector<unsigned char> picture = FromBase64(rows[r].fields[6]);
+    ASSERT_EQ(picture.size(), 230454u) << r;
+    EXPECT_EQ(picture[0], 'B');
+    EXPECT_EQ(picture[1], 'M');
+    EXPECT_EQ(Le32(picture, 2), picture.size());                         // the BMP's own file size
+    EXPECT_EQ(Le32(picture, 10), 54u);                                   // where its pixels start
+    const std::uint32_t rowBytes = (Le32(picture, 18) * 3 + 3) / 4 * 4;  // rows padded to 4
+    EXPECT_EQ(rowBytes * Le32(picture, 22), 230400u) << r;
+  }
+}
+
+// A damaged memo file loses the values it cannot give, each field named once.
+TEST(ToolsExport, DamagedMemoFileIsNamedPerField) {
+  TempFolder folder;
+  std::filesystem::copy_file(kSamples + "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
+  std::string memo = ReadFile(kSamples + "/MUSHROOMS.MB");
+  memo.resize(8192);  // the header and the block of notes: the pictures are gone
+  WriteFile(folder / "MUSHROOMS.MB", memo);
+  std::vector<std::string> incomplete;
+  const std::string csv = Export(folder.path(), "Mushrooms", &incomplete);
+  ASSERT_EQ(incomplete.size(), 1u);
+  EXPECT_EQ(incomplete[0].substr(0, 58),
+            "field \"Picture\": 5 values left empty (first at record 1: t");
+  EXPECT_NE(csv.find("Pholiotina filaris."), std::string::npos);
+
+  memo[4096] = 2;  // the notes' block no longer says it is shared
+  WriteFile(folder / "MUSHROOMS.MB", memo);
+  Export(folder.path(), "Mushrooms", &incomplete);
+  ASSERT_EQ(incomplete.size(), 2u);
+  EXPECT_EQ(incomplete[0],
+            "field \"Notes\": 5 values left empty (first at record 1: the memo file's block at "
+            "4096 holds no small values)");
+}
+
+// A table whose header names the wrong code page is read right with --code-page; import
+// writes its texts in the code page asked for and names it in the header.
+TEST(ToolsExport, CodePageOverridesTheHeader) {
+  TempFolder folder;
+  const std::string russian = "\u041f\u0440\u0438\u0432\u0435\u0442";  // Привет
+  TableData t;
+  t.codePage = 437;  // wrong: the bytes are code page 866
+  t.fields.push_back(MakeField("Word", kFieldAlpha, 20));
+  LayOutFields(t);
+  t.records.resize(t.recordSize);
+  EncodeAlpha(t.records.data(), 20, Utf8ToCodePage(russian, 866));
+  ASSERT_EQ(WriteTableFile(folder / "WORDS.DB", t), kEngineOk);
+
+  EXPECT_NE(Export(folder.path(), "Words"), "Word\r\n" + russian + "\r\n");
+  TableTextOptions cyrillic;
+  cyrillic.codePage = 866;
+  EXPECT_EQ(Export(folder.path(), "Words", nullptr, cyrillic), "Word\r\n" + russian + "\r\n");
+  std::string text, error;
+  ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, cyrillic)) << error;
+  EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+
+  ImportOutcome outcome;
+  ASSERT_TRUE(ImportTable(folder.path(), "Again", "Word\n" + russian + "\n", "in.csv", false,
+                          outcome, error, cyrillic))
+      << error;
+  EXPECT_EQ(outcome.replaced, 0u);
+  TableData again;
+  ASSERT_EQ(ReadTableFile(folder / "AGAIN.DB", again), kEngineOk);
+  EXPECT_EQ(again.codePage, 866);
+  EXPECT_EQ(Export(folder.path(), "Again"), "Word\r\n" + russian + "\r\n");
+}
+
+// A school table's columns are matched to its fields by name, in any order and letter case;
+// a field without a column stays blank and the table keeps the layout's names and key.
+TEST(ToolsImport, SchoolTableColumnsByName) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(Import(folder.path(), "Student", "Name,TELEPHONE,student id\nAnn,555,S2\nBob,,S1\n",
+                     false, error))
+      << error;
+  EXPECT_EQ(Export(folder.path(), "Student"),
+            "Student ID,Name,Address,Address 2,Telephone,Guardian,Guardian Telephone\r\n"
+            "S1,Bob,,,,,\r\nS2,Ann,,,555,,\r\n");
 }
 
 }  // namespace
