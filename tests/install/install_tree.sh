@@ -18,6 +18,10 @@ for program in database_reports attendance_reports school_tables; do
   out=$("$prefix/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version says \"$out\""
   "$prefix/bin/$program" --help | grep -q "usage: $program" || fail "$program --help"
+  code=0
+  "$prefix/bin/$program" --no-such-option >/dev/null 2>"$work/err" || code=$?
+  [ "$code" = 2 ] || fail "$program --no-such-option exits with $code, not 2"
+  grep -q "^$program: .*--no-such-option" "$work/err" || fail "$program names no unknown option"
   page="$prefix/share/man/man1/$program.1"
   [ -f "$page" ] || fail "no manual page $page"
   grep -q "$version" "$page" || fail "$page does not carry version $version"
