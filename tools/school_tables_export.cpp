@@ -112,11 +112,9 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t c
       }
       return true;
     case kFieldBytes:
-      if (!IsBlankValue(p, f.width)) {
-        std::size_t n = f.width;
-        while (n > 0 && p[n - 1] == 0) --n;  // the stored bytes, NUL-padded to the width
-        text = FormatBase64(std::string_view(reinterpret_cast<const char*>(p), n));
-      }
+      // All the field's bytes: a zero byte at the end may be part of the value.
+      if (!IsBlankValue(p, f.width))
+        text = FormatBase64(std::string_view(reinterpret_cast<const char*>(p), f.width));
       return true;
     default:
       break;

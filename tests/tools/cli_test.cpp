@@ -138,11 +138,10 @@ TEST(ToolsCommandLine, PrinterLibKeepsAnExistingLibrary) {
   ProgramRun run = SchoolTables(folder, "printer-lib school");
   ASSERT_EQ(run.code, 0) << run.err;
   const std::string library = ReadFile(folder / "school/PRINTER.LIB");
-  EXPECT_EQ(
-      PrinterLibrary::Open(folder / "school/PRINTER.LIB", LibraryOpenMode::kOpenExisting, 4096,
-                           "PRNLIB")
-          ->Status(),
-      kLibOk);
+  EXPECT_EQ(PrinterLibrary::Open(folder / "school/PRINTER.LIB", LibraryOpenMode::kOpenExisting,
+                                 4096, "PRNLIB")
+                ->Status(),
+            kLibOk);
 
   WriteFile(folder / "school/PRINTER.LIB", "the school's own");
   run = SchoolTables(folder, "printer-lib school");

@@ -377,4 +377,16 @@ TEST(ToolsImport, SchoolTableColumnsByName) {
             "S1,Bob,,,,,\r\nS2,Ann,,,555,,\r\n");
 }
 
+// A bytes field is written whole, zero bytes at its end included; a blank one is empty.
+TEST(ToolsExport, BytesFieldInBase64) {
+  TempFolder folder;
+  TableData t;
+  t.fields.push_back(MakeField("Raw", kFieldBytes, 4));
+  LayOutFields(t);
+  t.records = {0x01, 0x02, 0x00, 0x00, 0, 0, 0, 0};
+  ASSERT_EQ(WriteTableFile(folder / "RAW.DB", t), kEngineOk);
+  // (a lone empty field is quoted, so that the row is no empty line)
+  EXPECT_EQ(Export(folder.path(), "Raw"), "Raw\r\nAQIAAA==\r\n\"\"\r\n");
+}
+
 }  // namespace
