@@ -1,20 +1,75 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project needs, skipping those already there.
-# Works as root on a fresh machine with no terminal; uses sudo when not root.
+# Installs the Debian packages the build and the tests use, skipping those already there.
+# Works as root on a fresh machine with no terminal; uses sudo when not root. On a machine
+# without apt-get it names the packages and stops.
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libncurses-dev tmux clang libclang-rt-14-dev libbenchmark-dev libcairo2-dev libfontconfig-dev fonts-dejavu-core poppler-utils)
+
+# What each package is for:
+#   cmake ninja-build g++      the build
+#   libncurses-dev             the terminal backend of the text-window kit (ncursesw)
+#   libgtest-dev               the unit tests
+#   tmux python3               the end-to-end tests (the programs in tmux, expected reports)
+#   man-db                     the check of the installed manual pages
+#   clang libclang-rt-N-dev    the sanitizer and fuzz builds (N: the installed clang's major)
+#   libcairo2-dev libfontconfig-dev fonts-dejavu-core
+#                              reports as PDF (cairo, the font found through fontconfig)
+#   poppler-utils              the PDF tests read the pages back
+#   sqlite3                    the benchmark that compares the reports with sqlite3
+packages=(
+  cmake
+  ninja-build
+  g++
+  libncurses-dev
+  libgtest-dev
+  tmux
+  python3
+  man-db
+  clang
+  libcairo2-dev
+  libfontconfig-dev
+  fonts-dejavu-core
+  poppler-utils
+  sqlite3
+)
+
+# The major version of the installed clang ("14" for "Debian clang version 14.0.6").
+clang_major() {
+  command -v clang >/dev/null || return 0
+  clang --version | sed -n 's/.*clang version \([0-9][0-9]*\)\..*/\1/p' | head -n 1
+}
+
+installed() {
+  dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
+}
+
+if ! command -v apt-get >/dev/null || ! command -v dpkg-query >/dev/null; then
+  echo "setup.sh: this machine has no apt-get; install these (Debian names) with its own" >&2
+  echo "package manager, then run the build again:" >&2
+  echo "  ${packages[*]} libclang-rt-dev (matching the clang version)" >&2
+  exit 1
+fi
+
+updated=""
+install_packages() {
+  echo "Installing: $*"
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  if [ -z "$updated" ]; then
+    $sudo apt-get update -q
+    updated=yes
+  fi
+  $sudo apt-get install -y -q --no-install-recommends "$@"
+}
+
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
+  installed "$p" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
+if [ ${#missing[@]} -gt 0 ]; then install_packages "${missing[@]}"; fi
+
+# Once clang is there, the run-time package of its own version.
+major=$(clang_major)
+if [ -n "$major" ] && ! installed "libclang-rt-$major-dev"; then
+  install_packages "libclang-rt-$major-dev"
 fi
-echo "Installing: ${missing[*]}"
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -17,7 +17,8 @@ struct DemoSchoolOptions {
   int maxClassSize = 40;  // (at most 45, what the reports accept for one class)
 };
 
-inline constexpr int kDemoMaxStudents = 999999;
+// The most students a Student table holds: 65,535 blocks of ten 194-byte records.
+inline constexpr int kDemoMaxStudents = 655350;
 inline constexpr int kDemoMaxClasses = 20000;
 inline constexpr int kDemoMaxClassSize = 45;
 

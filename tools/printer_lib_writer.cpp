@@ -231,18 +231,3 @@ bool WritePrinterLibrary(const std::string& path) {
   }
   return WriteLibraryFile(path, EncodeLibrary(spec));
 }
-
-int PrinterLibCommand(int argc, char** argv) {
-  if (argc > 2) {
-    std::fprintf(stderr, "usage: %s [DIR]\n", argc > 0 ? argv[0] : "printer-lib");
-    return 2;
-  }
-  std::string dir = argc == 2 ? argv[1] : ".";
-  if (dir.empty()) dir = ".";
-  const std::string path = dir + "/PRINTER.LIB";
-  if (!WritePrinterLibrary(path)) {
-    std::fprintf(stderr, "cannot write %s: %s\n", path.c_str(), std::strerror(errno));
-    return 1;
-  }
-  return 0;
-}

@@ -52,7 +52,3 @@ bool WriteLibraryFile(const std::string& path, const std::vector<std::uint8_t>& 
 
 // Writes our library with the eighteen definitions to path. False on failure.
 bool WritePrinterLibrary(const std::string& path);
-
-// `printer-lib [DIR]`: writes DIR/PRINTER.LIB (DIR defaults to the current directory).
-// argv[0] is the command's own name. Gives the exit code; failures are told on stderr.
-int PrinterLibCommand(int argc, char** argv);

@@ -7,8 +7,11 @@
 #include <string_view>
 #include <vector>
 
+#include "base/version.h"
+#include "engine/code_page.h"
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
+#include "tools/school_tables_files.h"
 #include "tools/school_tables_pdf.h"
 
 #if __has_include("tools/printer_lib_writer.h")
@@ -18,37 +21,55 @@
 
 namespace {
 
-const char kUsage[] =
-    "usage: school_tables COMMAND ARGUMENTS\n"
-    "\n"
-    "  demo DIR [--students N] [--classes N] [--seed N] [--replace]\n"
-    "      writes a complete made-up school into DIR (made when missing): about 400\n"
-    "      students and 30 classes unless told otherwise; the same seed gives the same\n"
-    "      tables. Tables already in DIR are replaced only with --replace.\n"
-    "  import TABLE FILE.csv [--replace]\n"
-    "      makes TABLE in the current folder from a CSV file (UTF-8, the first row the\n"
-    "      field names). The school's tables get their own layouts; any other table gets\n"
-    "      text fields as wide as their longest value. An existing table is replaced\n"
-    "      only with --replace.\n"
-    "  export TABLE\n"
-    "      writes TABLE as CSV (UTF-8, the first row the field names) on standard output.\n"
-    "  info TABLE\n"
-    "      shows TABLE's format, code page, records, key fields and fields.\n"
-    "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
-    "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
-    "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
-    "      (longer lines cut), in DejaVu Sans Mono. LF or CR LF ends a line, a form feed\n"
-    "      the page. Bytes are characters of code page N (default 437). Not drawn: other\n"
-    "      control bytes and printer commands, that is ESC and the byte after it, with one\n"
-    "      more after ESC ! - 3 A C J N Q R S U W a j k l p t w x or a blank, and after\n"
-    "      ESC % & ( ) * all up to the first capital letter. An empty report makes no file.\n"
+std::string Usage() {
+  return std::string() +
+         "usage: school_tables COMMAND ARGUMENTS\n"
+         "       school_tables --help | --version\n"
+         "\n"
+         "  demo DIR [--students N] [--classes N] [--seed N] [--replace]\n"
+         "      writes a complete made-up school into DIR (made when missing): 400 students\n"
+         "      (1 to " +
+         std::to_string(kDemoMaxStudents) + ") and 30 classes (1 to " +
+         std::to_string(kDemoMaxClasses) +
+         ") unless told otherwise; the same\n"
+         "      seed gives the same tables. Tables already in DIR are replaced only with\n"
+         "      --replace.\n"
+         "  import TABLE FILE.csv [--replace] [--code-page N]\n"
+         "      makes TABLE in the current folder from a CSV file (UTF-8, the first row the\n"
+         "      field names). A school table gets its own layout, the columns matched to its\n"
+         "      fields by name in any order and letter case (the key fields are needed, the\n"
+         "      others may be left out); any other table gets text fields as wide as their\n"
+         "      longest value. Texts are written in code page 437, or N. An existing table\n"
+         "      is replaced only with --replace.\n"
+         "  export TABLE [--code-page N]\n"
+         "      writes TABLE as CSV (UTF-8, the first row the field names) on standard output,\n"
+         "      every field: BCD as a decimal number, memos as text from the table's .MB\n"
+         "      file, binary, OLE, graphic (the picture alone) and bytes fields in base64.\n"
+         "      A value that cannot be read is left empty, its field named on standard\n"
+         "      error, and the exit status is 3.\n"
+         "  info TABLE [--code-page N]\n"
+         "      shows TABLE's format, code page, records, key fields and fields.\n"
+         "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
+         "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
+         "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
+         "      (longer lines cut), in DejaVu Sans Mono. LF or CR LF ends a line, a form feed\n"
+         "      the page. Bytes are characters of code page N (default 437). Not drawn: other\n"
+         "      control bytes and printer commands, that is ESC and the byte after it, with one\n"
+         "      more after ESC ! - 3 A C J N Q R S U W a j k l p t w x or a blank, and after\n"
+         "      ESC % & ( ) * all up to the first capital letter. An empty report makes no file.\n"
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
-    "  printer-lib [DIR]\n"
-    "      writes the printer definition library PRINTER.LIB into DIR (default .).\n"
+         "  printer-lib [DIR] [--replace]\n"
+         "      writes the printer definition library PRINTER.LIB into DIR (default .); one\n"
+         "      already there is replaced only with --replace.\n"
 #endif
-    "\n"
-    "TABLE is a table name as the programs use it (Student, AttCodes, ...), found in the\n"
-    "current folder in any letter case with the extension .DB.\n";
+         "\n"
+         "TABLE is a table name as the programs use it (Student, AttCodes, ...), found in the\n"
+         "current folder in any letter case with the extension .DB. --code-page N takes the\n"
+         "table's texts in code page N (437, 850, 866, 1251, 1252, ...) whatever its header\n"
+         "says. Options take their value as --name VALUE or --name=VALUE.\n"
+         "\n"
+         "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export incomplete.\n";
+}
 
 void Report(std::FILE* err, const std::string& message) {
   std::fprintf(err, "school_tables: %s\n", message.c_str());
@@ -83,36 +104,58 @@ bool ParseCount(std::string_view text, T low, T high, T& value) {
   return true;
 }
 
-// Splits the words after the command into positional words and the switches it knows.
+// Splits the words after the command into positional words and the switches it knows; a
+// valued option takes its value from the next word or after '='.
 bool SplitArguments(const std::vector<std::string>& words, std::vector<std::string>& positional,
                     const std::vector<std::string>& valued, const std::vector<std::string>& flags,
                     std::vector<std::pair<std::string, std::string>>& options, std::string& error) {
+  auto listed = [](const std::vector<std::string>& names, const std::string& name) {
+    for (const auto& n : names)
+      if (n == name) return true;
+    return false;
+  };
   for (std::size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
-    if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
-      bool known = false;
-      for (const auto& v : valued)
-        if (w == v) {
-          if (i + 1 >= words.size()) {
-            error = w + " needs a value";
-            return false;
-          }
-          options.emplace_back(w, words[++i]);
-          known = true;
-        }
-      for (const auto& f : flags)
-        if (w == f) {
-          options.emplace_back(w, "");
-          known = true;
-        }
-      if (!known) {
-        error = "unknown option " + w;
+    if (w.size() <= 2 || w.compare(0, 2, "--") != 0) {
+      positional.push_back(w);
+      continue;
+    }
+    const std::size_t equals = w.find('=');
+    const std::string name = w.substr(0, equals);
+    if (listed(valued, name)) {
+      if (equals != std::string::npos) {
+        options.emplace_back(name, w.substr(equals + 1));
+      } else if (i + 1 < words.size()) {
+        options.emplace_back(name, words[++i]);
+      } else {
+        error = name + " needs a value";
         return false;
       }
+    } else if (listed(flags, name)) {
+      if (equals != std::string::npos) {
+        error = name + " takes no value";
+        return false;
+      }
+      options.emplace_back(name, "");
     } else {
-      positional.push_back(w);
+      error = "unknown option " + name;
+      return false;
     }
   }
+  return true;
+}
+
+// --code-page N: a single-byte code page the system translates.
+bool ParseCodePage(const std::string& value, std::uint16_t& codePage, std::string& error) {
+  std::uint16_t n = 0;
+  if (!ParseCount<std::uint16_t>(value, 1, 65535, n) || EffectiveCodePage(n) != n) {
+    error =
+        "--code-page takes the number of a single-byte code page this system knows (437, "
+        "850, 866, 1251, 1252, ...), not \"" +
+        value + "\"";
+    return false;
+  }
+  codePage = n;
   return true;
 }
 
@@ -166,29 +209,40 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
-  if (!SplitArguments(words, positional, {}, {"--replace"}, options, error)) {
+  if (!SplitArguments(words, positional, {"--code-page"}, {"--replace"}, options, error)) {
     Report(err, error);
     return 2;
   }
   if (positional.size() != 2) {
     Report(err,
            "import takes a table and a file: school_tables import TABLE FILE.csv "
-           "[--replace]");
+           "[--replace] [--code-page N]");
     return 2;
   }
-  std::string text;
-  if (!ReadWholeFile(positional[1], text, error)) {
+  bool replace = false;
+  TableTextOptions text;
+  for (const auto& [name, value] : options) {
+    if (name == "--replace") {
+      replace = true;
+    } else if (!ParseCodePage(value, text.codePage, error)) {
+      Report(err, error);
+      return 2;
+    }
+  }
+  std::string csv;
+  if (!ReadWholeFile(positional[1], csv, error)) {
     Report(err, error);
     return 1;
   }
   ImportOutcome outcome;
-  if (!ImportTable(".", positional[0], text, positional[1], !options.empty(), outcome, error)) {
+  if (!ImportTable(".", positional[0], csv, positional[1], replace, outcome, error, text)) {
     Report(err, error);
     return 1;
   }
   if (outcome.replaced > 0)
     Report(err, "note: " + std::to_string(outcome.replaced) +
-                    " characters have no equivalent in code page 437 and were written as '?'");
+                    " characters have no equivalent in code page " +
+                    std::to_string(outcome.codePage) + " and were written as '?'");
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
   std::fprintf(out, "Wrote %s: %zu records\n", path.c_str(), outcome.records);
@@ -197,13 +251,28 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
 
 int TableCommand(const std::string& command, const std::vector<std::string>& words, std::FILE* out,
                  std::FILE* err) {
-  if (words.size() != 1 || (words[0].size() > 2 && words[0].compare(0, 2, "--") == 0)) {
-    Report(err, command + " takes one table: school_tables " + command + " TABLE");
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::string error;
+  if (!SplitArguments(words, positional, {"--code-page"}, {}, options, error)) {
+    Report(err, error);
     return 2;
   }
-  std::string text, error;
-  const bool ok = command == "export" ? ExportTable(".", words[0], text, error)
-                                      : DescribeTable(".", words[0], text, error);
+  if (positional.size() != 1) {
+    Report(err, command + " takes one table: school_tables " + command + " TABLE [--code-page N]");
+    return 2;
+  }
+  TableTextOptions textOptions;
+  for (const auto& option : options)
+    if (!ParseCodePage(option.second, textOptions.codePage, error)) {
+      Report(err, error);
+      return 2;
+    }
+  std::string text;
+  ExportOutcome outcome;
+  const bool ok = command == "export"
+                      ? ExportTable(".", positional[0], text, outcome, error, textOptions)
+                      : DescribeTable(".", positional[0], text, error, textOptions);
   if (!ok) {
     Report(err, error);
     return 1;
@@ -212,28 +281,77 @@ int TableCommand(const std::string& command, const std::vector<std::string>& wor
     Report(err, std::string("cannot write the output: ") + std::strerror(errno));
     return 1;
   }
+  for (const auto& line : outcome.incomplete) Report(err, "incomplete export: " + line);
+  return outcome.incomplete.empty() ? 0 : 3;
+}
+
+#ifdef SR_SCHOOL_TABLES_PRINTER_LIB
+int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::string error;
+  if (!SplitArguments(words, positional, {}, {"--replace"}, options, error)) {
+    Report(err, error);
+    return 2;
+  }
+  if (positional.size() > 1) {
+    Report(err,
+           "printer-lib takes at most one folder: school_tables printer-lib [DIR] [--replace]");
+    return 2;
+  }
+  const std::string dir = positional.empty() || positional[0].empty() ? "." : positional[0];
+  const std::string existing = FindFileIn(dir, "PRINTER.LIB");
+  if (!existing.empty() && options.empty()) {
+    Report(err, existing + " exists already; --replace replaces it");
+    return 1;
+  }
+  const std::string path =
+      existing.empty() ? (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB" : existing;
+  FileSetWriter writer;
+  const std::string temporary = writer.TemporaryPathFor(path);
+  writer.Adopt(path, temporary);
+  if (!WritePrinterLibrary(temporary)) {
+    Report(err, "cannot write " + path + ": " + std::strerror(errno));
+    return 1;
+  }
+  if (!writer.Commit(error)) {
+    Report(err, error);
+    return 1;
+  }
+  std::fprintf(out, "Wrote %s\n", path.c_str());
   return 0;
 }
+#endif
 
 }  // namespace
 
 int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (argc < 2) {
-    std::fputs(kUsage, err);
+    std::fputs(Usage().c_str(), err);
     return 2;
   }
   const std::string command = argv[1];
   if (command == "--help" || command == "-h" || command == "help") {
-    std::fputs(kUsage, out);
+    std::fputs(Usage().c_str(), out);
+    return 0;
+  }
+  if (command == "--version") {
+    std::fprintf(out, "school_tables %s\n", SR_VERSION);
     return 0;
   }
   std::vector<std::string> words(argv + 2, argv + argc);
+  // "school_tables COMMAND --help" is the same help, never a table or folder named --help.
+  for (const auto& w : words)
+    if (w == "--help") {
+      std::fputs(Usage().c_str(), out);
+      return 0;
+    }
   if (command == "demo") return Demo(words, out, err);
   if (command == "import") return Import(words, out, err);
   if (command == "export" || command == "info") return TableCommand(command, words, out, err);
   if (command == "pdf") return PdfCommand(words, stdin, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
-  if (command == "printer-lib") return PrinterLibCommand(argc - 1, argv + 1);
+  if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif
   Report(err, "unknown command \"" + command + "\" (school_tables --help lists the commands)");
   return 2;

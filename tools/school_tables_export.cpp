@@ -1,7 +1,11 @@
 // A table out as CSV, and its description.
 #include <cstdio>
+#include <map>
 
+#include "engine/bcd_value.h"
 #include "engine/code_page.h"
+#include "engine/file_io.h"
+#include "engine/memo_file.h"
 #include "engine/table_file.h"
 #include "tools/csv.h"
 #include "tools/school_tables_commands.h"
@@ -26,36 +30,117 @@ bool ReadTable(const std::string& dir, std::string_view table, TableData& data, 
   return true;
 }
 
-// One field's value as the export writes it; the empty text for a blank and for the types
-// this system does not read.
-std::string ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t codePage) {
+bool IsBlobField(std::uint8_t type) {
+  return type == kFieldMemo || type == kFieldBinary || type == kFieldFormattedMemo ||
+         type == kFieldOle || type == kFieldGraphic;
+}
+
+// The table's memo file, read when a field first needs it.
+class MemoSource {
+ public:
+  explicit MemoSource(const std::string& tablePath) : tablePath_(tablePath) {}
+
+  // The file's bytes, or null with the reason in why.
+  const std::vector<std::uint8_t>* Bytes(std::string& why) {
+    if (!tried_) {
+      tried_ = true;
+      path_ = FindMemoFileFor(tablePath_);
+      if (path_.empty()) {
+        const std::size_t dot = tablePath_.rfind('.');
+        problem_ = "the memo file " + tablePath_.substr(0, dot) + ".MB is missing";
+      } else {
+        struct stat st;
+        const EngineResult r = ReadWholeFile(path_, bytes_, st);
+        if (r != kEngineOk) problem_ = "cannot read " + path_ + ": " + EngineErrorText(r);
+      }
+    }
+    if (!problem_.empty()) {
+      why = problem_;
+      return nullptr;
+    }
+    return &bytes_;
+  }
+
+ private:
+  std::string tablePath_, path_, problem_;
+  bool tried_ = false;
+  std::vector<std::uint8_t> bytes_;
+};
+
+// One field's value as the export writes it; the empty text for a blank. False with the
+// reason in why for a value it cannot carry.
+bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t codePage,
+                 MemoSource& memos, std::string& text, std::string& why) {
   const std::uint8_t* p = record + f.offset;
   std::int16_t s = 0;
   std::int32_t l = 0;
   double d = 0;
   bool b = false;
+  text.clear();
   switch (f.type) {
     case kFieldAlpha:
-      return CodePageToUtf8(DecodeAlpha(p, f.width), codePage);
+      text = CodePageToUtf8(DecodeAlpha(p, f.width), codePage);
+      return true;
     case kFieldShort:
-      return DecodeShort(p, s) ? std::to_string(s) : std::string();
+      if (DecodeShort(p, s)) text = std::to_string(s);
+      return true;
     case kFieldLong:
     case kFieldAutoInc:
-      return DecodeLong(p, l) ? std::to_string(l) : std::string();
+      if (DecodeLong(p, l)) text = std::to_string(l);
+      return true;
     case kFieldDate:
-      return DecodeLong(p, l) ? FormatDateValue(l) : std::string();
+      if (DecodeLong(p, l)) text = FormatDateValue(l);
+      return true;
     case kFieldTime:
-      return DecodeLong(p, l) ? FormatTimeValue(l) : std::string();
+      if (DecodeLong(p, l)) text = FormatTimeValue(l);
+      return true;
     case kFieldNumber:
     case kFieldMoney:
-      return DecodeDouble(p, d) ? FormatNumberValue(d) : std::string();
+      if (DecodeDouble(p, d)) text = FormatNumberValue(d);
+      return true;
     case kFieldTimestamp:
-      return DecodeDouble(p, d) ? FormatTimestampValue(d) : std::string();
+      if (DecodeDouble(p, d)) text = FormatTimestampValue(d);
+      return true;
     case kFieldLogical:
-      return DecodeLogical(p, b) ? (b ? "true" : "false") : std::string();
+      if (DecodeLogical(p, b)) text = b ? "true" : "false";
+      return true;
+    case kFieldBcd:
+      if (DecodeBcd(p, text) == BcdDecode::kBad) {
+        text.clear();
+        why = "a BCD value with bytes that are no decimal digits";
+        return false;
+      }
+      return true;
+    case kFieldBytes:
+      // All the field's bytes: a zero byte at the end may be part of the value.
+      if (!IsBlankValue(p, f.width))
+        text = FormatBase64(std::string_view(reinterpret_cast<const char*>(p), f.width));
+      return true;
     default:
-      return {};
+      break;
   }
+  if (!IsBlobField(f.type) || f.width < kBlobReferenceBytes) {
+    why = "a field type this tool cannot read";
+    return false;
+  }
+  const BlobReference ref = DecodeBlobReference(p, f.width);
+  if (ref.length == 0) return true;
+  const std::vector<std::uint8_t>* file = memos.Bytes(why);
+  if (!file) return false;
+  std::string value;
+  if (!ReadBlobValue(*file, ref, value, why)) return false;
+  if (f.type == kFieldMemo || f.type == kFieldFormattedMemo) {
+    text = CodePageToUtf8(value, codePage);
+  } else if (f.type == kFieldGraphic) {
+    if (value.size() < kGraphicHeaderBytes) {
+      why = "a picture shorter than its own header";
+      return false;
+    }
+    text = FormatBase64(std::string_view(value).substr(kGraphicHeaderBytes));
+  } else {
+    text = FormatBase64(value);
+  }
+  return true;
 }
 
 std::string FormatName(int versionByte) {
@@ -70,28 +155,51 @@ std::string FormatName(int versionByte) {
 }  // namespace
 
 bool ExportTable(const std::string& dir, std::string_view table, std::string& csv,
-                 std::string& error) {
+                 ExportOutcome& outcome, std::string& error, const TableTextOptions& options) {
+  outcome = {};
   TableData data;
   std::string path;
   if (!ReadTable(dir, table, data, path, error)) return false;
-  const std::uint16_t codePage = data.codePage;
+  const std::uint16_t codePage = options.codePage ? options.codePage : data.codePage;
+  MemoSource memos(path);
+  struct Loss {
+    std::size_t count = 0, firstRecord = 0;
+    std::string why;
+  };
+  std::map<std::size_t, Loss> losses;  // by field number
   csv.clear();
   std::vector<std::string> row;
   for (const auto& f : data.fields) row.push_back(CodePageToUtf8(f.name, codePage));
   AppendCsvRow(csv, row);
+  row.assign(data.fields.size(), std::string());
   for (std::size_t r = 0; r < data.RecordCount(); ++r) {
-    row.clear();
-    for (const auto& f : data.fields) row.push_back(ExportValue(f, data.Record(r), codePage));
+    for (std::size_t i = 0; i < data.fields.size(); ++i) {
+      std::string why;
+      if (!ExportValue(data.fields[i], data.Record(r), codePage, memos, row[i], why)) {
+        Loss& loss = losses[i];
+        if (loss.count++ == 0) {
+          loss.firstRecord = r + 1;
+          loss.why = why;
+        }
+      }
+    }
     AppendCsvRow(csv, row);
   }
+  for (const auto& [field, loss] : losses)
+    outcome.incomplete.push_back("field \"" + CodePageToUtf8(data.fields[field].name, codePage) +
+                                 "\": " + std::to_string(loss.count) +
+                                 (loss.count == 1 ? " value" : " values") + " left empty (" +
+                                 (loss.count == 1 ? "record " : "first at record ") +
+                                 std::to_string(loss.firstRecord) + ": " + loss.why + ")");
   return true;
 }
 
 bool DescribeTable(const std::string& dir, std::string_view table, std::string& text,
-                   std::string& error) {
+                   std::string& error, const TableTextOptions& options) {
   TableData data;
   std::string path;
   if (!ReadTable(dir, table, data, path, error)) return false;
+  const std::uint16_t codePage = options.codePage ? options.codePage : data.codePage;
   const std::string file =
       path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   char line[64];
@@ -105,7 +213,10 @@ bool DescribeTable(const std::string& dir, std::string_view table, std::string& 
   add("Table:", file);
   add("Format:",
       FormatName(data.versionByte) + " (version byte " + std::to_string(data.versionByte) + ")");
-  add("Code page:", std::to_string(data.codePage));
+  add("Code page:",
+      std::to_string(data.codePage) + (codePage != data.codePage
+                                           ? " (texts read as " + std::to_string(codePage) + ")"
+                                           : std::string()));
   add("Records:", std::to_string(data.RecordCount()));
   std::string keys = std::to_string(data.keyFieldCount);
   if (data.keyFieldCount == 0) {
@@ -114,7 +225,7 @@ bool DescribeTable(const std::string& dir, std::string_view table, std::string& 
     keys += " (";
     for (std::size_t i = 0; i < data.keyFieldCount && i < data.fields.size(); ++i) {
       if (i) keys += ", ";
-      keys += CodePageToUtf8(data.fields[i].name, data.codePage);
+      keys += CodePageToUtf8(data.fields[i].name, codePage);
     }
     keys += ")";
   }
@@ -126,7 +237,7 @@ bool DescribeTable(const std::string& dir, std::string_view table, std::string& 
     std::snprintf(line, sizeof line, "%5zu  %-4c  %4u  ", i + 1, FieldTypeLetter(f.type),
                   static_cast<unsigned>(f.sizeByte));
     text += line;
-    text += CodePageToUtf8(f.name, data.codePage);
+    text += CodePageToUtf8(f.name, codePage);
     text += '\n';
   }
   return true;

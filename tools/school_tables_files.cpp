@@ -40,9 +40,7 @@ bool CheckTableNameFor(std::string_view name, std::string& error) {
   return false;
 }
 
-std::string FindTableFileIn(const std::string& dir, std::string_view name) {
-  if (CheckTableName(name) != kEngineOk) return {};
-  const std::string wanted = NewTableFileName(name);
+std::string FindFileIn(const std::string& dir, const std::string& wanted) {
   DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
   if (!d) return {};
   std::vector<std::string> matches;
@@ -61,6 +59,20 @@ std::string FindTableFileIn(const std::string& dir, std::string_view name) {
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
   }
   return {};
+}
+
+std::string FindTableFileIn(const std::string& dir, std::string_view name) {
+  if (CheckTableName(name) != kEngineOk) return {};
+  return FindFileIn(dir, NewTableFileName(name));
+}
+
+std::string FindMemoFileFor(const std::string& tablePath) {
+  const std::size_t slash = tablePath.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : tablePath.substr(0, slash);
+  std::string name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot != std::string::npos) name.erase(dot);
+  return FindFileIn(dir, UpperAsciiCopy(name) + ".MB");
 }
 
 std::string NewTablePathIn(const std::string& dir, std::string_view name) {

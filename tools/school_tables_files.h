@@ -16,6 +16,14 @@ bool CheckTableNameFor(std::string_view name, std::string& error);
 // before others, then the first in byte order. The empty text when there is none.
 std::string FindTableFileIn(const std::string& dir, std::string_view name);
 
+// The regular file in dir named fileName in any letter case: the exact name before others,
+// then the first in byte order. The empty text when there is none.
+std::string FindFileIn(const std::string& dir, const std::string& fileName);
+
+// The memo file (NAME.MB) of the table file at tablePath, found like FindTableFileIn finds
+// a table: beside it, in any letter case. The empty text when there is none.
+std::string FindMemoFileFor(const std::string& tablePath);
+
 // Where a new table of that name goes: dir/NAME.DB, the name in upper case.
 std::string NewTablePathIn(const std::string& dir, std::string_view name);
 

@@ -25,8 +25,8 @@ std::string Where(std::string_view csvName, std::size_t line) {
 }  // namespace
 
 bool ImportTable(const std::string& dir, std::string_view table, std::string_view csvText,
-                 std::string_view csvName, bool replace, ImportOutcome& outcome,
-                 std::string& error) {
+                 std::string_view csvName, bool replace, ImportOutcome& outcome, std::string& error,
+                 const TableTextOptions& options) {
   outcome = {};
   if (!CheckTableNameFor(table, error)) return false;
   const std::string existing = FindTableFileIn(dir, table);
@@ -50,11 +50,12 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     return false;
   }
 
-  // Everything in code page 437 from here on.
+  // Everything in the table's code page from here on.
+  const std::uint16_t codePage = options.codePage ? options.codePage : kDefaultCodePage;
   std::size_t replaced = 0;
-  auto translate = [&replaced](const std::string& utf8) {
+  auto translate = [&replaced, codePage](const std::string& utf8) {
     std::size_t n = 0;
-    std::string text = Utf8ToCodePage(utf8, 437, &n);
+    std::string text = Utf8ToCodePage(utf8, codePage, &n);
     replaced += n;
     return text;
   };
@@ -83,8 +84,8 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     }
     for (std::size_t j = 0; j < i; ++j)
       if (EqualIgnoringAsciiCase(names[i], names[j])) {
-        error = Where(csvName, rows[0].line) + field + " has the name of field " +
-                std::to_string(j + 1);
+        error = Where(csvName, rows[0].line) + field + " (\"" + rows[0].fields[i] +
+                "\") has the name of field " + std::to_string(j + 1);
         return false;
       }
   }
@@ -104,18 +105,34 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
   }
 
   TableData data;
+  // column -> field: the school tables' columns by name, any other table's in their order.
+  std::vector<std::size_t> fieldOf(fieldCount);
+  std::iota(fieldOf.begin(), fieldOf.end(), std::size_t{0});
   const SchoolTableLayout* layout = FindSchoolTableLayout(table);
   if (layout) {
-    if (layout->fields.size() != fieldCount) {
-      error = Where(csvName, rows[0].line) + FieldCount(fieldCount) + ", where the " +
-              layout->name + " table has " + std::to_string(layout->fields.size());
-      return false;
-    }
     data = MakeSchoolTable(*layout);
-    for (std::size_t i = 0; i < fieldCount; ++i) data.fields[i].name = names[i];
+    std::vector<bool> given(data.fields.size(), false);
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+      std::size_t k = 0;
+      while (k < layout->fields.size() && !EqualIgnoringAsciiCase(names[i], layout->fields[k].name)) ++k;
+      if (k == layout->fields.size()) {
+        std::string known;
+        for (const auto& f : layout->fields) known += (known.empty() ? "" : ", ") + f.name;
+        error = Where(csvName, rows[0].line) + "\"" + rows[0].fields[i] + "\" is no field of the " +
+                layout->name + " table (its fields: " + known + ")";
+        return false;
+      }
+      fieldOf[i] = k;
+      given[k] = true;
+    }
+    for (int k = 0; k < layout->keyFields; ++k)
+      if (!given[static_cast<std::size_t>(k)]) {
+        error = Where(csvName, rows[0].line) + "no column for \"" + layout->fields[k].name +
+                "\", a key field of the " + layout->name + " table";
+        return false;
+      }
   } else {
     data.versionByte = kDefaultVersionByte;
-    data.codePage = kDefaultCodePage;
     for (std::size_t i = 0; i < fieldCount; ++i) {
       std::size_t width = 1;
       for (const auto& row : values) width = std::max(width, row[i].size());
@@ -132,13 +149,14 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     }
     LayOutFields(data);
   }
+  data.codePage = codePage;
 
   data.records.reserve(values.size() * data.recordSize);
   for (std::size_t r = 0; r < values.size(); ++r) {
     std::uint8_t* record = AppendBlankRecord(data);
     for (std::size_t i = 0; i < fieldCount; ++i) {
       std::string why;
-      if (!PutFieldValue(data.fields[i], record, values[r][i], why)) {
+      if (!PutFieldValue(data.fields[fieldOf[i]], record, values[r][i], why)) {
         error = Where(csvName, rows[r + 1].line) + "field \"" + rows[0].fields[i] + "\": " + why;
         return false;
       }
@@ -180,5 +198,6 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
   outcome.path = path;
   outcome.records = data.RecordCount();
   outcome.replaced = replaced;
+  outcome.codePage = codePage;
   return true;
 }

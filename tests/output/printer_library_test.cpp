@@ -559,22 +559,4 @@ TEST_F(OutputPrinterLibraryFile, OurLibraryHoldsEveryFamily) {
   }
 }
 
-TEST_F(OutputPrinterLibraryFile, PrinterLibCommandWritesIntoTheDirectory) {
-  ASSERT_EQ(mkdir("school", 0755), 0);
-  char cmd[] = "printer-lib";
-  char dirArg[] = "school";
-  char* argv[] = {cmd, dirArg};
-  EXPECT_EQ(PrinterLibCommand(2, argv), 0);
-  EXPECT_EQ(
-      PrinterLibrary::Open("school/PRINTER.LIB", LibraryOpenMode::kOpenExisting, 4096, "PRNLIB")
-          ->Status(),
-      kLibOk);
-  char missing[] = "no/such/dir";
-  char* bad[] = {cmd, missing};
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(PrinterLibCommand(2, bad), 1);
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("no/such/dir/PRINTER.LIB"),
-            std::string::npos);
-}
-
 }  // namespace

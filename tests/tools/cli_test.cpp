@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "output/printer_library.h"
 #include "tests/tools/tools_test_support.h"
 
 namespace {
@@ -54,6 +55,17 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"demo d --students many", 2, "--students"},
       {"demo d --classes 0", 2, "--classes"},
       {"demo d --colour red", 2, "unknown option"},
+      {"demo d --students 655351", 2, "from 1 to 655350"},
+      {"demo d --students=0", 2, "from 1 to 655350"},
+      {"demo d --classes=20001", 2, "from 1 to 20000"},
+      {"demo d --replace=yes", 2, "--replace takes no value"},
+      {"demo d --seed", 2, "--seed needs a value"},
+      {"export Types --code-page", 2, "--code-page needs a value"},
+      {"export Types --code-page 65001", 2, "single-byte code page"},
+      {"info Types --code-page=x", 2, "single-byte code page"},
+      {"import Notes in.csv --code-page 0", 2, "single-byte code page"},
+      {"printer-lib a b", 2, "at most one folder"},
+      {"printer-lib no/such/dir", 1, "cannot write no/such/dir/PRINTER.LIB"},
       {"export", 2, "one table"},
       {"export Nothing", 1, "no table Nothing"},
       {"export sub/Student", 1, "without a folder"},
@@ -101,6 +113,82 @@ TEST(ToolsCommandLine, DemoImportExportAndRefusals) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "school_tables: bad.csv, line 3: 2 fields, where the first row names 3\n");
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), table);
+}
+
+TEST(ToolsCommandLine, VersionAndHelpAfterACommand) {
+  TempFolder folder;
+  ProgramRun run = SchoolTables(folder, "--version");
+  EXPECT_EQ(run.code, 0);
+  EXPECT_EQ(run.out, "school_tables " SR_PROJECT_VERSION "\n");
+  // --help after a command is the help, never a folder or table of that name.
+  for (const char* arguments : {"printer-lib --help", "export --help", "demo --help"}) {
+    run = SchoolTables(folder, arguments);
+    EXPECT_EQ(run.code, 0) << arguments;
+    EXPECT_NE(run.out.find("usage: school_tables"), std::string::npos) << arguments;
+    EXPECT_NE(run.out.find("base64"), std::string::npos) << arguments;
+  }
+  EXPECT_EQ(ListFolder(folder.path()), "");
+}
+
+// printer-lib writes the library, keeps one already there (in any letter case) unless told
+// to replace it, and says everything as school_tables.
+TEST(ToolsCommandLine, PrinterLibKeepsAnExistingLibrary) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "school");
+  ProgramRun run = SchoolTables(folder, "printer-lib school");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string library = ReadFile(folder / "school/PRINTER.LIB");
+  EXPECT_EQ(PrinterLibrary::Open(folder / "school/PRINTER.LIB", LibraryOpenMode::kOpenExisting,
+                                 4096, "PRNLIB")
+                ->Status(),
+            kLibOk);
+
+  WriteFile(folder / "school/PRINTER.LIB", "the school's own");
+  run = SchoolTables(folder, "printer-lib school");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "school_tables: school/PRINTER.LIB exists already; --replace replaces it\n");
+  EXPECT_EQ(ReadFile(folder / "school/PRINTER.LIB"), "the school's own");
+
+  std::filesystem::rename(folder / "school/PRINTER.LIB", folder / "school/printer.lib");
+  run = SchoolTables(folder, "printer-lib school");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.err.find("school/printer.lib exists already"), std::string::npos) << run.err;
+  run = SchoolTables(folder, "printer-lib school --replace");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder / "school/printer.lib"), library);
+  EXPECT_EQ(ListFolder(folder / "school"), "printer.lib ");
+
+  run = SchoolTables(folder, "printer-lib");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(ReadFile(folder / "PRINTER.LIB"), library);
+}
+
+// The limits --help states hold: the largest demo school is written.
+TEST(ToolsCommandLine, LargestDemoSchoolFits) {
+  TempFolder folder;
+  ProgramRun run = SchoolTables(folder, "demo big --students=655350 --classes 20000");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Wrote a school of 655350 students and 20000 classes into big\n");
+}
+
+// A value export cannot carry is named on standard error and the exit status is 3; the
+// rest of the CSV is still written.
+TEST(ToolsCommandLine, IncompleteExportIsTold) {
+  TempFolder folder;
+  std::filesystem::copy_file(SR_SAMPLE_TABLES "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
+  ProgramRun run = SchoolTables(folder, "export Mushrooms");
+  EXPECT_EQ(run.code, 3);
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
+  EXPECT_EQ(run.err,
+            "school_tables: incomplete export: field \"Notes\": 5 values left empty (first at "
+            "record 1: the memo file ./MUSHROOMS.MB is missing)\n"
+            "school_tables: incomplete export: field \"Picture\": 5 values left empty (first at "
+            "record 1: the memo file ./MUSHROOMS.MB is missing)\n");
+
+  std::filesystem::copy_file(SR_SAMPLE_TABLES "/MUSHROOMS.MB", folder / "mushrooms.mb");
+  run = SchoolTables(folder, "export Mushrooms");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tests/tools/tools_test_support.h"
+#include "tools/csv.h"
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
 
@@ -13,9 +15,18 @@ namespace {
 
 const std::string kSamples = SR_SAMPLE_TABLES;
 
-std::string Export(const std::string& dir, const std::string& table) {
+// The table as CSV; every value is expected to be carried unless `incomplete` is given to
+// receive the export's complaints.
+std::string Export(const std::string& dir, const std::string& table,
+                   std::vector<std::string>* incomplete = nullptr,
+                   const TableTextOptions& options = {}) {
   std::string csv, error;
-  EXPECT_TRUE(ExportTable(dir, table, csv, error)) << table << ": " << error;
+  ExportOutcome outcome;
+  EXPECT_TRUE(ExportTable(dir, table, csv, outcome, error, options)) << table << ": " << error;
+  if (incomplete)
+    *incomplete = outcome.incomplete;
+  else
+    EXPECT_TRUE(outcome.incomplete.empty()) << table << ": " << outcome.incomplete[0];
   return csv;
 }
 
@@ -35,18 +46,26 @@ TEST(ToolsExport, CountryTableAsCsv) {
   EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 19);  // names and 18 records
 }
 
-// Every type the system reads, blanks empty, the unread types left empty, the texts of code
-// page 1252 in UTF-8.
+// Every type, blanks empty, the texts of code page 1252 in UTF-8. BCD from its nibbles: c6
+// (positive, 6 places) 00..00 40 00 00 00 is 40; 46 ff..ff bf ff ff ff complemented is -40;
+// 00..13 12 34 57 is 13.123457; a sign byte without the sign bit over zero digits is blank.
+// The one memo value (40 bytes) lives in TYPES.MB, which the sample lacks: it is left
+// empty and its field named.
 TEST(ToolsExport, TypesTableAsCsv) {
-  EXPECT_EQ(Export(kSamples, "types"),
-            "Alpha,Numerisch,W\u00e4hrung,Integer kurz,Integer lang,BCD,Datum,Zeit,Datum/Zeit,"
-            "Memo,Logisch,Z\u00e4hler,Bin\u00e4r,Bytes\r\n"
-            "AAA Irgendein Text,40,40,40,40,,1970-01-01,00:00:00,1970-01-01 11:00:00,,,1,,\r\n"
-            "Erste Zeile,23,,,,,,,,,false,3,,\r\n"
-            "F\u00fcnfter Datensatz,1.34,13.002,,,,-0001-12-31,01:10:12,"
-            "-0001-12-31 01:00:00,,,5,,\r\n"
-            "Null-Werte,0,0,0,0,,,,,,,4,,\r\n"
-            "Zweite Zeile,-40,-40,-40,-40,,1999-09-09,11:11:11,2003-06-10 11:11:11,,true,2,,\r\n");
+  std::vector<std::string> incomplete;
+  EXPECT_EQ(
+      Export(kSamples, "types", &incomplete),
+      "Alpha,Numerisch,W\u00e4hrung,Integer kurz,Integer lang,BCD,Datum,Zeit,Datum/Zeit,"
+      "Memo,Logisch,Z\u00e4hler,Bin\u00e4r,Bytes\r\n"
+      "AAA Irgendein Text,40,40,40,40,40,1970-01-01,00:00:00,1970-01-01 11:00:00,,,1,,\r\n"
+      "Erste Zeile,23,,,,,,,,,false,3,,\r\n"
+      "F\u00fcnfter Datensatz,1.34,13.002,,,13.123457,-0001-12-31,01:10:12,"
+      "-0001-12-31 01:00:00,,,5,,\r\n"
+      "Null-Werte,0,0,0,0,0,,,,,,4,,\r\n"
+      "Zweite Zeile,-40,-40,-40,-40,-40,1999-09-09,11:11:11,2003-06-10 11:11:11,,true,2,,\r\n");
+  ASSERT_EQ(incomplete.size(), 1u);
+  EXPECT_EQ(incomplete[0], "field \"Memo\": 1 value left empty (record 3: the memo file " +
+                               kSamples + "/TYPES.MB is missing)");
 }
 
 TEST(ToolsExport, EmptyTableGivesItsFieldNames) {
@@ -80,7 +99,8 @@ TEST(ToolsInfo, DescribesFormatCodePageKeysAndFields) {
 TEST(ToolsExport, MissingTableAndBadNames) {
   std::string csv, error;
   for (const char* name : {"Nothing", "../tables/COUNTRY", "", "a/b", ".."}) {
-    EXPECT_FALSE(ExportTable(kSamples, name, csv, error)) << name;
+    ExportOutcome outcome;
+    EXPECT_FALSE(ExportTable(kSamples, name, csv, outcome, error)) << name;
     EXPECT_FALSE(error.empty());
   }
 }
@@ -168,14 +188,18 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"Notes", "a,,c\n1,2,3\n", 1, "no name"},
       {"Notes", "a,A\n1,2\n", 1, "name of field 1"},
       {"Notes", "a\n" + tooLong + "\n", 2, "255"},
-      {"Student", "ID,Name\nS1,Ann\n", 1, "Student table has 7"},
-      {"Student", "a,b,c,d,e,f,g\n" + longId + ",Ann,,,,,\n", 2, "more than the 9"},
-      {"LGrades", "v,g,d\n1,A,x\n2x,B,y\n", 3, "not a whole number"},
-      {"LGrades", "v,g,d\n40000,A,x\n", 2, "not a whole number"},
-      {"LGrades", "v,g,d\n-32768,A,x\n", 2, "not a whole number"},
-      {"LGrades", "v,g,d\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
-      {"Grades", "c,s\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
-      {"AttCodes", "c,p,d\nA,YY,Absent\n", 2, "more than the 1"},
+      {"Student", "Student ID,Nmae\nS1,Ann\n", 1, "\"Nmae\" is no field of the Student table"},
+      {"Student", "Name,student id,NAME\nAnn,S1,Ann\n", 1,
+       "field 3 (\"NAME\") has the name of field 1"},
+      {"Student", "Name,Address\nAnn,Here\n", 1, "no column for \"Student ID\", a key field"},
+      {"Grades", "Student ID\nS1\n", 1, "no column for \"Class ID\""},
+      {"Student", "Student ID,Name\n" + longId + ",Ann\n", 2, "more than the 9"},
+      {"LGrades", "Value,Grade,Description\n1,A,x\n2x,B,y\n", 3, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n40000,A,x\n", 2, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n-32768,A,x\n", 2, "not a whole number"},
+      {"LGrades", "Value,Grade,Description\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
+      {"Grades", "Class ID,Student ID\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
+      {"AttCodes", "Code,Present,Description\nA,YY,Absent\n", 2, "more than the 1"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -191,18 +215,24 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
 TEST(ToolsImport, ExistingTableChangesOnlyWithReplace) {
   TempFolder folder;
   std::string error;
-  ASSERT_TRUE(Import(folder.path(), "AttCodes", "c,p,d\nA,,Absent\n", false, error)) << error;
+  ASSERT_TRUE(
+      Import(folder.path(), "AttCodes", "Code,Present,Description\nA,,Absent\n", false, error))
+      << error;
   const std::string before = ReadFile(folder / "ATTCODES.DB");
 
-  EXPECT_FALSE(Import(folder.path(), "attcodes", "c,p,d\nP,Y,Present\n", false, error));
+  EXPECT_FALSE(
+      Import(folder.path(), "attcodes", "Code,Present,Description\nP,Y,Present\n", false, error));
   EXPECT_NE(error.find("--replace"), std::string::npos) << error;
-  EXPECT_FALSE(Import(folder.path(), "AttCodes", "c,p,d\nP,YES,Present\n", true, error));
+  EXPECT_FALSE(
+      Import(folder.path(), "AttCodes", "Code,Present,Description\nP,YES,Present\n", true, error));
   EXPECT_FALSE(Import(folder.path(), "AttCodes", "", true, error));
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), before);
   EXPECT_EQ(ListFolder(folder.path()), "ATTCODES.DB ");
 
-  ASSERT_TRUE(Import(folder.path(), "AttCodes", "c,p,d\nP,Y,Present\n", true, error)) << error;
-  EXPECT_EQ(Export(folder.path(), "AttCodes"), "c,p,d\r\nP,Y,Present\r\n");
+  ASSERT_TRUE(
+      Import(folder.path(), "AttCodes", "code,present,description\nP,Y,Present\n", true, error))
+      << error;
+  EXPECT_EQ(Export(folder.path(), "AttCodes"), "Code,Present,Description\r\nP,Y,Present\r\n");
   EXPECT_EQ(ListFolder(folder.path()), "ATTCODES.DB ");
 }
 
@@ -214,6 +244,148 @@ TEST(ToolsImport, ReplacesATableUnderItsOwnLetterCase) {
   ASSERT_TRUE(Import(folder.path(), "NOTES", "a\nnew\n", true, error)) << error;
   EXPECT_EQ(ListFolder(folder.path()), "notes.db ");
   EXPECT_EQ(Export(folder.path(), "Notes"), "a\r\nnew\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<unsigned char> FromBase64(const std::string& text) {
+  const std::string alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::vector<unsigned char> bytes;
+  unsigned bits = 0, count = 0;
+  for (char c : text) {
+    if (c == '=') break;
+    bits = bits << 6 | static_cast<unsigned>(alphabet.find(c));
+    count += 6;
+    if (count >= 8) {
+      count -= 8;
+      bytes.push_back(static_cast<unsigned char>(bits >> count));
+    }
+  }
+  return bytes;
+}
+
+std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+
+// MUSHROOMS keeps its notes in shared blocks of its memo file and its pictures in blocks of
+// their own. Each record's leader holds the first ten characters of its note and its
+// 4-byte length (208, 353, 244, 407, 328 bytes); each picture is a 24-bit BMP of about
+// 320 x 240: 54 bytes of header and 230,400 of pixels.
+TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
+  std::vector<CsvRow> rows;
+  CsvError csvError;
+  ASSERT_TRUE(ParseCsv(Export(kSamples, "Mushrooms"), rows, csvError)) << csvError.message;
+  ASSERT_EQ(rows.size(), 6u);
+  EXPECT_EQ(rows[0].fields[5], "Notes");
+  const struct {
+    const char* leader;
+    std::size_t length;
+    const char* end;
+  } notes[] = {
+      {"Conocybe f", 208, "o known as Pholiotina filaris."},
+      {"The death ", 353, "mushroom poisonings worldwide."},
+      {"This gorge", 244, "ith this truly toxic mushroom."},
+      {"Sometimes ", 407, " diarrhea and sometimes death."},
+      {"A white-gi", 328, "consumption, leading to death."},
+  };
+  for (std::size_t r = 1; r < rows.size(); ++r) {
+    const std::string& note = rows[r].fields[5];
+    EXPECT_EQ(note.size(), notes[r - 1].length) << r;
+    EXPECT_EQ(note.substr(0, 10), notes[r - 1].leader) << r;
+    EXPECT_EQ(note.substr(note.size() - 30), notes[r - 1].end) << r;
+
+    const std::vector<unsigned char> picture = FromBase64(rows[r].fields[6]);
+    ASSERT_EQ(picture.size(), 230454u) << r;
+    EXPECT_EQ(picture[0], 'B');
+    EXPECT_EQ(picture[1], 'M');
+    EXPECT_EQ(Le32(picture, 2), picture.size());                         // the BMP's own file size
+    EXPECT_EQ(Le32(picture, 10), 54u);                                   // where its pixels start
+    const std::uint32_t rowBytes = (Le32(picture, 18) * 3 + 3) / 4 * 4;  // rows padded to 4
+    EXPECT_EQ(rowBytes * Le32(picture, 22), 230400u) << r;
+  }
+}
+
+// A damaged memo file loses the values it cannot give, each field named once.
+TEST(ToolsExport, DamagedMemoFileIsNamedPerField) {
+  TempFolder folder;
+  std::filesystem::copy_file(kSamples + "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
+  std::string memo = ReadFile(kSamples + "/MUSHROOMS.MB");
+  memo.resize(8192);  // the header and the block of notes: the pictures are gone
+  WriteFile(folder / "MUSHROOMS.MB", memo);
+  std::vector<std::string> incomplete;
+  const std::string csv = Export(folder.path(), "Mushrooms", &incomplete);
+  ASSERT_EQ(incomplete.size(), 1u);
+  EXPECT_EQ(incomplete[0].substr(0, 58),
+            "field \"Picture\": 5 values left empty (first at record 1: t");
+  EXPECT_NE(csv.find("Pholiotina filaris."), std::string::npos);
+
+  memo[4096] = 2;  // the notes' block no longer says it is shared
+  WriteFile(folder / "MUSHROOMS.MB", memo);
+  Export(folder.path(), "Mushrooms", &incomplete);
+  ASSERT_EQ(incomplete.size(), 2u);
+  EXPECT_EQ(incomplete[0],
+            "field \"Notes\": 5 values left empty (first at record 1: the memo file's block at "
+            "4096 holds no small values)");
+}
+
+// A table whose header names the wrong code page is read right with --code-page; import
+// writes its texts in the code page asked for and names it in the header.
+TEST(ToolsExport, CodePageOverridesTheHeader) {
+  TempFolder folder;
+  const std::string russian = "\u041f\u0440\u0438\u0432\u0435\u0442";  // Привет
+  TableData t;
+  t.codePage = 437;  // wrong: the bytes are code page 866
+  t.fields.push_back(MakeField("Word", kFieldAlpha, 20));
+  LayOutFields(t);
+  t.records.resize(t.recordSize);
+  EncodeAlpha(t.records.data(), 20, Utf8ToCodePage(russian, 866));
+  ASSERT_EQ(WriteTableFile(folder / "WORDS.DB", t), kEngineOk);
+
+  EXPECT_NE(Export(folder.path(), "Words"), "Word\r\n" + russian + "\r\n");
+  TableTextOptions cyrillic;
+  cyrillic.codePage = 866;
+  EXPECT_EQ(Export(folder.path(), "Words", nullptr, cyrillic), "Word\r\n" + russian + "\r\n");
+  std::string text, error;
+  ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, cyrillic)) << error;
+  EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+
+  ImportOutcome outcome;
+  ASSERT_TRUE(ImportTable(folder.path(), "Again", "Word\n" + russian + "\n", "in.csv", false,
+                          outcome, error, cyrillic))
+      << error;
+  EXPECT_EQ(outcome.replaced, 0u);
+  TableData again;
+  ASSERT_EQ(ReadTableFile(folder / "AGAIN.DB", again), kEngineOk);
+  EXPECT_EQ(again.codePage, 866);
+  EXPECT_EQ(Export(folder.path(), "Again"), "Word\r\n" + russian + "\r\n");
+}
+
+// A school table's columns are matched to its fields by name, in any order and letter case;
+// a field without a column stays blank and the table keeps the layout's names and key.
+TEST(ToolsImport, SchoolTableColumnsByName) {
+  TempFolder folder;
+  std::string error;
+  ASSERT_TRUE(Import(folder.path(), "Student", "Name,TELEPHONE,student id\nAnn,555,S2\nBob,,S1\n",
+                     false, error))
+      << error;
+  EXPECT_EQ(Export(folder.path(), "Student"),
+            "Student ID,Name,Address,Address 2,Telephone,Guardian,Guardian Telephone\r\n"
+            "S1,Bob,,,,,\r\nS2,Ann,,,555,,\r\n");
+}
+
+// A bytes field is written whole, zero bytes at its end included; a blank one is empty.
+TEST(ToolsExport, BytesFieldInBase64) {
+  TempFolder folder;
+  TableData t;
+  t.fields.push_back(MakeField("Raw", kFieldBytes, 4));
+  LayOutFields(t);
+  t.records = {0x01, 0x02, 0x00, 0x00, 0, 0, 0, 0};
+  ASSERT_EQ(WriteTableFile(folder / "RAW.DB", t), kEngineOk);
+  // (a lone empty field is quoted, so that the row is no empty line)
+  EXPECT_EQ(Export(folder.path(), "Raw"), "Raw\r\nAQIAAA==\r\n\"\"\r\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 
 #include "tools/school_tables_values.h"
 
@@ -37,6 +39,15 @@ TEST(ToolsValues, NumbersInShortestExactForm) {
   EXPECT_EQ(FormatNumberValue(42), "42");
   EXPECT_EQ(FormatNumberValue(1e21), "1e+21");
   EXPECT_EQ(FormatNumberValue(0.30000000000000004), "0.30000000000000004");
+}
+
+// The test vectors of RFC 4648, and bytes above 127.
+TEST(ToolsValues, Base64) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},        {"f", "Zg=="},          {"fo", "Zm8="},
+      {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}, {std::string("\xFF\x00\xFE", 3), "/wD+"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(FormatBase64(bytes), text) << text;
 }
 
 }  // namespace

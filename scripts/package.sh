@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Builds the Debian package from the programs alone (no test framework needed: the build
+# runs as if GoogleTest were missing) into build-package/, and checks what it declares.
+# With --try-install (as root, on a machine where installing is fine) it also installs the
+# package with dpkg, runs the installed programs and removes it again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+BUILD_DIR=${BUILD_DIR:-build-package}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DSR_WERROR=ON >/dev/null
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
+(cd "$BUILD_DIR" && cpack -G DEB >/dev/null)
+deb=$(ls "$BUILD_DIR"/*.deb)
+echo "package: $deb"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "depends: $depends"
+case "$depends" in *libncursesw6*) ;; *) echo "the package does not declare ncursesw" >&2; exit 1 ;; esac
+contents=$(dpkg-deb -c "$deb")
+for path in usr/bin/database_reports usr/bin/attendance_reports usr/bin/school_tables \
+  usr/share/man/man1/database_reports.1 usr/share/man/man1/attendance_reports.1 \
+  usr/share/man/man1/school_tables.1 usr/share/school_reports/PRINTER.LIB; do
+  grep -q "\./$path" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+done
+
+if [ "${1:-}" = "--try-install" ]; then
+  name=$(dpkg-deb -f "$deb" Package)
+  dpkg -i "$deb" >/dev/null
+  for program in database_reports attendance_reports school_tables; do
+    "/usr/bin/$program" --version
+  done
+  man -w school_tables >/dev/null
+  dpkg -r "$name" >/dev/null
+  for program in database_reports attendance_reports school_tables; do
+    [ ! -e "/usr/bin/$program" ] || { echo "dpkg -r left /usr/bin/$program" >&2; exit 1; }
+  done
+  [ ! -e /usr/share/school_reports ] || { echo "dpkg -r left /usr/share/school_reports" >&2; exit 1; }
+  echo "installed and removed cleanly"
+fi

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# install_tree.sh BUILD_DIR VERSION: installs the build into a temporary prefix and checks
+# what a user of the installed programs gets: the three programs in bin/ answering --help
+# and --version, a manual page for each that man reads without a warning, the printer
+# library in share/, and school_tables printer-lib working from an unrelated folder.
+set -euo pipefail
+build=$1
+version=$2
+work=$(mktemp -d "$build/install_test.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+prefix="$work/prefix"
+fail() { echo "install_tree: $*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for program in database_reports attendance_reports school_tables; do
+  [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
+  out=$("$prefix/bin/$program" --version) || fail "$program --version failed"
+  [ "$out" = "$program $version" ] || fail "$program --version says \"$out\""
+  "$prefix/bin/$program" --help | grep -q "usage: $program" || fail "$program --help"
+  code=0
+  "$prefix/bin/$program" --no-such-option >/dev/null 2>"$work/err" || code=$?
+  [ "$code" = 2 ] || fail "$program --no-such-option exits with $code, not 2"
+  grep -q "^$program: .*--no-such-option" "$work/err" || fail "$program names no unknown option"
+  page="$prefix/share/man/man1/$program.1"
+  [ -f "$page" ] || fail "no manual page $page"
+  grep -q "$version" "$page" || fail "$page does not carry version $version"
+  for section in NAME SYNOPSIS OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
+    grep -q "^\.SH \"\?$section\"\?\$" "$page" || fail "$page has no $section section"
+  done
+  if command -v man >/dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns on $page: $warnings"
+  fi
+done
+for variable in LPT1 NO_COLOR TERM; do
+  grep -q "$variable" "$prefix/share/man/man1/database_reports.1" || fail "no $variable"
+done
+
+library="$prefix/share/school_reports/PRINTER.LIB"
+[ -s "$library" ] || fail "no $library"
+
+# printer-lib from a folder far from the build: the same library as the installed one, and
+# a second run keeps it unless told to replace it.
+mkdir "$work/school"
+(cd "$work/school" && "$prefix/bin/school_tables" printer-lib >/dev/null) ||
+  fail "printer-lib failed in an unrelated folder"
+cmp -s "$work/school/PRINTER.LIB" "$library" || fail "printer-lib wrote another library"
+if (cd "$work/school" && "$prefix/bin/school_tables" printer-lib 2>/dev/null); then
+  fail "printer-lib overwrote an existing PRINTER.LIB"
+fi
+(cd "$work/school" && "$prefix/bin/school_tables" printer-lib --replace >/dev/null) ||
+  fail "printer-lib --replace failed"
+echo "install_tree: ok"
