@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 #include <string>
 
 #include "base/text.h"
@@ -106,11 +107,23 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
   return 0;
 }
 
+std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const char* term) {
+  const char* const hint = " (--report NAME runs a report without the screen)";
+  if (!inputIsTerminal && !outputIsTerminal)
+    return std::string("standard input and output are not a terminal") + hint;
+  if (!inputIsTerminal) return std::string("standard input is not a terminal") + hint;
+  if (!outputIsTerminal) return std::string("standard output is not a terminal") + hint;
+  if (term == nullptr || *term == '\0') return "cannot use this terminal (TERM is not set)";
+  return std::string("cannot use this terminal (TERM=") + term + " is not known here)";
+}
+
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
   static TerminalBackend terminal;
   if (!terminal.Start()) {
-    std::fprintf(stderr, "%s: cannot use this terminal (is TERM set?)\n",
-                 program_invocation_short_name);
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
+                                 std::getenv("TERM"))
+                     .c_str());
     return 1;
   }
   KitOpen(terminal);

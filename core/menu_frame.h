@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <type_traits>
 
 #include "kit/menu_bar.h"
@@ -51,6 +52,10 @@ std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine);
 
 // The item-change callback: the current item's help text, padded to the help line's width.
 void ShowItemHelp(const MenuItem* current, MenuBar& menu);
+
+// Why the terminal could not be taken, for the one line on standard error: input or output
+// that is not a terminal, TERM unset, or a TERM the terminal database does not know.
+std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const char* term);
 
 // Runs the program from start-up to its exit code: 0 after " Main Menu ", 1 when the menu or
 // the help line cannot be built.

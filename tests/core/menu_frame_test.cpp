@@ -104,3 +104,23 @@ TEST_F(CoreMenuFrame, EscAndTheRightButtonAtTheBarChangeNothing) {
   EXPECT_EQ(Run(), 0);
   EXPECT_EQ(g_acted, (std::vector<MenuItemId>{5, 6}));
 }
+
+// The line on standard error when the terminal cannot be taken names the cause.
+TEST(MenuFrameTerminal, TheProblemNamesTheCause) {
+  const char* const hint = " (--report NAME runs a report without the screen)";
+  struct Case {
+    bool in, out;
+    const char* term;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {false, false, "xterm", std::string("standard input and output are not a terminal") + hint},
+      {false, true, "xterm", std::string("standard input is not a terminal") + hint},
+      {true, false, nullptr, std::string("standard output is not a terminal") + hint},
+      {true, true, nullptr, "cannot use this terminal (TERM is not set)"},
+      {true, true, "", "cannot use this terminal (TERM is not set)"},
+      {true, true, "vt999", "cannot use this terminal (TERM=vt999 is not known here)"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(TerminalProblem(c.in, c.out, c.term), c.expected) << c.in << c.out;
+}
