@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/reference_data.h"
+#include "core/start_up.h"
 #include "core/status.h"
 #include "kit/kit.h"
 #include "kit/screen.h"

@@ -1,7 +1,7 @@
 #include "output/options_items.h"
 
+#include "core/program_state.h"
 #include "output/printer_settings.h"
-#include "output/report_output.h"
 
 namespace {
 
@@ -20,13 +20,13 @@ constinit const ReportsMenuItems OptionsMenuItems{kOptionsItems, 5};
 bool ActOnOptionsItem(std::int32_t id) {
   switch (id) {
     case 1:
-      ReportDestination = Screen;
+      Program().ReportDestination = Destination::kScreen;
       return true;
     case 2:
-      ReportDestination = Printer;
+      Program().ReportDestination = Destination::kPrinter;
       return true;
     case 3:
-      ReportDestination = File;
+      Program().ReportDestination = Destination::kFile;
       return true;
     case 4:
       SelectPrinter();
