@@ -51,13 +51,13 @@ class ReportContext {
   // elsewhere, so the first sheet of a run never begins with an eject.
   void BeginPageHeader();
 
-  // Ends a section or a report: NewPage on the printer, SectionSeparator elsewhere.
+  // Ends a section or a report: NewPage on the printer, elsewhere the separator: an empty
+  // line, 80 characters of code 205 (the double horizontal line), an empty line.
   void EndSection();
 
-  // An empty line, 80 characters of code 205 (the double horizontal line), an empty line.
+ private:
   void SectionSeparator();
 
- private:
   Destination destination_;
   bool firstPage_ = true;
 };
