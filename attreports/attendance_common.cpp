@@ -1,126 +1,117 @@
 #include "attreports/attendance_common.h"
 
+#include <cassert>
 #include <string>
 
-#include "classsel/select_classes.h"
-#include "core/engine_table.h"
-#include "core/reference_data.h"
+#include "core/program_state.h"
 #include "core/status.h"
 #include "engine/engine.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
-
-std::int16_t CodeCounts[13] = {};
+#include "reports/report_frame.h"
 
 namespace {
 
-// The Attend table and its record buffer, open for the whole of one report run; the send
-// procedure and CountCodes both work on them.
-EngineTable g_attend;
-
 constexpr const char* kTitle = "Student Attendance for Current Grading Period    ";
+
+const std::vector<AttendanceCode>& Codes() {
+  const std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
+  assert(codes.size() <= kMaxAttendanceCodes && "one count column per code");
+  return codes;
+}
 
 }  // namespace
 
-int AttendanceCodeCount() {
-  const int n = AttendanceCodeTable.count;
-  if (n < 0) return 0;
-  return n > 12 ? 12 : n;
+std::size_t AttendanceCodeCount() {
+  return Codes().size();
 }
 
-void RunAttendanceReport(bool askForClasses, SortLessFunc less, SortReceiveProc receive) {
+void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
+                         const AttendanceLess& less, const AttendanceReceive& receive) {
   bool exists = false;
   EngineCheck(EngineTableExists("Attend", exists));
   if (!exists) {
     StatusMessage("No attendance file was found.");
     return;
   }
-  g_attend.Open("Attend");
-
-  const bool chosen = askForClasses ? SelectClasses(SelectedClasses) : true;
-  int classes = SelectedClasses.count;
-  if (classes > kMaxSelectedClasses) classes = kMaxSelectedClasses;
-  if (chosen && classes > 0) {
-    SortReportRecords(static_cast<std::uint16_t>(kAttendancePerClass * classes),
-                      kAttendanceSortRecordLength, &SendAttendance, less, receive);
-  }
-
-  g_attend.Close();
+  AttendanceRun run(report);
+  SelectedClassesData selected;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  assert(selected.classIds.size() <= kMaxSelectedClasses);
+  SortReportRecords<AttendanceSortRecord>(
+      static_cast<std::uint16_t>(kAttendancePerClass * selected.classIds.size()),
+      [&](SortedRecords<AttendanceSortRecord>& sort) { run.SendAttendance(selected, sort); }, less,
+      [&](SortedRecords<AttendanceSortRecord>& sorted) { receive(run, sorted); });
 }
 
-void SendAttendance() {
-  int classes = SelectedClasses.count;
-  if (classes > kMaxSelectedClasses) classes = kMaxSelectedClasses;
-  for (int c = 1; c <= classes; ++c) {
-    const ClassIdText& classId = SelectedClasses.classIds[c];
+void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
+                                   SortedRecords<AttendanceSortRecord>& sort) {
+  for (const ClassIdText& classId : selected.classIds) {
     AttendanceSortRecord record;
     record.classId = classId;
-    g_attend.ForEachRecordOfClass(classId, [&] {
-      record.studentId = g_attend.Field<9>(2);
+    attend_.ForEachRecordOfClass(classId, [&] {
+      record.studentId = attend_.Field<9>(2);
       record.name = LookUpStudentName(record.studentId);
-      return SortPut(&record);
+      return sort.Put(record);
     });
   }
 }
 
-bool CountCodes(const AttendanceSortRecord& record) {
-  for (auto& count : CodeCounts) count = 0;
-  g_attend.PutText(1, record.classId);
-  g_attend.PutText(2, record.studentId);
-  if (EngineSearchKey(g_attend.table, g_attend.record, 2, 0) != kEngineOk) return false;
-  g_attend.GetRecord();
+bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
+  counts_.fill(0);
+  attend_.PutText(1, record.classId);
+  attend_.PutText(2, record.studentId);
+  if (EngineSearchKey(attend_.table, attend_.record, 2, 0) != kEngineOk) return false;
+  attend_.GetRecord();
 
   // The codes are in ascending order, so one forward scan finds an entry's code or passes
   // the place where it would stand.
-  const int n = AttendanceCodeCount();
+  const std::vector<AttendanceCode>& codes = Codes();
+  const std::size_t n = codes.size();
   for (std::int16_t field = kFirstDayField; field <= kLastDayField; ++field) {
-    const LongText entry = g_attend.Field<255>(field);
+    const LongText entry = attend_.Field<255>(field);
     if (entry.empty()) continue;
-    int i = 1;
-    while (i <= n && CompareText(entry, AttendanceCodeTable.codes[i]) > 0) ++i;
-    if (i <= n && entry.view() == AttendanceCodeTable.codes[i].view()) ++CodeCounts[i];
+    std::size_t i = 0;
+    while (i < n && CompareText(entry, codes[i].code) > 0) ++i;
+    if (i < n && entry.view() == codes[i].code.view()) ++counts_[i];
   }
   return true;
 }
 
-void WriteAttendanceTitle() {
-  WriteTitleLines(kTitle);
-  WriteSchoolLine("School :  ", 36);
+void AttendanceRun::WriteCodeCounts() {
+  const std::size_t n = AttendanceCodeCount();
+  for (std::size_t i = 0; i < n; ++i) report.WriteRightAligned(std::to_string(counts_[i]), 4);
+  report.EndLine();
 }
 
-void WriteCodeHeading(std::string_view lead) {
-  const int n = AttendanceCodeCount();
-  WriteText(lead);
-  for (int i = 1; i <= n; ++i) WriteRightAligned(AttendanceCodeTable.codes[i], 4);
-  EndLine();
-  WriteRun('-', 30);
-  for (int i = 1; i <= n; ++i) WriteText(" ---");
-  EndLine();
+void WriteAttendanceTitle(ReportContext& report) {
+  WriteTitleLines(report, kTitle);
+  WriteSchoolLine(report, "School :  ", 36);
 }
 
-void WriteCodeCounts() {
-  const int n = AttendanceCodeCount();
-  for (int i = 1; i <= n; ++i) WriteRightAligned(std::to_string(CodeCounts[i]), 4);
-  EndLine();
+void WriteCodeHeading(ReportContext& report, std::string_view lead) {
+  report.Write(lead);
+  for (const AttendanceCode& code : Codes()) report.WriteRightAligned(code.code, 4);
+  report.EndLine();
+  report.WriteRun('-', 30);
+  for (std::size_t i = 0; i < AttendanceCodeCount(); ++i) report.Write(" ---");
+  report.EndLine();
 }
 
-bool CodeListOverflows() {
-  return ReportDestination == Printer && LineCount + AttendanceCodeCount() > 54;
+bool CodeListOverflows(const ReportContext& report) {
+  return report.OnPrinter() && report.lineCount + static_cast<int>(AttendanceCodeCount()) > 54;
 }
 
-void WriteCodeList() {
-  EndLine();
-  EndLine();
-  WriteText("Code  Present           Description");
-  EndLine();
-  WriteText("----  -------  ------------------------------");
-  EndLine();
-  const int n = AttendanceCodeCount();
-  for (int i = 1; i <= n; ++i) {
-    WriteText(" ");
-    WritePadded(AttendanceCodeTable.codes[i], 8);
-    WritePadded(AttendanceCodeTable.presentMarks[i], 6);
-    WriteText(AttendanceCodeTable.descriptions[i]);
-    EndLine();
+void WriteCodeList(ReportContext& report) {
+  report.EndLine();
+  report.EndLine();
+  report.Write("Code  Present           Description");
+  report.EndLine();
+  report.Write("----  -------  ------------------------------");
+  report.EndLine();
+  for (const AttendanceCode& code : Codes()) {
+    report.Write(" ");
+    report.WritePadded(code.code, 8);
+    report.WritePadded(code.presentMark, 6);
+    report.Write(code.description);
+    report.EndLine();
   }
 }

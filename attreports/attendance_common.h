@@ -3,11 +3,18 @@
 // and code lists that have one column per attendance code.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 #include "base/text.h"
-#include "kit/record_sort.h"
+#include "classsel/select_classes.h"
+#include "core/engine_table.h"
+#include "core/reference_data.h"
+#include "reports/record_sort.h"
+#include "reports/report_context.h"
 
 // The record handed to the sort: one per Attend record of a selected class.
 struct AttendanceSortRecord {
@@ -18,8 +25,6 @@ struct AttendanceSortRecord {
 static_assert(sizeof(AttendanceSortRecord) == 54, "the sort record is 54 bytes");
 static_assert(alignof(AttendanceSortRecord) == 1, "the sort record has no padding");
 
-inline constexpr std::uint16_t kAttendanceSortRecordLength = sizeof(AttendanceSortRecord);
-
 // The sort takes at most this many records for each selected class.
 inline constexpr int kAttendancePerClass = 45;
 
@@ -27,42 +32,62 @@ inline constexpr int kAttendancePerClass = 45;
 inline constexpr std::int16_t kFirstDayField = 3;
 inline constexpr std::int16_t kLastDayField = 46;
 
-// Days counted under each entry of AttendanceCodeTable (1..12) for the record being written.
-extern std::int16_t CodeCounts[13];
+// One run of an attendance report: the report it writes, the Attend table open for the whole
+// run, the class being written and the day counts of the record being written.
+class AttendanceRun {
+ public:
+  explicit AttendanceRun(ReportContext& report) : report(report), attend_("Attend") {}
 
-// The number of valid entries of AttendanceCodeTable, 0 to 12.
-int AttendanceCodeCount();
+  ReportContext& report;
+  CurrentClassData currentClass;
 
-// The body of both reports once the stream is open. When the Attend table is missing it shows
-// "No attendance file was found." and writes nothing. Otherwise it opens the table and a
-// record buffer, chooses the classes into SelectedClasses (when askForClasses; else the
-// caller has set them), and when there is at least one class sorts the Attend records of
+  // Fills the counts from the record's Attend record; false when that record is not found.
+  // Blank day entries and codes missing from AttendanceCodeTable count nowhere.
+  bool CountCodes(const AttendanceSortRecord& record);
+
+  // Days counted under each entry of AttendanceCodeTable, in its order.
+  const std::array<std::int16_t, kMaxAttendanceCodes>& Counts() const { return counts_; }
+
+  // Each count right-aligned in 4; ends the line.
+  void WriteCodeCounts();
+
+  // One record per Attend record of each selected class, in the order of the selection, with
+  // the student's name looked up.
+  void SendAttendance(const SelectedClassesData& selected,
+                      SortedRecords<AttendanceSortRecord>& sort);
+
+ private:
+  EngineTable attend_;
+  std::array<std::int16_t, kMaxAttendanceCodes> counts_{};
+};
+
+using AttendanceLess =
+    std::function<bool(const AttendanceSortRecord& a, const AttendanceSortRecord& b)>;
+using AttendanceReceive =
+    std::function<void(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sorted)>;
+
+// The body of both reports on an open run. When the Attend table is missing it shows "No
+// attendance file was found." and writes nothing. Otherwise it opens the table, takes the
+// classes from choice (Cancel or an empty choice writes nothing), sorts the Attend records of
 // the selected classes (at most 45 per class, "Error sorting" past that and nothing written)
-// with less and hands them to receive; then closes the buffer and the table.
-void RunAttendanceReport(bool askForClasses, SortLessFunc less, SortReceiveProc receive);
+// by less and hands them to receive; then closes the table.
+void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
+                         const AttendanceLess& less, const AttendanceReceive& receive);
 
-// The send procedure: one record per Attend record of each selected class, in the order of
-// SelectedClasses, with the student's name looked up.
-void SendAttendance();
-
-// Fills CodeCounts from the record's Attend record; false when that record is not found.
-// Blank day entries and codes missing from AttendanceCodeTable count nowhere.
-bool CountCodes(const AttendanceSortRecord& record);
+// The number of entries of AttendanceCodeTable, 0 to 12.
+std::size_t AttendanceCodeCount();
 
 // The report title with AsOfLine, two empty lines, and the school line when there is a
 // school name.
-void WriteAttendanceTitle();
+void WriteAttendanceTitle(ReportContext& report);
 
 // The column heading: lead (30 characters) and each code right-aligned in 4, then the dash
 // line: 30 dashes and " ---" for each code.
-void WriteCodeHeading(std::string_view lead);
-
-// Each entry of CodeCounts right-aligned in 4; ends the line.
-void WriteCodeCounts();
+void WriteCodeHeading(ReportContext& report, std::string_view lead);
 
 // True on the printer when a code list would not fit the rest of the sheet.
-bool CodeListOverflows();
+bool CodeListOverflows(const ReportContext& report);
 
 // The code list: two empty lines, its heading and dash line, and one line per code (code from
 // column 2, present mark in column 10, description from column 16).
-void WriteCodeList();
+void WriteCodeList(ReportContext& report);

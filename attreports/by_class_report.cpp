@@ -1,74 +1,65 @@
 #include "attreports/by_class_report.h"
 
-#include "attreports/attendance_common.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 
 namespace {
 
-void ByClassBody() {
-  RunAttendanceReport(true, &ByClassLess, &PrintByClass);
+void ByClassHeader(AttendanceRun& run) {
+  run.report.lineCount = 10;
+  WriteAttendanceTitle(run.report);
+  WriteClassLines(run.report, run.currentClass);
+  WriteCodeHeading(run.report, "           Student            ");
+}
+
+// The code list that closes a section, on a sheet of its own when it would not fit; then
+// NewPage on the printer and the section separator elsewhere.
+void ByClassCodeLegend(ReportContext& report) {
+  if (CodeListOverflows(report)) {
+    report.NewPage();
+    report.lineCount = 0;
+  }
+  WriteCodeList(report);
+  report.EndSection();
+}
+
+void PrintByClass(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sorted) {
+  ReportContext& report = run.report;
+  ClassIdText previousClassId;
+  // A run starts on a fresh sheet, whatever count the run's context holds.
+  report.lineCount = 0;
+
+  AttendanceSortRecord record;
+  while (sorted.Get(record)) {
+    if (record.classId.view() != previousClassId.view()) {
+      report.BeginSection([&report] { ByClassCodeLegend(report); });
+      run.currentClass = LookUpClass(record.classId);
+      ByClassHeader(run);
+      previousClassId = record.classId;
+    }
+    if (!run.CountCodes(record)) continue;
+    report.WritePadded(record.name, 30);
+    run.WriteCodeCounts();
+    ++report.lineCount;
+  }
+
+  ByClassCodeLegend(report);
 }
 
 }  // namespace
 
 void AttendanceByClassReport() {
-  RunReport(&ByClassBody);
+  RunReport(Program().ReportDestination,
+            [](ReportContext& report) { WriteAttendanceByClass(report, ClassChoice::AskUser()); });
 }
 
-void AttendanceByClassForSelected() {
-  RunAttendanceReport(false, &ByClassLess, &PrintByClass);
+void WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice) {
+  RunAttendanceReport(report, choice, ByClassLess, PrintByClass);
 }
 
-bool ByClassLess(const void* a, const void* b) {
-  const auto& x = *static_cast<const AttendanceSortRecord*>(a);
-  const auto& y = *static_cast<const AttendanceSortRecord*>(b);
-  const int byClass = CompareText(x.classId, y.classId);
+bool ByClassLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b) {
+  const int byClass = CompareText(a.classId, b.classId);
   if (byClass != 0) return byClass < 0;
-  return CompareText(x.name, y.name) < 0;
-}
-
-void ByClassHeader() {
-  LineCount = 10;
-  WriteAttendanceTitle();
-  WriteClassLines();
-  WriteCodeHeading("           Student            ");
-}
-
-void PrintByClass() {
-  ClassIdText previousClassId;
-  FirstPage = true;
-  // A run starts on a fresh sheet: the count left by an earlier report must not push the code
-  // list of a report without sections onto a second sheet.
-  LineCount = 0;
-
-  AttendanceSortRecord record;
-  while (SortGet(&record)) {
-    if (record.classId.view() != previousClassId.view()) {
-      if (FirstPage) {
-        FirstPage = false;
-      } else {
-        ByClassCodeLegend();
-      }
-      LookUpClass(record.classId);
-      ByClassHeader();
-      previousClassId = record.classId;
-    }
-    if (!CountCodes(record)) continue;
-    WritePadded(record.name, 30);
-    WriteCodeCounts();
-    ++LineCount;
-  }
-
-  ByClassCodeLegend();
-}
-
-void ByClassCodeLegend() {
-  if (CodeListOverflows()) {
-    NewPage();
-    LineCount = 0;
-  }
-  WriteCodeList();
-  EndSection();
+  return CompareText(a.name, b.name) < 0;
 }

@@ -1,24 +1,20 @@
 // Attendance by class: for each selected class with attendance records, a class header, one
 // line per student by name with the days under each attendance code, and the code list.
+// The header of a class never ejects a page: the code list that closed the previous section
+// has done so on the printer. A code list that would not fit the sheet goes on a sheet of
+// its own.
 #pragma once
 
-// The menu action of " By Class ": opens the stream, asks for the classes, writes the
-// report, closes the stream and, on the screen, shows it.
+#include "attreports/attendance_common.h"
+#include "classsel/select_classes.h"
+#include "reports/report_context.h"
+
+// The menu action of " By Class ": asks for the classes and writes the report to the current
+// destination.
 void AttendanceByClassReport();
 
-// The report on the classes already in SelectedClasses, written to the open stream.
-void AttendanceByClassForSelected();
+// The report on an open run, over the classes that choice gives.
+void WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice);
 
-// Less function of the sort: by class ID, then by name; the student ID plays no part.
-bool ByClassLess(const void* a, const void* b);
-
-// Receive procedure of the sort: one section per class, each closed by its code list.
-void PrintByClass();
-
-// The header of the class in CurrentClass. It never ejects a page: the code list that closed
-// the previous section has done so on the printer.
-void ByClassHeader();
-
-// The code list that closes a section, on a sheet of its own when it would not fit; then
-// NewPage on the printer and the section separator elsewhere.
-void ByClassCodeLegend();
+// The order of the sort: by class ID, then by name; the student ID plays no part.
+bool ByClassLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b);

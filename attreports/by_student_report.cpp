@@ -1,78 +1,74 @@
 #include "attreports/by_student_report.h"
 
-#include "attreports/attendance_common.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "core/program_state.h"
+#include "reports/report_frame.h"
 
 namespace {
-
-void ByStudentBody() {
-  RunAttendanceReport(true, &ByStudentLess, &PrintByStudent);
-}
 
 // Class lines after this many lines of a printed page go to the next page.
 constexpr std::int16_t kByStudentPageLimit = 59;
 
+// One page header: a page eject first on the printer for every header after the first.
+void ByStudentPageHeader(ReportContext& report) {
+  report.BeginPageHeader();
+  report.lineCount = 8;
+  WriteAttendanceTitle(report);
+  report.EndLine();
+  report.EndLine();
+  WriteCodeHeading(report, "     Student and Classes      ");
+}
+
+void ByStudentCodeLegend(ReportContext& report) {
+  if (CodeListOverflows(report)) ByStudentPageHeader(report);
+  WriteCodeList(report);
+  report.EndSection();
+}
+
+void PrintByStudent(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sorted) {
+  ReportContext& report = run.report;
+  IdText previousStudentId;
+  ByStudentPageHeader(report);
+
+  AttendanceSortRecord record;
+  while (sorted.Get(record)) {
+    if (record.studentId.view() != previousStudentId.view()) {
+      report.EndLine();
+      report.Write(record.name);
+      report.EndLine();
+      previousStudentId = record.studentId;
+      report.lineCount += 2;
+    }
+    if (!run.CountCodes(record)) continue;
+    if (report.OnPrinter() && report.lineCount > kByStudentPageLimit) {
+      ByStudentPageHeader(report);
+      report.EndLine();
+      report.Write(record.name);
+      report.Write(" (continued)");
+      report.EndLine();
+    }
+    report.WriteRun(' ', 9);
+    report.WritePadded(record.classId, 21);
+    run.WriteCodeCounts();
+    ++report.lineCount;
+  }
+
+  ByStudentCodeLegend(report);
+}
+
 }  // namespace
 
 void AttendanceByStudentReport() {
-  RunReport(&ByStudentBody);
+  RunReport(Program().ReportDestination, [](ReportContext& report) {
+    WriteAttendanceByStudent(report, ClassChoice::AskUser());
+  });
 }
 
-void AttendanceByStudentForSelected() {
-  RunAttendanceReport(false, &ByStudentLess, &PrintByStudent);
+void WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice) {
+  RunAttendanceReport(report, choice, ByStudentLess, PrintByStudent);
 }
 
-bool ByStudentLess(const void* a, const void* b) {
-  const auto& x = *static_cast<const AttendanceSortRecord*>(a);
-  const auto& y = *static_cast<const AttendanceSortRecord*>(b);
-  const int byName = CompareText(x.name, y.name);
+bool ByStudentLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b) {
+  const int byName = CompareText(a.name, b.name);
   if (byName != 0) return byName < 0;
-  return CompareText(x.classId, y.classId) < 0;
-}
-
-void ByStudentPageHeader() {
-  BeginPageHeader();
-  LineCount = 8;
-  WriteAttendanceTitle();
-  EndLine();
-  EndLine();
-  WriteCodeHeading("     Student and Classes      ");
-}
-
-void PrintByStudent() {
-  IdText previousStudentId;
-  FirstPage = true;
-  ByStudentPageHeader();
-
-  AttendanceSortRecord record;
-  while (SortGet(&record)) {
-    if (record.studentId.view() != previousStudentId.view()) {
-      EndLine();
-      WriteText(record.name);
-      EndLine();
-      previousStudentId = record.studentId;
-      LineCount += 2;
-    }
-    if (!CountCodes(record)) continue;
-    if (ReportDestination == Printer && LineCount > kByStudentPageLimit) {
-      ByStudentPageHeader();
-      EndLine();
-      WriteText(record.name);
-      WriteText(" (continued)");
-      EndLine();
-    }
-    WriteRun(' ', 9);
-    WritePadded(record.classId, 21);
-    WriteCodeCounts();
-    ++LineCount;
-  }
-
-  ByStudentCodeLegend();
-}
-
-void ByStudentCodeLegend() {
-  if (CodeListOverflows()) ByStudentPageHeader();
-  WriteCodeList();
-  EndSection();
+  return CompareText(a.classId, b.classId) < 0;
 }

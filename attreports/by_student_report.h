@@ -1,24 +1,19 @@
 // Attendance by student: every student with an attendance record in the selected classes, by
 // name, one line per class with the days under each attendance code, under one running page
-// header; closed by the code list.
+// header; closed by the code list, which goes on a new page with the full header when it
+// would not fit the sheet.
 #pragma once
 
-// The menu action of " By Student ": opens the stream, asks for the classes, writes the
-// report, closes the stream and, on the screen, shows it.
+#include "attreports/attendance_common.h"
+#include "classsel/select_classes.h"
+#include "reports/report_context.h"
+
+// The menu action of " By Student ": asks for the classes and writes the report to the
+// current destination.
 void AttendanceByStudentReport();
 
-// The report on the classes already in SelectedClasses, written to the open stream.
-void AttendanceByStudentForSelected();
+// The report on an open run, over the classes that choice gives.
+void WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice);
 
-// Less function of the sort: by name, then by class ID; the student ID plays no part.
-bool ByStudentLess(const void* a, const void* b);
-
-// Receive procedure of the sort: the header, the name and class lines, the code list.
-void PrintByStudent();
-
-// One page header: a page eject first on the printer for every header after the first.
-void ByStudentPageHeader();
-
-// The closing code list, on a new page with the full header when it would not fit the sheet;
-// then NewPage on the printer and the section separator elsewhere.
-void ByStudentCodeLegend();
+// The order of the sort: by name, then by class ID; the student ID plays no part.
+bool ByStudentLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b);

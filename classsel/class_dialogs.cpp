@@ -1,5 +1,6 @@
 #include "classsel/class_dialogs.h"
 
+#include "classsel/pick_command_set.h"
 #include "core/status.h"
 #include "kit/colors.h"
 #include "kit/kit.h"
@@ -70,7 +71,7 @@ std::unique_ptr<Dialog> BuildClassPickDialog(PickList& pickList, std::uint16_t& 
 }
 
 CommandCode RunClassDialog(Dialog& dialog) {
-  dialog.SetCommandSet(PickCommandSet);
+  dialog.SetCommandSet(PickCommandSet());
   CommandCode c = kCmdError;
   do {
     c = dialog.Process();

@@ -1,17 +1,17 @@
 #include "classsel/select_classes.h"
 
+#include <cassert>
 #include <memory>
 #include <vector>
 
 #include "classsel/class_dialogs.h"
 #include "classsel/partial_class_id.h"
+#include "classsel/pick_command_set.h"
 #include "core/status.h"
 #include "engine/engine.h"
 #include "kit/kit.h"
 #include "kit/pick_list.h"
 #include "kit/string_list.h"
-
-SelectedClassesData SelectedClasses;
 
 namespace {
 
@@ -20,11 +20,6 @@ constexpr int kMatchingListSize = 100;
 
 // The search text, kept between the retries of one selection.
 PartialIdText PartialClassId;
-
-void ClearSelection(SelectedClassesData& r) {
-  r.count = 0;
-  for (ClassIdText& id : r.classIds) id.Clear();
-}
 
 // The Class table and its record buffer, open for the length of one selection.
 class ClassTable {
@@ -71,8 +66,7 @@ class ClassTable {
 };
 
 void SelectOne(SelectedClassesData& r, std::string_view id) {
-  r.classIds[1] = id;
-  r.count = 1;
+  r.classIds.assign(1, ClassIdText(id));
 }
 
 // The list of candidate IDs; nullptr after the component error when it cannot be made.
@@ -128,22 +122,22 @@ bool PickClasses(const StringList& list, SelectedClassesData& r) {
     return false;
   }
   CommandCode last = RunClassDialog(*dialog);
-  while (last == kCmdSelect && pickList->MarkedCount() > kMaxSelectedClasses) {
+  while (last == kCmdSelect &&
+         static_cast<std::size_t>(pickList->MarkedCount()) > kMaxSelectedClasses) {
     StatusMessage(kTooManyClassesMessage);
     last = RunClassDialog(*dialog);
   }
   if (last != kCmdSelect) return false;
-  for (const int index : pickList->MarkedItems()) {
-    ++r.count;
-    r.classIds[r.count] = list.At(index);
-  }
+  for (const int index : pickList->MarkedItems()) r.classIds.emplace_back(list.At(index));
+  assert(r.classIds.size() <= kMaxSelectedClasses);
   return true;
 }
 
 }  // namespace
 
 bool SelectClasses(SelectedClassesData& r) {
-  ClearSelection(r);
+  r.classIds.clear();
+  const PickCommandScope pickCommands;
   bool exists = false;
   EngineCheck(EngineTableExists("Class", exists));
   if (!exists) return false;
@@ -158,7 +152,7 @@ bool SelectClasses(SelectedClassesData& r) {
   }
 
   std::unique_ptr<StringList> list;
-  if (n <= kMaxSelectedClasses) {
+  if (n <= static_cast<std::int32_t>(kMaxSelectedClasses)) {
     list = CreateClassIdList(kAllClassesListSize);
     if (!list) return false;
     if (!table.CollectClassIds(*list, [](std::string_view) { return true; })) {
@@ -174,4 +168,11 @@ bool SelectClasses(SelectedClassesData& r) {
     }
   }
   return PickClasses(*list, r);
+}
+
+bool ClassChoice::Choose(SelectedClassesData& r) const {
+  if (!given_) return SelectClasses(r);
+  assert(given_->classIds.size() <= kMaxSelectedClasses);
+  r = *given_;
+  return true;
 }

@@ -2,20 +2,34 @@
 // classes for up to 50, and a search by the beginning of the ID first when there are more.
 #pragma once
 
-#include <cstdint>
+#include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "base/text.h"
 
-inline constexpr int kMaxSelectedClasses = 50;
+inline constexpr std::size_t kMaxSelectedClasses = 50;
 
 struct SelectedClassesData {
-  std::int16_t count = 0;                      // 0 to 50
-  Text<12> classIds[kMaxSelectedClasses + 1];  // entries 1..count, as stored in the Class table
+  std::vector<ClassIdText> classIds;  // at most 50, as stored in the Class table, in list order
 };
 
-// The record the reports over selected classes walk.
-extern SelectedClassesData SelectedClasses;
-
-// Clears r first. True when the caller goes on with r's classes (r may still hold 0 when the
-// user confirmed without marking any); false when there is nothing to report.
+// Clears r first. True when the caller goes on with r's classes (r may still hold none when
+// the user confirmed without marking any); false when there is nothing to report.
 bool SelectClasses(SelectedClassesData& r);
+
+// How a report over selected classes gets its classes, once it knows it has something to
+// report: asked of the user (SelectClasses), or given beforehand.
+class ClassChoice {
+ public:
+  static ClassChoice AskUser() { return ClassChoice(std::nullopt); }
+  static ClassChoice Given(SelectedClassesData classes) { return ClassChoice(std::move(classes)); }
+
+  // Fills r as SelectClasses does; true when the report goes on with r's classes.
+  bool Choose(SelectedClassesData& r) const;
+
+ private:
+  explicit ClassChoice(std::optional<SelectedClassesData> given) : given_(std::move(given)) {}
+  std::optional<SelectedClassesData> given_;
+};

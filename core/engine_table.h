@@ -1,9 +1,10 @@
 // A table and a record buffer on it, opened and closed together, with the reads the reports
 // and lookups make of it. Every engine result goes through EngineCheck, except those of the
 // key searches and the moves to the first and next record, which tell whether there is a
-// (further) record.
+// (further) record. A table still open when its owner goes is closed by the destructor.
 #pragma once
 
+#include <cassert>
 #include <cstdint>
 #include <string_view>
 
@@ -16,7 +17,14 @@ struct EngineTable {
   RecordHandle record = 0;
   bool open = false;
 
+  EngineTable() = default;
+  explicit EngineTable(std::string_view name) { Open(name); }
+  ~EngineTable() { Close(); }
+  EngineTable(const EngineTable&) = delete;
+  EngineTable& operator=(const EngineTable&) = delete;
+
   void Open(std::string_view name) {
+    assert(!open && "a table is opened once before it is closed");
     EngineCheck(EngineOpenTable(name, table, 0, false));
     EngineCheck(EngineOpenRecordBuffer(table, record));
     open = true;

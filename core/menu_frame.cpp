@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "core/reference_data.h"
+#include "core/start_up.h"
 #include "core/status.h"
 #include "kit/backend/terminal_backend.h"
 #include "kit/kit.h"

@@ -1,17 +1,13 @@
 #include "core/reference_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 
 #include "core/engine_table.h"
+#include "core/program_state.h"
 #include "core/status.h"
 #include "engine/engine.h"
-
-SchoolHeaderData SchoolHeader;
-GradeTableData GradeTable;
-AttendanceCodeTableData AttendanceCodeTable;
-CurrentClassData CurrentClass;
-Text<18> AsOfLine;
 
 namespace {
 
@@ -24,8 +20,7 @@ bool TableExists(std::string_view name) {
 Text<31> LookUpName(std::string_view table, std::string_view id) {
   Text<31> answer;
   if (!TableExists(table)) return answer;
-  EngineTable t;
-  t.Open(table);
+  EngineTable t(table);
   if (t.SearchFirstKey(id)) {
     t.GetRecord();
     answer = t.Field<31>(2);
@@ -39,7 +34,7 @@ Text<31> LookUpName(std::string_view table, std::string_view id) {
 void BuildAsOfLineFor(int year, int month, int day) {
   char line[32];
   std::snprintf(line, sizeof line, "(As of %02d/%02d/%04d)", month % 100, day % 100, year % 10000);
-  AsOfLine = line;
+  Program().AsOfLine = line;
 }
 
 void BuildAsOfLine() {
@@ -50,62 +45,49 @@ void BuildAsOfLine() {
 }
 
 void ReadSchoolHeader() {
-  SchoolHeader = SchoolHeaderData{};
+  SchoolHeaderData& header = Program().SchoolHeader;
+  header = SchoolHeaderData{};
   if (!TableExists("School")) return;
-  EngineTable t;
-  t.Open("School");
+  EngineTable t("School");
   if (t.First()) {
     t.GetRecord();
-    SchoolHeader.schoolName = t.Field<30>(1);
-    SchoolHeader.line2 = t.Field<30>(2);
-    SchoolHeader.line3 = t.Field<30>(3);
-    SchoolHeader.line4 = t.Field<24>(4);
-    SchoolHeader.schoolYear = t.Field<9>(5);
+    header.schoolName = t.Field<30>(1);
+    header.line2 = t.Field<30>(2);
+    header.line3 = t.Field<30>(3);
+    header.line4 = t.Field<24>(4);
+    header.schoolYear = t.Field<9>(5);
   }
   t.Close();
 }
 
 void ReadGradeTable() {
-  GradeTable = GradeTableData{};
+  std::vector<GradeEntry>& grades = Program().GradeTable.entries;
+  grades.clear();
   if (!TableExists("LGrades")) return;
-  // The slots are filled from 15 downwards and then moved to the bottom, so that the table
-  // ends in the reverse of the key order.
-  int slot = 16;
-  EngineTable t;
-  t.Open("LGrades");
-  for (bool more = t.First(); more && slot > 1; more = t.Next()) {
-    --slot;
+  // The first 15 records, kept in the reverse of the key order.
+  EngineTable t("LGrades");
+  for (bool more = t.First(); more && grades.size() < kMaxGrades; more = t.Next()) {
     t.GetRecord();
-    EngineCheck(EngineGetShort(t.record, 1, GradeTable.values[slot]));
-    GradeTable.letters[slot] = t.Field<3>(2);
-    GradeTable.descriptions[slot] = t.Field<30>(3);
+    GradeEntry entry;
+    EngineCheck(EngineGetShort(t.record, 1, entry.value));
+    entry.letter = t.Field<3>(2);
+    entry.description = t.Field<30>(3);
+    grades.push_back(entry);
   }
   t.Close();
-  int k = 0;
-  for (int s = slot; s <= 15; ++s) {
-    ++k;
-    GradeTable.values[k] = GradeTable.values[s];
-    GradeTable.letters[k] = GradeTable.letters[s];
-    GradeTable.descriptions[k] = GradeTable.descriptions[s];
-  }
-  GradeTable.count = static_cast<std::int16_t>(k);
+  std::reverse(grades.begin(), grades.end());
 }
 
 void ReadAttendanceCodes() {
-  AttendanceCodeTable = AttendanceCodeTableData{};
+  std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
+  codes.clear();
   if (!TableExists("AttCodes")) return;
-  int i = 0;
-  EngineTable t;
-  t.Open("AttCodes");
-  for (bool more = t.First(); more && i < 12; more = t.Next()) {
-    ++i;
+  EngineTable t("AttCodes");
+  for (bool more = t.First(); more && codes.size() < kMaxAttendanceCodes; more = t.Next()) {
     t.GetRecord();
-    AttendanceCodeTable.codes[i] = t.Field<3>(1);
-    AttendanceCodeTable.presentMarks[i] = t.Field<1>(2);
-    AttendanceCodeTable.descriptions[i] = t.Field<30>(3);
+    codes.push_back(AttendanceCode{t.Field<3>(1), t.Field<1>(2), t.Field<30>(3)});
   }
   t.Close();
-  AttendanceCodeTable.count = static_cast<std::int16_t>(i);
 }
 
 Text<31> LookUpTeacherName(std::string_view teacherId) {
@@ -116,19 +98,21 @@ Text<31> LookUpStudentName(std::string_view studentId) {
   return LookUpName("Student", studentId);
 }
 
-void LookUpClass(std::string_view classId) {
-  CurrentClass = CurrentClassData{};
-  if (!TableExists("Class")) return;
-  EngineTable t;
-  t.Open("Class");
-  if (t.SearchFirstKey(classId)) {
-    t.GetRecord();
-    CurrentClass.classId = t.Field<12>(1);
-    CurrentClass.subject = t.Field<30>(2);
-    CurrentClass.schedule = t.Field<30>(3);
-    CurrentClass.location = t.Field<30>(4);
-    CurrentClass.teacherId = t.Field<9>(5);
+CurrentClassData LookUpClass(std::string_view classId) {
+  CurrentClassData found;
+  if (!TableExists("Class")) return found;
+  {
+    EngineTable t("Class");
+    if (t.SearchFirstKey(classId)) {
+      t.GetRecord();
+      found.classId = t.Field<12>(1);
+      found.subject = t.Field<30>(2);
+      found.schedule = t.Field<30>(3);
+      found.location = t.Field<30>(4);
+      found.teacherId = t.Field<9>(5);
+    }
+    t.Close();
   }
-  t.Close();
-  CurrentClass.teacherName = LookUpTeacherName(CurrentClass.teacherId);
+  found.teacherName = LookUpTeacherName(found.teacherId);
+  return found;
 }

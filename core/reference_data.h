@@ -3,8 +3,10 @@
 // open table and record buffer are never disturbed.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "base/text.h"
 
@@ -16,18 +18,27 @@ struct SchoolHeaderData {
   Text<9> schoolYear;
 };
 
+inline constexpr std::size_t kMaxGrades = 15;
+inline constexpr std::size_t kMaxAttendanceCodes = 12;
+
+struct GradeEntry {
+  std::int16_t value = 0;
+  Text<3> letter;
+  Text<30> description;
+};
+
 struct GradeTableData {
-  std::int16_t count = 0;  // entries 1..count are valid
-  Text<3> letters[16];      // index 0 unused, slots 1..15
-  std::int16_t values[16] = {};
-  Text<30> descriptions[16];
+  std::vector<GradeEntry> entries;  // at most kMaxGrades, in the reverse of the key order
+};
+
+struct AttendanceCode {
+  Text<3> code;
+  Text<1> presentMark;
+  Text<30> description;
 };
 
 struct AttendanceCodeTableData {
-  std::int16_t count = 0;  // entries 1..count are valid, ascending by code
-  Text<3> codes[13];        // index 0 unused, entries 1..12
-  Text<1> presentMarks[13];
-  Text<30> descriptions[13];
+  std::vector<AttendanceCode> entries;  // at most kMaxAttendanceCodes, ascending by code
 };
 
 struct CurrentClassData {
@@ -39,13 +50,9 @@ struct CurrentClassData {
   Text<30> teacherName;
 };
 
-extern SchoolHeaderData SchoolHeader;
-extern GradeTableData GradeTable;
-extern AttendanceCodeTableData AttendanceCodeTable;
-extern CurrentClassData CurrentClass;
-extern Text<18> AsOfLine;
+// The functions below fill the members of Program() of the same names.
 
-// "(As of mm/dd/yyyy)" from today's date; BuildAsOfLineFor takes the date (for tests).
+// AsOfLine, "(As of mm/dd/yyyy)", from today's date; BuildAsOfLineFor takes the date (tests).
 void BuildAsOfLine();
 void BuildAsOfLineFor(int year, int month, int day);
 
@@ -57,5 +64,5 @@ void ReadAttendanceCodes();
 Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
 
-// Fills CurrentClass for the class ID (empty fields when not found).
-void LookUpClass(std::string_view classId);
+// The class with the ID and the name of its teacher (empty fields when not found).
+CurrentClassData LookUpClass(std::string_view classId);

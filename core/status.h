@@ -1,31 +1,9 @@
-// Start-up and shutdown of both programs, and the one way every error reaches the user:
-// a framed, centred message window with an "&OK" button.
+// The one way every error reaches the user: the message window titled "ERROR", and the
+// error paths of the components, the kit and the engine.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
-
-#include "kit/commands.h"
-
-// Reads the display switches "/C" and "/M" from argv[1..argc-1], sets the scroll-bar arrows,
-// creates PickCommandSet (with the mouse events when a mouse is present) and starts the
-// engine with the user name "QJUser" (a failure is fatal through EngineCheck).
-void StartUp(int argc, char** argv);
-
-// The command set of the class pick list dialogs: the dialog key bindings with the left
-// button's press (134) and the mouse moving while it is held (135). Created by StartUp;
-// nullptr when it could not be created (KitInitStatus tells why).
-extern CommandSet* PickCommandSet;
-
-// Disposes PickCommandSet and stops the engine (a failure is fatal through EngineCheck).
-void ShutDown();
-
-// Builds the message window; true when it exists and may be run. Beeps and gives false when
-// the text is too wide for the screen or the window cannot be built.
-bool OpenMessageWindow(std::string_view title, std::string_view message);
-
-// Shows the box and returns when the user has closed it (or at once when it cannot be built).
-void MessageBox(std::string_view title, std::string_view message);
 
 // Beeps, then MessageBox with the title "ERROR". All error messages go through here.
 void StatusMessage(std::string_view message);

@@ -3,9 +3,10 @@
 // and does not sort.
 #pragma once
 
+#include "reports/report_context.h"
+
 // The menu action: all classes to the current destination.
 void ClassReport();
 
-// Writes all entries; the page header.
-void PrintClasses();
-void ClassPageHeader();
+// The report on an open run.
+void WriteClassReport(ReportContext& report);

@@ -1,14 +1,13 @@
 #include "dbreports/roster_report.h"
 
-#include <algorithm>
+#include <cassert>
 
-#include "classsel/select_classes.h"
 #include "core/engine_table.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "engine/engine.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 
 namespace {
 
@@ -19,107 +18,94 @@ constexpr std::int16_t kLinesPerStudent = 2;
 constexpr const char* kGridLine =
     "------------------------------+---+---+---+---+---+---+---+---+---+---+---+---+";
 
-// The Grades table, opened before the class selection and closed by SendRoster, or by the
-// report itself when nothing was sorted or the sort failed before sending.
-EngineTable grades;
+// One run of the roster: the report it writes, the Grades table (opened before the class
+// selection and closed once the enrolments are sent) and the class being written.
+struct RosterRun {
+  ReportContext& report;
+  EngineTable grades;
+  CurrentClassData currentClass;
+};
 
-int SelectedCount() {
-  return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
+void SendRoster(RosterRun& run, const SelectedClassesData& selected,
+                SortedRecords<RosterSortRecord>& sort) {
+  RosterSortRecord sortRecord;
+  for (const ClassIdText& classId : selected.classIds) {
+    sortRecord.classId = classId;
+    run.grades.ForEachRecordOfClass(sortRecord.classId, [&] {
+      sortRecord.studentId = run.grades.Field<9>(2);
+      sortRecord.name = LookUpStudentName(sortRecord.studentId);
+      return sort.Put(sortRecord);
+    });
+  }
+  run.grades.Close();
 }
 
-// Runs the roster on the open stream; selectClasses asks the user for the classes first.
-void RunRoster(bool selectClasses) {
+bool RosterLess(const RosterSortRecord& a, const RosterSortRecord& b) {
+  const int byClass = CompareText(a.classId, b.classId);
+  if (byClass != 0) return byClass < 0;
+  return a.name < b.name;
+}
+
+void RosterHeader(RosterRun& run) {
+  ReportContext& report = run.report;
+  report.lineCount = 10;
+  WriteTitleLines(report, "Student Roster for Current Grading Period    ");
+  WriteSchoolLine(report, "School :  ", 36);
+  WriteClassLines(report, run.currentClass);
+  report.Write(kGridLine);
+  report.EndLine();
+}
+
+void RosterStudentLines(RosterRun& run, const RosterSortRecord& record) {
+  ReportContext& report = run.report;
+  if (report.lineCount > kPageLimit && report.OnPrinter()) {
+    report.NewPage();
+    RosterHeader(run);
+  }
+  report.WritePadded(record.name, 30);
+  report.Write("|");
+  for (int box = 0; box < 12; ++box) report.Write("   |");
+  report.EndLine();
+  report.Write(kGridLine);
+  report.EndLine();
+  report.lineCount += kLinesPerStudent;
+}
+
+void PrintRoster(RosterRun& run, SortedRecords<RosterSortRecord>& sorted) {
+  Text<12> previousClassId;
+  RosterSortRecord sortRecord;
+  while (sorted.Get(sortRecord)) {
+    if (!(sortRecord.classId == previousClassId)) {
+      run.currentClass = LookUpClass(sortRecord.classId);
+      run.report.BeginSection([&run] { run.report.EndSection(); });
+      RosterHeader(run);
+      previousClassId = sortRecord.classId;
+    }
+    RosterStudentLines(run, sortRecord);
+  }
+  run.report.EndSection();
+}
+
+}  // namespace
+
+void RosterReport() {
+  RunReport(Program().ReportDestination,
+            [](ReportContext& report) { WriteRosterReport(report, ClassChoice::AskUser()); });
+}
+
+void WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
   bool exists = false;
   EngineCheck(EngineTableExists("Grades", exists));
   if (!exists) {
     StatusMessage("No students have been enrolled in classes.");
     return;
   }
-  grades.Open("Grades");
-  const bool chosen = selectClasses ? SelectClasses(SelectedClasses) : true;
-  const int count = SelectedCount();
-  if (chosen && count > 0) {
-    SortReportRecords(static_cast<std::uint16_t>(kMaxStudentsPerClass * count),
-                      sizeof(RosterSortRecord), SendRoster, RosterLess, PrintRoster);
-  }
-  grades.Close();  // still open when nothing was sorted, or the sort never called SendRoster
-}
-
-void RosterReportBody() {
-  RunRoster(true);
-}
-
-}  // namespace
-
-void RosterReport() {
-  RunReport(RosterReportBody);
-}
-
-void RosterReportForSelected() {
-  RunRoster(false);
-}
-
-void SendRoster() {
-  RosterSortRecord sortRecord;
-  const int count = SelectedCount();
-  for (int i = 1; i <= count; ++i) {
-    sortRecord.classId = SelectedClasses.classIds[i];
-    grades.ForEachRecordOfClass(sortRecord.classId, [&] {
-      sortRecord.studentId = grades.Field<9>(2);
-      sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      return SortPut(&sortRecord);
-    });
-  }
-  grades.Close();
-}
-
-bool RosterLess(const void* a, const void* b) {
-  const auto& ra = *static_cast<const RosterSortRecord*>(a);
-  const auto& rb = *static_cast<const RosterSortRecord*>(b);
-  const int byClass = CompareText(ra.classId, rb.classId);
-  if (byClass != 0) return byClass < 0;
-  return ra.name < rb.name;
-}
-
-void PrintRoster() {
-  Text<12> previousClassId;
-  FirstPage = true;
-  RosterSortRecord sortRecord;
-  while (SortGet(&sortRecord)) {
-    if (!(sortRecord.classId == previousClassId)) {
-      LookUpClass(sortRecord.classId);
-      if (FirstPage) {
-        FirstPage = false;
-      } else {
-        EndSection();
-      }
-      RosterHeader();
-      previousClassId = sortRecord.classId;
-    }
-    RosterStudentLines(sortRecord);
-  }
-  EndSection();
-}
-
-void RosterHeader() {
-  LineCount = 10;
-  WriteTitleLines("Student Roster for Current Grading Period    ");
-  WriteSchoolLine("School :  ", 36);
-  WriteClassLines();
-  WriteText(kGridLine);
-  EndLine();
-}
-
-void RosterStudentLines(const RosterSortRecord& record) {
-  if (LineCount > kPageLimit && ReportDestination == Printer) {
-    NewPage();
-    RosterHeader();
-  }
-  WritePadded(record.name, 30);
-  WriteText("|");
-  for (int box = 0; box < 12; ++box) WriteText("   |");
-  EndLine();
-  WriteText(kGridLine);
-  EndLine();
-  LineCount += kLinesPerStudent;
+  RosterRun run{report, EngineTable("Grades"), {}};
+  SelectedClassesData selected;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  assert(selected.classIds.size() <= kMaxSelectedClasses);
+  SortReportRecords<RosterSortRecord>(
+      static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
+      [&](SortedRecords<RosterSortRecord>& sort) { SendRoster(run, selected, sort); }, RosterLess,
+      [&run](SortedRecords<RosterSortRecord>& sorted) { PrintRoster(run, sorted); });
 }

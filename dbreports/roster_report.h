@@ -5,6 +5,8 @@
 #pragma once
 
 #include "base/text.h"
+#include "classsel/select_classes.h"
+#include "reports/report_context.h"
 
 // The record handed to the sort: class ID, student name, student ID.
 struct RosterSortRecord {
@@ -14,19 +16,12 @@ struct RosterSortRecord {
 };
 static_assert(sizeof(RosterSortRecord) == 54, "a roster sort record is 54 bytes");
 
-// The menu action. Without a Grades table it says "No students have been enrolled in
-// classes." and writes nothing; Cancel or an empty choice writes nothing.
+// The menu action: asks for the classes, then writes their rosters to the current
+// destination.
 void RosterReport();
 
-// The roster on an open ReportOutput for the classes already in SelectedClasses: the same
-// steps as the menu action without the class selection (the Grades table test, the table
-// opened, the sort of at most 45 enrolments per selected class, the table closed).
-void RosterReportForSelected();
-
-// The sort's send procedure, less function and receive procedure; the class header, the
-// two lines of one student.
-void SendRoster();
-bool RosterLess(const void* a, const void* b);
-void PrintRoster();
-void RosterHeader();
-void RosterStudentLines(const RosterSortRecord& record);
+// The report on an open run. Without a Grades table it says "No students have been enrolled
+// in classes." and writes nothing. Otherwise it opens the table, takes the classes from
+// choice (Cancel or an empty choice writes nothing) and sorts at most 45 enrolments per
+// selected class ("Error sorting" past that).
+void WriteRosterReport(ReportContext& report, const ClassChoice& choice);

@@ -1,13 +1,11 @@
 #include "dbreports/student_report.h"
 
-#include <algorithm>
+#include <cassert>
 
-#include "classsel/select_classes.h"
 #include "core/engine_table.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
-#include "engine/engine.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 
 namespace {
 
@@ -15,94 +13,79 @@ constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 56;
 constexpr std::int16_t kLinesPerEntry = 4;
 
-EngineTable grades;
-EngineTable students;
-
-int SelectedCount() {
-  return std::clamp<int>(SelectedClasses.count, 0, kMaxSelectedClasses);
-}
-
-void StudentReportBody() {
-  if (SelectClasses(SelectedClasses) && SelectedClasses.count > 0) StudentReportForSelected();
-}
-
-}  // namespace
-
-void StudentReport() {
-  RunReport(StudentReportBody);
-}
-
-void StudentReportForSelected() {
-  const int count = SelectedCount();
-  if (count == 0) return;
-  SortReportRecords(static_cast<std::uint16_t>(kMaxStudentsPerClass * count),
-                    sizeof(StudentSortRecord), SendStudents, StudentNameLess, PrintStudents);
-}
-
-void SendStudents() {
-  grades.Open("Grades");
+void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort) {
+  EngineTable grades("Grades");
   StudentSortRecord sortRecord;
-  const int count = SelectedCount();
-  for (int i = 1; i <= count; ++i) {
-    const Text<12>& classId = SelectedClasses.classIds[i];
+  for (const ClassIdText& classId : selected.classIds) {
     grades.ForEachRecordOfClass(classId, [&] {
       sortRecord.studentId = grades.Field<9>(2);
       sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      return SortPut(&sortRecord);
+      return sort.Put(sortRecord);
     });
   }
   grades.Close();
 }
 
-bool StudentNameLess(const void* a, const void* b) {
-  return static_cast<const StudentSortRecord*>(a)->name <
-         static_cast<const StudentSortRecord*>(b)->name;
+bool StudentNameLess(const StudentSortRecord& a, const StudentSortRecord& b) {
+  return a.name < b.name;
 }
 
-void PrintStudents() {
-  students.Open("Student");
+void StudentPageHeader(ReportContext& report) {
+  WriteListPageTop(report, "Student Information Report            ", 39);
+  report.Write("I.D. and Phone         Name and Address         Parent/Guardian Name and Phone");
+  report.EndLine();
+  report.Write("--------------  ------------------------------  ------------------------------");
+  report.EndLine();
+  report.lineCount = 8;
+}
+
+void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted) {
+  EngineTable students("Student");
   // The sort orders by name only, so every enrolment of one student falls in the same run of
   // equal names, and a student is listed once however many selected classes they attend.
   // A name equal to the one before is skipped: of two students who share a name only the
   // first the sort gives is listed, and an empty name (a student missing from the Student
   // table among them) equals the empty name held at the start.
   Text<30> previousName;
-  FirstPage = true;
-  LineCount = 999;
+  report.lineCount = 999;
   StudentSortRecord sortRecord;
-  while (SortGet(&sortRecord)) {
+  while (sorted.Get(sortRecord)) {
     if (sortRecord.name == previousName) continue;
     previousName = sortRecord.name;
     if (!students.SearchFirstKey(sortRecord.studentId)) continue;  // deleted meanwhile
-    if (LineCount > kPageLimit) StudentPageHeader();
-    EndLine();
+    if (report.lineCount > kPageLimit) StudentPageHeader(report);
+    report.EndLine();
     students.GetRecord();
-    WritePadded(sortRecord.studentId, 16);
-    WritePadded(sortRecord.name, 32);
-    WriteText(students.Field<31>(6));
-    EndLine();
-    WritePadded(students.Field<31>(5), 16);
-    WritePadded(students.Field<31>(3), 32);
-    WriteText(students.Field<31>(7));
-    EndLine();
-    WriteRun(' ', 16);
-    WriteText(students.Field<31>(4));
-    EndLine();
-    if (ReportDestination == Printer) LineCount += kLinesPerEntry;
+    report.WritePadded(sortRecord.studentId, 16);
+    report.WritePadded(sortRecord.name, 32);
+    report.Write(students.Field<31>(6));
+    report.EndLine();
+    report.WritePadded(students.Field<31>(5), 16);
+    report.WritePadded(students.Field<31>(3), 32);
+    report.Write(students.Field<31>(7));
+    report.EndLine();
+    report.WriteRun(' ', 16);
+    report.Write(students.Field<31>(4));
+    report.EndLine();
+    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }
   students.Close();
 }
 
-void StudentPageHeader() {
-  BeginPageHeader();
-  WriteTitleLines("Student Information Report            ");
-  if (WriteSchoolLine("School:  ", 39)) {
-    EndLine();
-    EndLine();
-  }
-  WriteText("I.D. and Phone         Name and Address         Parent/Guardian Name and Phone");
-  EndLine();
-  WriteText("--------------  ------------------------------  ------------------------------");
-  EndLine();
-  LineCount = 8;
+}  // namespace
+
+void StudentReport() {
+  RunReport(Program().ReportDestination,
+            [](ReportContext& report) { WriteStudentReport(report, ClassChoice::AskUser()); });
+}
+
+void WriteStudentReport(ReportContext& report, const ClassChoice& choice) {
+  SelectedClassesData selected;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  assert(selected.classIds.size() <= kMaxSelectedClasses);
+  SortReportRecords<StudentSortRecord>(
+      static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
+      [&selected](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort); },
+      StudentNameLess,
+      [&report](SortedRecords<StudentSortRecord>& sorted) { WriteStudentEntries(report, sorted); });
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include "base/text.h"
+#include "classsel/select_classes.h"
+#include "reports/report_context.h"
 
 // The record handed to the sort: the student's name, then the student ID.
 struct StudentSortRecord {
@@ -13,15 +15,10 @@ struct StudentSortRecord {
 static_assert(sizeof(StudentSortRecord) == 41, "a student sort record is 41 bytes");
 
 // The menu action: asks for the classes, then lists their students to the current
-// destination. Cancel or an empty choice writes nothing.
+// destination.
 void StudentReport();
 
-// What runs once the classes are chosen, on an open ReportOutput: the sort over the
-// enrolments of SelectedClasses (at most 45 per selected class, else "Error sorting").
-void StudentReportForSelected();
-
-// The sort's send procedure, less function and receive procedure, and the page header.
-void SendStudents();
-bool StudentNameLess(const void* a, const void* b);
-void PrintStudents();
-void StudentPageHeader();
+// The report on an open run: the classes come from choice (Cancel or an empty choice writes
+// nothing), then the sort over their enrolments (at most 45 per selected class, else "Error
+// sorting").
+void WriteStudentReport(ReportContext& report, const ClassChoice& choice);

@@ -1,10 +1,8 @@
 #include "dbreports/teacher_report.h"
 
 #include "core/engine_table.h"
-#include "core/reference_data.h"
-#include "engine/engine.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "core/program_state.h"
+#include "reports/report_frame.h"
 
 namespace {
 
@@ -12,76 +10,66 @@ constexpr std::uint16_t kMaxTeachers = 100;
 constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4
 
-EngineTable teachers;
+void SendTeachers(SortedRecords<TeacherSortRecord>& sort) {
+  EngineTable teachers("Teacher");
+  TeacherSortRecord sortRecord;
+  for (bool more = teachers.First(); more; more = teachers.Next()) {
+    teachers.GetRecord();
+    sortRecord.teacherId = teachers.Field<9>(1);
+    sortRecord.name = teachers.Field<30>(2);
+    if (!sort.Put(sortRecord)) break;
+  }
+  teachers.Close();
+}
 
-void SortTeachers() {
-  SortReportRecords(kMaxTeachers, sizeof(TeacherSortRecord), SendTeachers, TeacherNameLess,
-                    PrintTeachers);
+void TeacherPageHeader(ReportContext& report) {
+  WriteListPageTop(report, "Teacher Information Report            ", 39);
+  report.WriteRun(' ', 8);
+  report.Write("Name and I.D.");
+  report.WriteRun(' ', 22);
+  report.Write("Address");
+  report.WriteRun(' ', 16);
+  report.Write("Telephone");
+  report.EndLine();
+  report.Write("------------------------------  ------------------------------  --------------");
+  report.EndLine();
+  report.lineCount = 8;
 }
 
 }  // namespace
 
 void TeacherReport() {
-  RunReport(SortTeachers);
+  RunReport(Program().ReportDestination, WriteTeacherReport);
 }
 
-void SendTeachers() {
-  teachers.Open("Teacher");
+void WriteTeacherReport(ReportContext& report) {
+  SortReportRecords<TeacherSortRecord>(
+      kMaxTeachers, SendTeachers, TeacherNameLess,
+      [&report](SortedRecords<TeacherSortRecord>& sorted) { WriteTeacherEntries(report, sorted); });
+}
+
+bool TeacherNameLess(const TeacherSortRecord& a, const TeacherSortRecord& b) {
+  return a.name < b.name;
+}
+
+void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>& sorted) {
+  EngineTable teachers("Teacher");
+  report.lineCount = 999;
   TeacherSortRecord sortRecord;
-  for (EngineResult r = EngineFirstRecord(teachers.table); r == kEngineOk;
-       r = EngineNextRecord(teachers.table)) {
-    teachers.GetRecord();
-    sortRecord.teacherId = teachers.Field<9>(1);
-    sortRecord.name = teachers.Field<30>(2);
-    if (!SortPut(&sortRecord)) break;
-  }
-  teachers.Close();
-}
-
-bool TeacherNameLess(const void* a, const void* b) {
-  return static_cast<const TeacherSortRecord*>(a)->name <
-         static_cast<const TeacherSortRecord*>(b)->name;
-}
-
-void PrintTeachers() {
-  teachers.Open("Teacher");
-  FirstPage = true;
-  LineCount = 999;
-  TeacherSortRecord sortRecord;
-  while (SortGet(&sortRecord)) {
-    // A teacher deleted since the records were sent is left out.
+  while (sorted.Get(sortRecord)) {
     if (!teachers.SearchFirstKey(sortRecord.teacherId)) continue;
-    if (LineCount > kPageLimit) TeacherPageHeader();
-    EndLine();
+    if (report.lineCount > kPageLimit) TeacherPageHeader(report);
+    report.EndLine();
     teachers.GetRecord();
-    WritePadded(sortRecord.name, 32);
-    WritePadded(teachers.Field<31>(3), 32);
-    WriteText(teachers.Field<31>(5));
-    EndLine();
-    WriteText("ID:  ");
-    WritePadded(sortRecord.teacherId, 27);
-    WriteText(teachers.Field<31>(4));
-    EndLine();
-    if (ReportDestination == Printer) LineCount += kLinesPerEntry;
+    report.WritePadded(sortRecord.name, 32);
+    report.WritePadded(teachers.Field<31>(3), 32);
+    report.Write(teachers.Field<31>(5));
+    report.EndLine();
+    report.Write("ID:  ");
+    report.WritePadded(sortRecord.teacherId, 27);
+    report.Write(teachers.Field<31>(4));
+    report.EndLine();
+    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }
   teachers.Close();
-}
-
-void TeacherPageHeader() {
-  BeginPageHeader();
-  WriteTitleLines("Teacher Information Report            ");
-  if (WriteSchoolLine("School:  ", 39)) {
-    EndLine();
-    EndLine();
-  }
-  WriteRun(' ', 8);
-  WriteText("Name and I.D.");
-  WriteRun(' ', 22);
-  WriteText("Address");
-  WriteRun(' ', 16);
-  WriteText("Telephone");
-  EndLine();
-  WriteText("------------------------------  ------------------------------  --------------");
-  EndLine();
-  LineCount = 8;
 }

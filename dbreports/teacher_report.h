@@ -3,6 +3,8 @@
 #pragma once
 
 #include "base/text.h"
+#include "reports/record_sort.h"
+#include "reports/report_context.h"
 
 // The record handed to the sort: the name, then the teacher ID.
 struct TeacherSortRecord {
@@ -11,12 +13,15 @@ struct TeacherSortRecord {
 };
 static_assert(sizeof(TeacherSortRecord) == 41, "a teacher sort record is 41 bytes");
 
-// The menu action: all teachers to the current destination. More than 100 teachers give
-// "Error sorting" and an empty report.
+// The menu action: all teachers to the current destination.
 void TeacherReport();
 
-// The sort's send procedure, less function and receive procedure, and the page header.
-void SendTeachers();
-bool TeacherNameLess(const void* a, const void* b);
-void PrintTeachers();
-void TeacherPageHeader();
+// The report on an open run: more than 100 teachers give "Error sorting" and an empty report.
+void WriteTeacherReport(ReportContext& report);
+
+// The sort's order: by name.
+bool TeacherNameLess(const TeacherSortRecord& a, const TeacherSortRecord& b);
+
+// The sort's receive side: the entries of the sorted teachers, each looked up again in the
+// Teacher table (a teacher deleted since the records were sent is left out).
+void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>& sorted);

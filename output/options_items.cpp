@@ -1,7 +1,7 @@
 #include "output/options_items.h"
 
+#include "core/program_state.h"
 #include "output/printer_settings.h"
-#include "output/report_output.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ constinit const ReportsMenuItems OptionsMenuItems{
 bool ActOnOptionsItem(MenuItemId id) {
   switch (static_cast<OptionsItem>(id)) {
     case OptionsItem::kDisplay:
-      ReportDestination = Screen;
+      Program().ReportDestination = Destination::kScreen;
       return true;
     case OptionsItem::kPrint:
-      ReportDestination = Printer;
+      Program().ReportDestination = Destination::kPrinter;
       return true;
     case OptionsItem::kFile:
-      ReportDestination = File;
+      Program().ReportDestination = Destination::kFile;
       return true;
     case OptionsItem::kSelectPrinter:
       SelectPrinter();

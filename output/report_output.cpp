@@ -4,16 +4,14 @@
 #include "output/report_stream.h"
 #include "output/report_viewer.h"
 
-std::uint8_t ReportDestination = Screen;
-
-bool OpenReportOutput() {
+bool OpenReportOutput(Destination destination) {
   if (ReportOutputIsOpen()) CloseReportStream();
-  if (ReportDestination == Printer) return OpenPrinterOutput();
+  if (destination == Destination::kPrinter) return OpenPrinterOutput();
   return OpenReportFileStream(kReportFileName);
 }
 
-void CloseReportOutput() {
-  const bool onPrinter = ReportStreamOnPrinter() || ReportDestination == Printer;
+void CloseReportOutput(Destination destination) {
+  const bool onPrinter = ReportStreamOnPrinter() || destination == Destination::kPrinter;
   CloseReportStream();
   if (onPrinter) ReleasePrinterPort();
 }

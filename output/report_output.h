@@ -1,8 +1,9 @@
 // Where reports go, and the one text stream they all write.
 //
-// ReportOutput is open from a true OpenReportOutput to the matching CloseReportOutput. Lines
-// end with carriage return and line feed. Screen and File write "QJ.OUT" in the current
-// directory (created anew at every run); Printer hands every byte to the chosen port.
+// ReportOutput is open from a true OpenReportOutput to the matching CloseReportOutput, both
+// given the destination of the run. Lines end with carriage return and line feed. Screen and
+// File write "QJ.OUT" in the current directory (created anew at every run); Printer hands
+// every byte to the chosen port.
 // Every write is tested: a failed write ends the program at once with the I/O error number
 // as its exit code (101 for "QJ.OUT", 152 for the printer), after a one-line message on
 // standard error; the terminal is restored by the kit on the way out.
@@ -12,15 +13,12 @@
 #include <cstdint>
 #include <string_view>
 
-enum : std::uint8_t { Screen = 0, File = 1, Printer = 2 };
-
-// Screen at every start; set only by the three destination items of the " Options " menu.
-extern std::uint8_t ReportDestination;
+#include "core/program_state.h"
 
 inline constexpr const char* kReportFileName = "QJ.OUT";
 
-bool OpenReportOutput();
-void CloseReportOutput();
+bool OpenReportOutput(Destination destination);
+void CloseReportOutput(Destination destination);
 void ShowReportOutput();
 
 // Writing to ReportOutput. A value padded to n is followed by blanks up to n characters, a

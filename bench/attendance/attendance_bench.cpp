@@ -26,13 +26,13 @@
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
 #include "classsel/select_classes.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
 #include "engine/engine.h"
 #include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 #include "tools/demo_school.h"
 
 namespace {
@@ -119,14 +119,13 @@ bool ChooseClasses(const std::string& dir, std::string& error) {
   return static_cast<bool>(out);
 }
 
-void LoadSelection() {
-  SelectedClasses = SelectedClassesData{};
+SelectedClassesData LoadSelection() {
+  SelectedClassesData selected;
   std::ifstream in(kSelectionFile);
   std::string line;
-  while (std::getline(in, line) && SelectedClasses.count < kMaxSelectedClasses) {
-    ++SelectedClasses.count;
-    SelectedClasses.classIds[SelectedClasses.count] = line;
-  }
+  while (selected.classIds.size() < kMaxSelectedClasses && std::getline(in, line))
+    selected.classIds.emplace_back(line);
+  return selected;
 }
 
 // One measurement in this (child) process: prints the seconds it took.
@@ -137,8 +136,7 @@ int RunChild(std::string_view mode) {
   BuildAsOfLine();
   ReadSchoolHeader();
   ReadAttendanceCodes();
-  ReportDestination = File;
-  LoadSelection();
+  const ClassChoice selected = ClassChoice::Given(LoadSelection());
 
   const auto start = std::chrono::steady_clock::now();
   if (mode == "read-by-student") {
@@ -146,9 +144,11 @@ int RunChild(std::string_view mode) {
   } else if (mode == "read-by-class") {
     ReadTablesOnce(kByClassTables);
   } else if (mode == "by-student") {
-    RunReport(&AttendanceByStudentForSelected);
+    RunReport(Destination::kFile,
+              [&](ReportContext& report) { WriteAttendanceByStudent(report, selected); });
   } else if (mode == "by-class") {
-    RunReport(&AttendanceByClassForSelected);
+    RunReport(Destination::kFile,
+              [&](ReportContext& report) { WriteAttendanceByClass(report, selected); });
   } else {
     std::fprintf(stderr, "attendance_bench: unknown mode\n");
     return 2;

@@ -26,6 +26,7 @@
 
 #include "base/ascii.h"
 #include "classsel/select_classes.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "dbreports/class_report.h"
 #include "dbreports/roster_report.h"
@@ -34,8 +35,7 @@
 #include "engine/engine.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 #include "tools/demo_school.h"
 
 namespace fs = std::filesystem;
@@ -84,8 +84,10 @@ std::uintmax_t Bytes(const std::vector<std::string>& files) {
 }
 
 // The first n class IDs, spread over the whole table, that hold exactly 45 enrolments.
+SelectedClassesData g_selected;
+
 void SelectFullClasses(int n) {
-  SelectedClasses = SelectedClassesData{};
+  g_selected = SelectedClassesData{};
   TableData classes, grades;
   Check(ReadTableFile("CLASS.DB", classes) == kEngineOk, "cannot read CLASS.DB");
   Check(ReadTableFile("GRADES.DB", grades) == kEngineOk, "cannot read GRADES.DB");
@@ -108,7 +110,7 @@ void SelectFullClasses(int n) {
   Check(static_cast<int>(full.size()) >= n, "the demo school has too few classes of 45");
   const std::size_t step = full.size() / static_cast<std::size_t>(n);
   for (int i = 0; i < n; ++i)
-    SelectedClasses.classIds[++SelectedClasses.count] = full[static_cast<std::size_t>(i) * step];
+    g_selected.classIds.emplace_back(full[static_cast<std::size_t>(i) * step]);
 }
 
 struct TableRead {
@@ -151,10 +153,14 @@ double EngineScan(const Bench& b) {
 }
 
 void StudentForSelected() {
-  RunReport(StudentReportForSelected);
+  RunReport(Destination::kFile, [](ReportContext& report) {
+    WriteStudentReport(report, ClassChoice::Given(g_selected));
+  });
 }
 void RosterForSelected() {
-  RunReport(RosterReportForSelected);
+  RunReport(Destination::kFile, [](ReportContext& report) {
+    WriteRosterReport(report, ClassChoice::Given(g_selected));
+  });
 }
 
 // A "VmRSS:" or "VmHWM:" figure of /proc/self/status in KiB, or -1.
@@ -248,7 +254,7 @@ int main(int argc, char** argv) {
 
   Check(EngineStart("", 1, "QJUser") == kEngineOk, "the engine does not start");
   BuildAsOfLine();
-  ReportDestination = File;
+  Program().ReportDestination = Destination::kFile;
 
   const Bench benches[] = {
       {"teacher report (100 teachers)", hundred, {{"Teacher", 5}}, TeacherReport},

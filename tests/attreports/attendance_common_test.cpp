@@ -8,7 +8,9 @@
 
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
+#include "core/start_up.h"
 #include "core/status.h"
 #include "kit/backend.h"
 #include "kit/backend/headless_backend.h"
@@ -32,14 +34,29 @@ void PrintTo(const CountCase& c, std::ostream* os) {
 class AttReportsCountCodes : public AttendanceReportTest,
                              public ::testing::WithParamInterface<CountCase> {};
 
-// The body run by the tests below: CountCodes for S001 in ENG101, with the result kept.
-bool g_found = false;
+// What CountCodes gave for S001 in ENG101, inside a run over the selected classes.
+struct CountResult {
+  bool ran = false;
+  bool found = false;
+  std::array<std::int16_t, kMaxAttendanceCodes> counts{};
+};
 
-void CountForS001() {
-  AttendanceSortRecord record;
-  record.classId = "ENG101";
-  record.studentId = "S001";
-  g_found = CountCodes(record);
+bool NoOrder(const AttendanceSortRecord&, const AttendanceSortRecord&) {
+  return false;
+}
+
+ReportBody CountForS001(const ClassChoice& choice, CountResult& result) {
+  return [&choice, &result](ReportContext& report) {
+    RunAttendanceReport(report, choice, NoOrder,
+                        [&result](AttendanceRun& run, SortedRecords<AttendanceSortRecord>&) {
+                          AttendanceSortRecord record;
+                          record.classId = "ENG101";
+                          record.studentId = "S001";
+                          result.ran = true;
+                          result.found = run.CountCodes(record);
+                          result.counts = run.Counts();
+                        });
+  };
 }
 
 TEST_P(AttReportsCountCodes, CountsEachEntryUnderItsCode) {
@@ -50,14 +67,16 @@ TEST_P(AttReportsCountCodes, CountsEachEntryUnderItsCode) {
   WriteSchoolTable("Attend",
                    {AttendRow("ENG101", "S0011", {"A"}), row, AttendRow("ENG10", "S001", {"T"})});
   Select({"ENG101"});
-  g_found = false;
-  RunOnFile([] { RunAttendanceReport(false, nullptr, &CountForS001); });
-  // RunAttendanceReport sorts first; CountForS001 is the receive procedure.
-  ASSERT_TRUE(g_found);
-  EXPECT_EQ(CodeCounts[1], GetParam().counts[0]);
-  EXPECT_EQ(CodeCounts[2], GetParam().counts[1]);
-  EXPECT_EQ(CodeCounts[3], GetParam().counts[2]);
-  for (int i = 4; i <= 12; ++i) EXPECT_EQ(CodeCounts[i], 0);
+  const ClassChoice choice = Selected();
+  CountResult result;
+  // RunAttendanceReport sorts first; the count is made in the receive step.
+  RunOnFile(CountForS001(choice, result));
+  ASSERT_TRUE(result.ran);
+  ASSERT_TRUE(result.found);
+  EXPECT_EQ(result.counts[0], GetParam().counts[0]);
+  EXPECT_EQ(result.counts[1], GetParam().counts[1]);
+  EXPECT_EQ(result.counts[2], GetParam().counts[2]);
+  for (std::size_t i = 3; i < kMaxAttendanceCodes; ++i) EXPECT_EQ(result.counts[i], 0);
 }
 
 std::vector<std::string> Days(int n, const std::string& code) {
@@ -88,10 +107,14 @@ TEST_F(AttReportsCommon, CountCodesReportsARecordThatIsNotThere) {
   UseCodes(FixtureCodes());
   WriteSchoolTable("Attend", {AttendRow("ENG101", "S002", {"A"})});
   Select({"ENG101"});
-  g_found = true;
-  RunOnFile([] { RunAttendanceReport(false, nullptr, &CountForS001); });
-  EXPECT_FALSE(g_found);
-  for (int i = 1; i <= 12; ++i) EXPECT_EQ(CodeCounts[i], 0);
+  const ClassChoice choice = Selected();
+  CountResult result;
+  result.found = true;
+  result.counts.fill(9);
+  RunOnFile(CountForS001(choice, result));
+  ASSERT_TRUE(result.ran);
+  EXPECT_FALSE(result.found);
+  for (std::size_t i = 0; i < kMaxAttendanceCodes; ++i) EXPECT_EQ(result.counts[i], 0);
 }
 
 // The sort takes at most 45 records for each selected class, over all of them together: past
@@ -122,7 +145,7 @@ TEST_P(AttReportsSortLimit, MoreThan45RecordsPerSelectedClassIsASortError) {
   }
   WriteSchoolTable("Student", students);
   WriteSchoolTable("Attend", attend);
-  for (void (*body)() : {&AttendanceByStudentForSelected, &AttendanceByClassForSelected}) {
+  for (const ReportBody& body : {ByStudentOnSelected(), ByClassOnSelected()}) {
     ClearLastStatusMessage();
     Select(classes);
     const std::string written = RunOnFile(body);
@@ -151,7 +174,7 @@ TEST_F(AttReportsCommon, NoAttendTableIsReported) {
   std::filesystem::remove("ATTEND.DB");
   for (void (*report)() : {&AttendanceByStudentReport, &AttendanceByClassReport}) {
     ClearLastStatusMessage();
-    ReportDestination = File;
+    Program().ReportDestination = Destination::kFile;
     report();
     EXPECT_EQ(LastStatusMessage(), "No attendance file was found.");
     EXPECT_TRUE(FileHolds(kReportFileName, ""));
@@ -163,7 +186,7 @@ TEST_F(AttReportsCommon, NoAttendTableIsReported) {
 TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
   WriteFixtureSchool();
   WriteSchoolTable("Class", {{"MATH201", "Algebra II", "", "Room 4", "T02"}});
-  ReportDestination = File;
+  Program().ReportDestination = Destination::kFile;
   AttendanceByClassReport();
   EXPECT_TRUE(LastStatusMessage().empty());
   const std::vector<std::string> byClass = ReportLines(ReadFileBytes(kReportFileName).value());
@@ -180,13 +203,15 @@ TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
 // A blank day entry counts nowhere, even under a code table that holds a blank code.
 TEST_F(AttReportsCommon, BlankEntriesCountNowhere) {
   UseCodes({{"", "", "Unmarked"}, {"A", "N", "Absent"}});
-  ASSERT_EQ(AttendanceCodeTable.count, 2);
+  ASSERT_EQ(Program().AttendanceCodeTable.entries.size(), 2u);
   WriteSchoolTable("Attend", {AttendRow("ENG101", "S001", {"", "A", ""})});
   Select({"ENG101"});
-  RunOnFile([] { RunAttendanceReport(false, nullptr, &CountForS001); });
-  ASSERT_TRUE(g_found);
-  EXPECT_EQ(CodeCounts[1], 0);
-  EXPECT_EQ(CodeCounts[2], 1);
+  const ClassChoice choice = Selected();
+  CountResult result;
+  RunOnFile(CountForS001(choice, result));
+  ASSERT_TRUE(result.found);
+  EXPECT_EQ(result.counts[0], 0);
+  EXPECT_EQ(result.counts[1], 1);
 }
 
 // The menu actions through the class pick list: Esc, or confirming with nothing marked, writes
@@ -196,7 +221,7 @@ TEST_F(AttReportsCommon, MenuActionsFollowThePickList) {
   std::string program = "attreports_tests";
   char* argv[] = {program.data()};
   StartUp(1, argv);
-  ReportDestination = File;
+  Program().ReportDestination = Destination::kFile;
   struct PickCase {
     const char* name;
     std::vector<KeyCode> keys;
@@ -254,8 +279,8 @@ TEST(AttReportsOrder, LessFunctions) {
     b.classId = c.bClass;
     b.name = c.bName;
     b.studentId = "S1";
-    EXPECT_EQ(ByStudentLess(&a, &b), c.byStudent) << c.aClass << " " << c.aName;
-    EXPECT_EQ(ByClassLess(&a, &b), c.byClass) << c.aClass << " " << c.aName;
+    EXPECT_EQ(ByStudentLess(a, b), c.byStudent) << c.aClass << " " << c.aName;
+    EXPECT_EQ(ByClassLess(a, b), c.byClass) << c.aClass << " " << c.aName;
   }
 }
 

@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
-#include "classsel/select_classes.h"
+#include "attreports/by_class_report.h"
+#include "attreports/by_student_report.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
-#include "output/report_frame.h"
 #include "output/report_output.h"
 #include "tests/support/file_compare.h"
 #include "tools/printer_lib_writer.h"
@@ -24,14 +25,13 @@ FixtureRows FixtureCodes() {
 
 void AttendanceReportTest::SetUp() {
   TempDirTest::SetUp();
-  SchoolHeader = SchoolHeaderData{};
-  SchoolHeader.schoolName = "Lincoln High School";
-  SchoolHeader.schoolYear = "1991-92";
+  Program().SchoolHeader = SchoolHeaderData{};
+  Program().SchoolHeader.schoolName = "Lincoln High School";
+  Program().SchoolHeader.schoolYear = "1991-92";
   BuildAsOfLineFor(1991, 3, 5);
-  AttendanceCodeTable = AttendanceCodeTableData{};
-  SelectedClasses = SelectedClassesData{};
-  CurrentClass = CurrentClassData{};
-  ReportDestination = File;
+  Program().AttendanceCodeTable = AttendanceCodeTableData{};
+  selected_ = SelectedClassesData{};
+  Program().ReportDestination = Destination::kFile;
   ClearLastStatusMessage();
 }
 
@@ -65,30 +65,40 @@ void AttendanceReportTest::UseCodes(const FixtureRows& rows) {
 }
 
 void AttendanceReportTest::Select(const std::vector<std::string>& classIds) {
-  SelectedClasses = SelectedClassesData{};
-  for (const std::string& id : classIds) {
-    ++SelectedClasses.count;
-    SelectedClasses.classIds[SelectedClasses.count] = id;
-  }
+  selected_ = SelectedClassesData{};
+  for (const std::string& id : classIds) selected_.classIds.emplace_back(id);
 }
 
-std::string AttendanceReportTest::RunOnFile(void (*body)()) {
-  ReportDestination = File;
-  if (!OpenReportOutput()) throw std::runtime_error("QJ.OUT could not be opened");
-  body();
-  CloseReportOutput();
+ReportBody AttendanceReportTest::ByClassOnSelected() {
+  return [this](ReportContext& report) { WriteAttendanceByClass(report, Selected()); };
+}
+
+ReportBody AttendanceReportTest::ByStudentOnSelected() {
+  return [this](ReportContext& report) { WriteAttendanceByStudent(report, Selected()); };
+}
+
+void AttendanceReportTest::Run(Destination destination, const ReportBody& body) {
+  Program().ReportDestination = destination;
+  if (!OpenReportOutput(destination)) throw std::runtime_error("the output could not be opened");
+  {
+    ReportContext report(destination);
+    body(report);
+  }
+  CloseReportOutput(destination);
+  Program().ReportDestination = Destination::kFile;
+}
+
+std::string AttendanceReportTest::RunOnFile(const ReportBody& body) {
+  Run(Destination::kFile, body);
   return ReadFileBytes(kReportFileName).value_or("<no QJ.OUT>");
 }
 
-std::string AttendanceReportTest::RunOnPrinter(void (*body)()) {
+std::string AttendanceReportTest::RunOnPrinter(const ReportBody& body) {
   if (!WritePrinterLibrary(PathIn("PRINTER.LIB")))
     throw std::runtime_error("PRINTER.LIB could not be written");
   const std::string port = PathIn("lpt1.out");
   ScopedEnv lpt1("LPT1", port);
-  ReportDestination = Printer;
-  if (!OpenReportOutput()) throw std::runtime_error("the printer could not be opened");
-  body();
-  CloseReportOutput();
+  Run(Destination::kPrinter, body);
   return ReadFileBytes(port).value_or("<nothing printed>");
 }
 

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "classsel/select_classes.h"
+#include "reports/report_frame.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -30,12 +32,23 @@ class AttendanceReportTest : public TempDirTest {
   // Writes AttCodes with these rows and reads them as start-up does.
   void UseCodes(const FixtureRows& rows);
 
-  // Puts the class IDs into SelectedClasses, in this order.
+  // The classes the reports are given, in this order.
   void Select(const std::vector<std::string>& classIds);
+  ClassChoice Selected() const { return ClassChoice::Given(selected_); }
 
-  // Opens the stream on the destination, runs body, closes it; the bytes written.
-  std::string RunOnFile(void (*body)());
-  std::string RunOnPrinter(void (*body)());
+  // The two reports over the classes of Select.
+  ReportBody ByClassOnSelected();
+  ReportBody ByStudentOnSelected();
+
+  // Opens the stream on the destination, runs body over a fresh context, closes it; the
+  // bytes written.
+  std::string RunOnFile(const ReportBody& body);
+  std::string RunOnPrinter(const ReportBody& body);
+
+ private:
+  void Run(Destination destination, const ReportBody& body);
+
+  SelectedClassesData selected_;
 };
 
 // A golden report file of tests/attreports/golden: one report line per line of the file,

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
-#include "output/report_frame.h"
+#include "reports/report_frame.h"
 #include "tests/attreports/attendance_fixture.h"
 #include "tests/support/file_compare.h"
 
@@ -44,15 +45,14 @@ void WriteStudentsInEng101(int students) {
 TEST_F(AttReportsByClass, FixtureSchoolOnTheFile) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
-  EXPECT_TRUE(SameText(RunOnFile(&AttendanceByClassForSelected), Golden("by_class_file.txt")));
+  EXPECT_TRUE(SameText(RunOnFile(ByClassOnSelected()), Golden("by_class_file.txt")));
   EXPECT_TRUE(LastStatusMessage().empty());
 }
 
 TEST_F(AttReportsByClass, FixtureSchoolOnThePrinter) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
-  EXPECT_TRUE(
-      SameText(RunOnPrinter(&AttendanceByClassForSelected), Golden("by_class_printer.txt")));
+  EXPECT_TRUE(SameText(RunOnPrinter(ByClassOnSelected()), Golden("by_class_printer.txt")));
 }
 
 struct ByClassCase {
@@ -73,7 +73,7 @@ TEST_P(AttReportsByClassCases, WritesTheExpectedLines) {
   WriteFixtureSchool();
   GetParam().prepare();
   Select(GetParam().classes);
-  EXPECT_TRUE(SameText(RunOnFile(&AttendanceByClassForSelected), JoinLines(GetParam().expected)));
+  EXPECT_TRUE(SameText(RunOnFile(ByClassOnSelected()), JoinLines(GetParam().expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Join({CodeListLines(), {"", kDoubleLine, ""}})},
         // Without codes: no code columns, the names alone, a code list of two heading lines.
         ByClassCase{"NoAttendanceCodes",
-                    [] { AttendanceCodeTable = AttendanceCodeTableData{}; },
+                    [] { Program().AttendanceCodeTable = AttendanceCodeTableData{}; },
                     {"ENG101"},
                     {"Student Attendance for Current Grading Period    (As of 03/05/1991)", "", "",
                      "School :  Lincoln High School                 Year:  1991-92",
@@ -120,7 +120,7 @@ TEST_F(AttReportsByClass, StudentsWithTheSameNameAreBothListed) {
                    {AttendRow("ENG101", "S002", {"T"}), AttendRow("ENG101", "S003", {"A", "A"}),
                     AttendRow("ENG101", "S001", {})});
   Select({"ENG101"});
-  const std::vector<std::string> lines = ReportLines(RunOnFile(&AttendanceByClassForSelected));
+  const std::vector<std::string> lines = ReportLines(RunOnFile(ByClassOnSelected()));
   ASSERT_GE(lines.size(), 13u);
   const std::string one = "Baker, John                      0   0   1";
   const std::string two = "Baker, John                      2   0   0";
@@ -151,7 +151,7 @@ TEST_P(AttReportsByClassLegend, CodeListThatWouldNotFitGoesToASheetOfItsOwn) {
   UseCodes(codes);
   WriteStudentsInEng101(42);
   Select({"ENG101"});
-  const std::vector<std::string> sheets = Sheets(RunOnPrinter(&AttendanceByClassForSelected));
+  const std::vector<std::string> sheets = Sheets(RunOnPrinter(ByClassOnSelected()));
   ASSERT_EQ(sheets.size(), GetParam().newSheet ? 3u : 2u);
   const std::vector<std::string> first = ReportLines(sheets[0]);
   EXPECT_EQ(first[9], GetParam().newSheet ? "------------------------------ --- --- ---"
@@ -174,12 +174,15 @@ INSTANTIATE_TEST_SUITE_P(, AttReportsByClassLegend,
                            return std::to_string(info.param.codes) + "Codes";
                          });
 
-// The first sheet of a run never begins with an eject, whatever line count an earlier report
-// left behind: a run without sections prints its code list on the first sheet.
-TEST_F(AttReportsByClass, CodeListAloneAfterALongEarlierReportStaysOnTheFirstSheet) {
+// The first sheet of a run never begins with an eject, whatever line count the run's context
+// holds when the report starts: a run without sections prints its code list on the first
+// sheet.
+TEST_F(AttReportsByClass, CodeListAloneAfterAHighLineCountStaysOnTheFirstSheet) {
   WriteFixtureSchool();
   Select({"ART100"});
-  LineCount = 60;
-  const std::string printed = RunOnPrinter(&AttendanceByClassForSelected);
+  const std::string printed = RunOnPrinter([this](ReportContext& report) {
+    report.lineCount = 60;
+    WriteAttendanceByClass(report, Selected());
+  });
   EXPECT_TRUE(SameText(printed, JoinLines(CodeListLines()) + "\f"));
 }

@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
-#include "output/report_frame.h"
+#include "reports/report_frame.h"
 #include "tests/attreports/attendance_fixture.h"
 #include "tests/support/file_compare.h"
 
@@ -59,15 +60,14 @@ void WriteStudentsInTwoClasses(int students) {
 TEST_F(AttReportsByStudent, FixtureSchoolOnTheFile) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
-  EXPECT_TRUE(SameText(RunOnFile(&AttendanceByStudentForSelected), Golden("by_student_file.txt")));
+  EXPECT_TRUE(SameText(RunOnFile(ByStudentOnSelected()), Golden("by_student_file.txt")));
   EXPECT_TRUE(LastStatusMessage().empty());
 }
 
 TEST_F(AttReportsByStudent, FixtureSchoolOnThePrinter) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
-  EXPECT_TRUE(
-      SameText(RunOnPrinter(&AttendanceByStudentForSelected), Golden("by_student_printer.txt")));
+  EXPECT_TRUE(SameText(RunOnPrinter(ByStudentOnSelected()), Golden("by_student_printer.txt")));
 }
 
 // Reports that differ from the fixture school in one respect, on the file.
@@ -89,7 +89,7 @@ TEST_P(AttReportsByStudentCases, WritesTheExpectedLines) {
   WriteFixtureSchool();
   GetParam().prepare();
   Select(GetParam().classes);
-  EXPECT_TRUE(SameText(RunOnFile(&AttendanceByStudentForSelected), JoinLines(GetParam().expected)));
+  EXPECT_TRUE(SameText(RunOnFile(ByStudentOnSelected()), JoinLines(GetParam().expected)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without codes: no code columns, class lines of the class ID alone, and a code list
         // of its two heading lines.
         ByStudentCase{"NoAttendanceCodes",
-                      [] { AttendanceCodeTable = AttendanceCodeTableData{}; },
+                      [] { Program().AttendanceCodeTable = AttendanceCodeTableData{}; },
                       {"ENG101"},
                       {kTitle,
                        "",
@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ""}},
         // Without a school name the school line (and the year) are left out.
         ByStudentCase{"NoSchoolName",
-                      [] { SchoolHeader.schoolName.Clear(); },
+                      [] { Program().SchoolHeader.schoolName.Clear(); },
                       {"MATH201"},
                       Join({{kTitle, "", "", "", "", "     Student and Classes         A  AE   T",
                              "------------------------------ --- --- ---", "", "Baker, John",
@@ -144,7 +144,7 @@ TEST_F(AttReportsByStudent, ContinuedLineAfterLine59OnThePrinter) {
   WriteFixtureSchool();
   WriteStudentsInTwoClasses(16);
   Select({"C1", "C2"});
-  const std::vector<std::string> sheets = Sheets(RunOnPrinter(&AttendanceByStudentForSelected));
+  const std::vector<std::string> sheets = Sheets(RunOnPrinter(ByStudentOnSelected()));
   ASSERT_EQ(sheets.size(), 3u);  // two sheets and what follows the final eject
   EXPECT_EQ(sheets[2], "");
 
@@ -192,7 +192,7 @@ TEST_P(AttReportsByStudentLegend, CodeListThatWouldNotFitStartsANewPage) {
   UseCodes(codes);
   WriteStudentsInTwoClasses(11);
   Select({"C1", "C2"});
-  const std::vector<std::string> sheets = Sheets(RunOnPrinter(&AttendanceByStudentForSelected));
+  const std::vector<std::string> sheets = Sheets(RunOnPrinter(ByStudentOnSelected()));
   ASSERT_EQ(sheets.size(), GetParam().newSheet ? 3u : 2u);
   const std::vector<std::string> last = ReportLines(sheets[sheets.size() - 2]);
   if (GetParam().newSheet) {

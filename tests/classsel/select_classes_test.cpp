@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "classsel/class_dialogs.h"
+#include "classsel/pick_command_set.h"
+#include "core/start_up.h"
 #include "core/status.h"
 #include "kit/backend.h"
 #include "kit/backend/headless_backend.h"
@@ -67,7 +69,7 @@ Ids Concat(Ids a, const Ids& b) {
 
 Ids RecordIds(const SelectedClassesData& r) {
   Ids ids;
-  for (int i = 1; i <= r.count; ++i) ids.push_back(r.classIds[i].str());
+  for (const ClassIdText& id : r.classIds) ids.push_back(id.str());
   return ids;
 }
 
@@ -88,8 +90,7 @@ class ClassSelTest : public TempDirTest {
     StartUp(2, argv);
     ClearLastStatusMessage();
     // Leftovers of an earlier selection, which every call must clear.
-    record_.count = 7;
-    for (auto& id : record_.classIds) id = "OLD";
+    record_.classIds.assign(7, "OLD");
   }
 
   bool Select() { return SelectClasses(record_); }
@@ -100,10 +101,7 @@ class ClassSelTest : public TempDirTest {
     while (backend().Pending() > 0) backend().NextEvent(e);
   }
 
-  void ExpectEmptyRecord() const {
-    EXPECT_EQ(record_.count, 0);
-    for (const auto& id : record_.classIds) EXPECT_TRUE(id.empty());
-  }
+  void ExpectEmptyRecord() const { EXPECT_TRUE(record_.classIds.empty()); }
 
   void Keys(std::initializer_list<KeyCode> keys) {
     for (KeyCode k : keys) backend().PushKey(k);
@@ -333,6 +331,19 @@ TEST_F(ClassSelTest, PickDialogScreen) {
   // The dialog is gone: the screen under it came back.
   EXPECT_EQ(TheScreen().At(2, 2).ch, ' ');
   EXPECT_EQ(TheScreen().At(kListTop, kListLeft + 1).ch, ' ');
+}
+
+// The pick dialogs' command set exists for one selection and carries the left button's press
+// and drag when a mouse is present.
+TEST_F(ClassSelTest, PickCommandSetLivesForOneSelectionWithTheMouseEvents) {
+  EXPECT_EQ(PickCommandSet(), nullptr);
+  {
+    const PickCommandScope scope;
+    ASSERT_NE(PickCommandSet(), nullptr);
+    EXPECT_EQ(PickCommandSet()->MouseCommand(MouseAction::kLeftPress), kCmdMouseDown);
+    EXPECT_EQ(PickCommandSet()->MouseCommand(MouseAction::kLeftDrag), kCmdMouseMoved);
+  }
+  EXPECT_EQ(PickCommandSet(), nullptr);
 }
 
 TEST_F(ClassSelTest, PickDialogInMonochrome) {
@@ -583,7 +594,7 @@ TEST_F(ClassSelTest, MoreThanFiftyMarkedIsRefusedUntilUnmarked) {
   backend().PushKey(kKeyEnter);  // closes the message
   Keys({kKeyDel, kKeyEnter});    // 50
   EXPECT_TRUE(Select());
-  EXPECT_EQ(record_.count, 50);
+  EXPECT_EQ(record_.classIds.size(), 50u);
   EXPECT_EQ(RecordIds(record_), Ids(all.begin(), all.begin() + 50));
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/program_state.h"
 #include "core/status.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -22,14 +23,14 @@ TEST_F(CoreReferenceData, MissingTablesGiveEmptyDataAndEmptyAnswers) {
   ReadSchoolHeader();
   ReadGradeTable();
   ReadAttendanceCodes();
-  EXPECT_TRUE(SchoolHeader.schoolName.empty());
-  EXPECT_EQ(GradeTable.count, 0);
-  EXPECT_EQ(AttendanceCodeTable.count, 0);
+  EXPECT_TRUE(Program().SchoolHeader.schoolName.empty());
+  EXPECT_TRUE(Program().GradeTable.entries.empty());
+  EXPECT_TRUE(Program().AttendanceCodeTable.entries.empty());
   EXPECT_TRUE(LookUpTeacherName("T1").empty());
   EXPECT_TRUE(LookUpStudentName("S1").empty());
-  LookUpClass("CS101");
-  EXPECT_TRUE(CurrentClass.classId.empty());
-  EXPECT_TRUE(CurrentClass.teacherName.empty());
+  const CurrentClassData missing = LookUpClass("CS101");
+  EXPECT_TRUE(missing.classId.empty());
+  EXPECT_TRUE(missing.teacherName.empty());
   EXPECT_TRUE(LastStatusMessage().empty());
 }
 
@@ -38,20 +39,21 @@ TEST_F(CoreReferenceData, SchoolHeaderComesFromTheFirstRecord) {
                    {{"Lincoln High School", "12 Elm St", "Springfield", "IL 62701", "1991-92"},
                     {"Second", "", "", "", "x"}});
   ReadSchoolHeader();
-  EXPECT_EQ(SchoolHeader.schoolName, "Lincoln High School");
-  EXPECT_EQ(SchoolHeader.line4, "IL 62701");
-  EXPECT_EQ(SchoolHeader.schoolYear, "1991-92");
+  EXPECT_EQ(Program().SchoolHeader.schoolName, "Lincoln High School");
+  EXPECT_EQ(Program().SchoolHeader.line4, "IL 62701");
+  EXPECT_EQ(Program().SchoolHeader.schoolYear, "1991-92");
 }
 
 TEST_F(CoreReferenceData, GradeSlotsEndInTheReverseOfTheKeyOrder) {
   WriteSchoolTable("LGrades", {{"1", "P", "Pass"}, {"2", "Q", "Q"}, {"3", "R", "R"}});
   ReadGradeTable();
-  ASSERT_EQ(GradeTable.count, 3);
-  EXPECT_EQ(GradeTable.letters[1], "R");
-  EXPECT_EQ(GradeTable.letters[2], "Q");
-  EXPECT_EQ(GradeTable.letters[3], "P");
-  EXPECT_EQ(GradeTable.values[3], 1);
-  EXPECT_EQ(GradeTable.descriptions[3], "Pass");
+  const std::vector<GradeEntry>& grades = Program().GradeTable.entries;
+  ASSERT_EQ(grades.size(), 3u);
+  EXPECT_EQ(grades[0].letter, "R");
+  EXPECT_EQ(grades[1].letter, "Q");
+  EXPECT_EQ(grades[2].letter, "P");
+  EXPECT_EQ(grades[2].value, 1);
+  EXPECT_EQ(grades[2].description, "Pass");
 }
 
 TEST_F(CoreReferenceData, OnlyTheFirstFifteenGradesAndTwelveCodesAreKept) {
@@ -62,13 +64,15 @@ TEST_F(CoreReferenceData, OnlyTheFirstFifteenGradesAndTwelveCodesAreKept) {
   WriteSchoolTable("AttCodes", codes);
   ReadGradeTable();
   ReadAttendanceCodes();
-  ASSERT_EQ(GradeTable.count, 15);
-  EXPECT_EQ(GradeTable.values[1], 15);  // the fifteenth record
-  EXPECT_EQ(GradeTable.values[15], 1);  // the first
-  ASSERT_EQ(AttendanceCodeTable.count, 12);
-  EXPECT_EQ(AttendanceCodeTable.codes[1], "A");
-  EXPECT_EQ(AttendanceCodeTable.codes[12], "L");
-  EXPECT_EQ(AttendanceCodeTable.presentMarks[12], "*");
+  const std::vector<GradeEntry>& kept = Program().GradeTable.entries;
+  ASSERT_EQ(kept.size(), 15u);
+  EXPECT_EQ(kept.front().value, 15);  // the fifteenth record
+  EXPECT_EQ(kept.back().value, 1);    // the first
+  const std::vector<AttendanceCode>& keptCodes = Program().AttendanceCodeTable.entries;
+  ASSERT_EQ(keptCodes.size(), 12u);
+  EXPECT_EQ(keptCodes.front().code, "A");
+  EXPECT_EQ(keptCodes.back().code, "L");
+  EXPECT_EQ(keptCodes.back().presentMark, "*");
 }
 
 TEST_F(CoreReferenceData, LookUpsByIdCaseIncluded) {
@@ -81,28 +85,28 @@ TEST_F(CoreReferenceData, LookUpsByIdCaseIncluded) {
   EXPECT_EQ(LookUpTeacherName("t1"), "lower");
   EXPECT_TRUE(LookUpTeacherName("T2").empty());
 
-  LookUpClass("CS101");
-  EXPECT_EQ(CurrentClass.subject, "Computing");
-  EXPECT_EQ(CurrentClass.teacherName, "Ada Byron");
+  const CurrentClassData cs101 = LookUpClass("CS101");
+  EXPECT_EQ(cs101.subject, "Computing");
+  EXPECT_EQ(cs101.teacherName, "Ada Byron");
   // A teacher ID that names no teacher: empty name, the rest kept.
-  LookUpClass("CS102");
-  EXPECT_EQ(CurrentClass.location, "Room 5");
-  EXPECT_EQ(CurrentClass.teacherId, "T9");
-  EXPECT_TRUE(CurrentClass.teacherName.empty());
+  const CurrentClassData cs102 = LookUpClass("CS102");
+  EXPECT_EQ(cs102.location, "Room 5");
+  EXPECT_EQ(cs102.teacherId, "T9");
+  EXPECT_TRUE(cs102.teacherName.empty());
   // A class that is not there: all empty but for the teacher found under the empty ID.
-  LookUpClass("XX999");
-  EXPECT_TRUE(CurrentClass.classId.empty());
-  EXPECT_TRUE(CurrentClass.subject.empty());
-  EXPECT_EQ(CurrentClass.teacherName, "Nobody");
+  const CurrentClassData missing = LookUpClass("XX999");
+  EXPECT_TRUE(missing.classId.empty());
+  EXPECT_TRUE(missing.subject.empty());
+  EXPECT_EQ(missing.teacherName, "Nobody");
 }
 
 TEST_F(CoreReferenceData, AsOfLineHasLeadingZeros) {
   BuildAsOfLineFor(1991, 3, 5);
-  EXPECT_EQ(AsOfLine, "(As of 03/05/1991)");
+  EXPECT_EQ(Program().AsOfLine, "(As of 03/05/1991)");
   BuildAsOfLineFor(2026, 12, 23);
-  EXPECT_EQ(AsOfLine, "(As of 12/23/2026)");
+  EXPECT_EQ(Program().AsOfLine, "(As of 12/23/2026)");
   BuildAsOfLine();
-  EXPECT_EQ(AsOfLine.size(), 18u);
+  EXPECT_EQ(Program().AsOfLine.size(), 18u);
 }
 
 TEST_F(CoreReferenceData, AFieldOfTheWrongTypeIsFatal) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/start_up.h"
+#include "kit/commands.h"
 #include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -113,13 +115,12 @@ TEST_F(CoreStatus, DisplaySwitches) {
     std::vector<char*> argv = Args(c.args);
     StartUp(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(DisplayMode, c.mode) << c.args.back();
-    EXPECT_NE(PickCommandSet, nullptr);
     ShutDown();
   }
   DisplayMode = kDisplayAutomatic;
 }
 
-TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndThePickListMouseEvents) {
+TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndTheMouseOfTheCommandSets) {
   std::vector<std::string> words{"prog"};
   std::vector<char*> argv = Args(words);
   StartUp(1, argv.data());
@@ -128,11 +129,9 @@ TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndThePickListMouseEvents) {
   EXPECT_EQ(a.right, 0x10);
   EXPECT_EQ(a.up, 0x1E);
   EXPECT_EQ(a.down, 0x1F);
-  ASSERT_NE(PickCommandSet, nullptr);
-  EXPECT_EQ(PickCommandSet->MouseCommand(MouseAction::kLeftPress), kCmdMouseDown);
-  EXPECT_EQ(PickCommandSet->MouseCommand(MouseAction::kLeftDrag), kCmdMouseMoved);
+  EXPECT_NE(DialogCommandSet().MouseCommand(MouseAction::kLeftPress), kCmdNone);
+  EXPECT_NE(MenuCommandSet().MouseCommand(MouseAction::kLeftPress), kCmdNone);
   ShutDown();
-  EXPECT_EQ(PickCommandSet, nullptr);
 }
 
 TEST_F(CoreStatus, EngineCheckShowsTheMessageAndEndsWithExitCode0) {

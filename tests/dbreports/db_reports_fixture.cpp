@@ -1,11 +1,12 @@
 #include "tests/dbreports/db_reports_fixture.h"
 
-#include "classsel/select_classes.h"
+#include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
+#include "dbreports/roster_report.h"
+#include "dbreports/student_report.h"
 #include "engine/engine.h"
-#include "output/report_frame.h"
-#include "output/report_output.h"
+#include "reports/report_frame.h"
 #include "tests/support/file_compare.h"
 #include "tools/printer_lib_writer.h"
 
@@ -47,15 +48,15 @@ void DbReportsTest::SetUp() {
   TempDirTest::SetUp();
   ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);
   BuildAsOfLineFor(1991, 3, 5);
-  SchoolHeader = SchoolHeaderData{};
-  SelectedClasses = SelectedClassesData{};
-  ReportDestination = File;
+  Program().SchoolHeader = SchoolHeaderData{};
+  selected_ = SelectedClassesData{};
+  Program().ReportDestination = Destination::kFile;
   ClearLastStatusMessage();
 }
 
 void DbReportsTest::TearDown() {
   EXPECT_EQ(EngineStop(), kEngineOk);
-  ReportDestination = Screen;
+  Program().ReportDestination = Destination::kScreen;
   TempDirTest::TearDown();
 }
 
@@ -114,23 +115,39 @@ void DbReportsTest::WriteFixtureSchool() {
                              });
 }
 
-void DbReportsTest::SelectClassIds(std::initializer_list<const char*> ids) {
-  SelectedClasses = SelectedClassesData{};
-  for (const char* id : ids) SelectedClasses.classIds[++SelectedClasses.count] = id;
+void DbReportsTest::SelectClassIds(const std::vector<const char*>& ids) {
+  selected_ = SelectedClassesData{};
+  for (const char* id : ids) selected_.classIds.emplace_back(id);
 }
 
-std::string DbReportsTest::RunOnFile(void (*action)()) {
-  ReportDestination = File;
+std::function<void()> DbReportsTest::StudentOnSelected() {
+  return [this] {
+    RunReport(Program().ReportDestination, [this](ReportContext& report) {
+      WriteStudentReport(report, ClassChoice::Given(selected_));
+    });
+  };
+}
+
+std::function<void()> DbReportsTest::RosterOnSelected() {
+  return [this] {
+    RunReport(Program().ReportDestination, [this](ReportContext& report) {
+      WriteRosterReport(report, ClassChoice::Given(selected_));
+    });
+  };
+}
+
+std::string DbReportsTest::RunOnFile(const std::function<void()>& action) {
+  Program().ReportDestination = Destination::kFile;
   action();
   return ReadFileBytes(kReportFileName).value_or("(no QJ.OUT)");
 }
 
-std::string DbReportsTest::RunOnPrinter(void (*action)()) {
+std::string DbReportsTest::RunOnPrinter(const std::function<void()>& action) {
   const std::string port = PathIn("lpt1.out");
   ScopedEnv lpt1("LPT1", port);
   EXPECT_TRUE(WritePrinterLibrary(PathIn("PRINTER.LIB")));
-  ReportDestination = Printer;
+  Program().ReportDestination = Destination::kPrinter;
   action();
-  ReportDestination = File;
+  Program().ReportDestination = Destination::kFile;
   return ReadFileBytes(port).value_or("(nothing reached LPT1)");
 }

@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "classsel/select_classes.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -48,16 +51,22 @@ class DbReportsTest : public TempDirTest {
   // Writes the School table with this name and year and reads the header from it.
   void SetSchool(const std::string& name, const std::string& year);
 
-  // Fills SelectedClasses in the given order.
-  static void SelectClassIds(std::initializer_list<const char*> ids);
+  // The classes the reports over selected classes are given, in this order.
+  void SelectClassIds(const std::vector<const char*>& ids);
 
-  // Runs a report action (the menu action, or RunReport over a body that works on
-  // SelectedClasses) on the file destination and gives the bytes of "QJ.OUT".
-  std::string RunOnFile(void (*action)());
+  // The student report and the roster over the classes of SelectClassIds, each a whole run
+  // to the current destination, as the menu runs them once the classes are chosen.
+  std::function<void()> StudentOnSelected();
+  std::function<void()> RosterOnSelected();
+
+  // Runs a report action (a menu action, or one of the above) on the file destination and
+  // gives the bytes of "QJ.OUT".
+  std::string RunOnFile(const std::function<void()>& action);
   // The same on the printer: LPT1 is a file in the test's directory, PRINTER.LIB holds the
   // shipped definitions (Generic Epsons ejects with a form feed); gives the bytes LPT1 got.
-  std::string RunOnPrinter(void (*action)());
+  std::string RunOnPrinter(const std::function<void()>& action);
 
  private:
   ExitGuard exitGuard_;
+  SelectedClassesData selected_;
 };

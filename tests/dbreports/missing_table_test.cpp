@@ -3,31 +3,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "dbreports/class_report.h"
 #include "dbreports/student_report.h"
 #include "dbreports/teacher_report.h"
-#include "output/report_frame.h"
 #include "tests/dbreports/db_reports_fixture.h"
 
 namespace {
-
-void StudentForSelected() {
-  RunReport(StudentReportForSelected);
-}
 
 using DbReportsMissingTableDeathTest = DbReportsTest;
 
 TEST_F(DbReportsMissingTableDeathTest, EndsTheProgramWithExitCodeZero) {
   struct Case {
     const char* table;
-    void (*run)();
+    std::function<void()> run;
   };
   const Case cases[] = {
       {"TEACHER.DB", TeacherReport},
       {"CLASS.DB", ClassReport},
-      {"GRADES.DB", StudentForSelected},
-      {"STUDENT.DB", StudentForSelected},
+      {"GRADES.DB", StudentOnSelected()},
+      {"STUDENT.DB", StudentOnSelected()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.table);

@@ -9,15 +9,10 @@
 
 #include "classsel/select_classes.h"
 #include "core/status.h"
-#include "output/report_frame.h"
 #include "tests/dbreports/db_reports_fixture.h"
 #include "tests/support/file_compare.h"
 
 namespace {
-
-void RosterForSelected() {
-  RunReport(RosterReportForSelected);
-}
 
 // The class header; a class without a teacher's name passes "" as the teacher.
 std::string RosterClassHeader(std::string_view teacher, std::string_view classId,
@@ -78,9 +73,9 @@ TEST_F(DbReportsRosterTest, OneSectionPerClassInClassIdOrderOnFileAndPrinter) {
                            Rows({"", "Lee, Sam", "Nguyen, Bao", "Patel, Raj"});
   const std::string sci =
       RosterClassHeader("", "SCI150", "Biology", "MW 2:00") + Rows({"Kim, Joon"});
-  EXPECT_TRUE(SameText(RunOnFile(RosterForSelected), art + Separator() + eng + Separator() + math +
-                                                         Separator() + sci + Separator()));
-  EXPECT_TRUE(SameText(RunOnPrinter(RosterForSelected),
+  EXPECT_TRUE(SameText(RunOnFile(RosterOnSelected()), art + Separator() + eng + Separator() + math +
+                                                          Separator() + sci + Separator()));
+  EXPECT_TRUE(SameText(RunOnPrinter(RosterOnSelected()),
                        art + "\f" + eng + "\f" + math + "\f" + sci + "\f"));
   EXPECT_EQ(LastStatusMessage(), "");
 }
@@ -89,7 +84,7 @@ TEST_F(DbReportsRosterTest, StudentsOfOneClassWithTheSameNameAreBothListed) {
   WriteFixtureSchool();
   WriteSchoolTable("Grades", {{"ENG101", "S02"}, {"ENG101", "S03"}, {"ENG101", "S01"}});
   SelectClassIds({"ENG101"});
-  EXPECT_TRUE(SameText(RunOnFile(RosterForSelected),
+  EXPECT_TRUE(SameText(RunOnFile(RosterOnSelected()),
                        RosterClassHeader("Adams, Mary", "ENG101", "English I", "MWF 9:00") +
                            Rows({"Garcia, Ana", "Lee, Sam", "Lee, Sam"}) + Separator()));
 }
@@ -119,10 +114,10 @@ TEST_F(DbReportsRosterTest, PrinterContinuesAClassOnANewSheetFromTheTwentySixthS
   WriteBigEnglishClass(52);
   SelectClassIds({"ENG101", "HIST300"});
   const std::string header = RosterClassHeader("Adams, Mary", "ENG101", "English I", "MWF 9:00");
-  EXPECT_TRUE(SameText(RunOnPrinter(RosterForSelected), header + BigClassRows(1, 25) + "\f" +
-                                                            header + BigClassRows(26, 50) + "\f" +
-                                                            header + BigClassRows(51, 52) + "\f"));
-  EXPECT_TRUE(SameText(RunOnFile(RosterForSelected), header + BigClassRows(1, 52) + Separator()));
+  EXPECT_TRUE(SameText(RunOnPrinter(RosterOnSelected()), header + BigClassRows(1, 25) + "\f" +
+                                                             header + BigClassRows(26, 50) + "\f" +
+                                                             header + BigClassRows(51, 52) + "\f"));
+  EXPECT_TRUE(SameText(RunOnFile(RosterOnSelected()), header + BigClassRows(1, 52) + Separator()));
 }
 
 TEST_F(DbReportsRosterTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
@@ -137,7 +132,7 @@ TEST_F(DbReportsRosterTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
     ClearLastStatusMessage();
     WriteBigEnglishClass(c.enrolments);
     SelectClassIds({"ENG101"});
-    const std::string out = RunOnFile(RosterForSelected);
+    const std::string out = RunOnFile(RosterOnSelected());
     if (c.listed) {
       EXPECT_TRUE(SameText(out, header + BigClassRows(1, c.enrolments) + Separator()));
       EXPECT_EQ(LastStatusMessage(), "");
@@ -151,8 +146,8 @@ TEST_F(DbReportsRosterTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
 TEST_F(DbReportsRosterTest, SelectionWithoutEnrolmentsGivesTheClosingAlone) {
   WriteFixtureSchool();
   SelectClassIds({"HIST300"});
-  EXPECT_TRUE(SameText(RunOnFile(RosterForSelected), Separator()));
-  EXPECT_TRUE(SameText(RunOnPrinter(RosterForSelected), "\f"));
+  EXPECT_TRUE(SameText(RunOnFile(RosterOnSelected()), Separator()));
+  EXPECT_TRUE(SameText(RunOnPrinter(RosterOnSelected()), "\f"));
 }
 
 TEST_F(DbReportsRosterTest, WithoutGradesTableSaysSoAndWritesNothing) {

@@ -2,24 +2,17 @@
 // empty, written without the year when only the year is empty.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "dbreports/class_report.h"
 #include "dbreports/roster_report.h"
 #include "dbreports/student_report.h"
 #include "dbreports/teacher_report.h"
-#include "output/report_frame.h"
 #include "tests/dbreports/db_reports_fixture.h"
 #include "tests/support/file_compare.h"
 
 namespace {
-
-void StudentForSelected() {
-  RunReport(StudentReportForSelected);
-}
-void RosterForSelected() {
-  RunReport(RosterReportForSelected);
-}
 
 using DbReportsSchoolLineTest = DbReportsTest;
 
@@ -42,7 +35,7 @@ TEST_F(DbReportsSchoolLineTest, EmptySchoolNameDropsTheSchoolLineAndEmptyYearDro
 
   struct Case {
     const char* report;
-    void (*run)();
+    std::function<void()> run;
     std::string name, year;
     std::string header;  // how the output begins
   };
@@ -61,17 +54,17 @@ TEST_F(DbReportsSchoolLineTest, EmptySchoolNameDropsTheSchoolLineAndEmptyYearDro
        CrLfLines({"Class Information Report              (As of 03/05/1991)", "", "",
                   Cols({{1, "School:  Lincoln High School"}, {47, ""}}), "", "", classHeading,
                   classDashes, ""})},
-      {"student", StudentForSelected, "", "1990-91",
+      {"student", StudentOnSelected(), "", "1990-91",
        CrLfLines({"Student Information Report            (As of 03/05/1991)", "", "",
                   studentHeading, studentDashes, ""})},
-      {"student", StudentForSelected, "Lincoln High School", "",
+      {"student", StudentOnSelected(), "Lincoln High School", "",
        CrLfLines({"Student Information Report            (As of 03/05/1991)", "", "",
                   Cols({{1, "School:  Lincoln High School"}, {49, ""}}), "", "", studentHeading,
                   studentDashes, ""})},
-      {"roster", RosterForSelected, "", "1990-91",
+      {"roster", RosterOnSelected(), "", "1990-91",
        CrLfLines({"Student Roster for Current Grading Period    (As of 03/05/1991)", "", "",
                   rosterClassLine, rosterSubjectLine, "", "", kGrid})},
-      {"roster", RosterForSelected, "Lincoln High School", "",
+      {"roster", RosterOnSelected(), "Lincoln High School", "",
        CrLfLines({"Student Roster for Current Grading Period    (As of 03/05/1991)", "", "",
                   Cols({{1, "School :  Lincoln High School"}, {47, ""}}), rosterClassLine,
                   rosterSubjectLine, "", "", kGrid})},

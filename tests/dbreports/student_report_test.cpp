@@ -9,15 +9,10 @@
 
 #include "classsel/select_classes.h"
 #include "core/status.h"
-#include "output/report_frame.h"
 #include "tests/dbreports/db_reports_fixture.h"
 #include "tests/support/file_compare.h"
 
 namespace {
-
-void StudentForSelected() {
-  RunReport(StudentReportForSelected);
-}
 
 std::string StudentHeader() {
   return CrLfLines({
@@ -85,10 +80,9 @@ TEST_F(DbReportsStudentTest, ListsEveryEnrolledStudentOnceByNameWhateverTheSelec
                                                             {"MATH110", "ENG101", "ART200"}};
   for (const auto& selection : selections) {
     SCOPED_TRACE(selection.front());
-    SelectedClasses = SelectedClassesData{};
-    for (const char* id : selection) SelectedClasses.classIds[++SelectedClasses.count] = id;
-    EXPECT_TRUE(SameTextAsOneOf(RunOnFile(StudentForSelected), {samsInKeyOrder, samsReversed}));
-    EXPECT_TRUE(SameTextAsOneOf(RunOnPrinter(StudentForSelected), {samsInKeyOrder, samsReversed}));
+    SelectClassIds(selection);
+    EXPECT_TRUE(SameTextAsOneOf(RunOnFile(StudentOnSelected()), {samsInKeyOrder, samsReversed}));
+    EXPECT_TRUE(SameTextAsOneOf(RunOnPrinter(StudentOnSelected()), {samsInKeyOrder, samsReversed}));
   }
   EXPECT_EQ(LastStatusMessage(), "");
 }
@@ -96,9 +90,8 @@ TEST_F(DbReportsStudentTest, ListsEveryEnrolledStudentOnceByNameWhateverTheSelec
 TEST_F(DbReportsStudentTest, SingleClassTableIsReportedWithoutAskingForTheClass) {
   WriteFixtureSchool();
   WriteSchoolTable("Class", {{"ENG101", "English I", "MWF 9:00", "Room 12", "T02"}});
-  EXPECT_TRUE(SameText(RunOnFile(StudentReport),
-                       StudentHeader() + StudentEntry(kJoon) + StudentEntry(kSam2) +
-                           StudentEntry(kBao)));
+  EXPECT_TRUE(SameText(RunOnFile(StudentReport), StudentHeader() + StudentEntry(kJoon) +
+                                                     StudentEntry(kSam2) + StudentEntry(kBao)));
 }
 
 // n students "Student 01".. enrolled in the one class BIG, IDs in the reverse name order.
@@ -132,8 +125,8 @@ TEST_F(DbReportsStudentTest, PrinterStartsANewSheetAtTheFourteenthAndTwentySeven
     filed += BigClassEntry(i, kStudents);
   }
   SelectClassIds({"BIG"});
-  EXPECT_TRUE(SameText(RunOnPrinter(StudentForSelected), printed));
-  EXPECT_TRUE(SameText(RunOnFile(StudentForSelected), filed));
+  EXPECT_TRUE(SameText(RunOnPrinter(StudentOnSelected()), printed));
+  EXPECT_TRUE(SameText(RunOnFile(StudentOnSelected()), filed));
 }
 
 TEST_F(DbReportsStudentTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
@@ -153,9 +146,8 @@ TEST_F(DbReportsStudentTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
     SCOPED_TRACE(c.enrolments);
     ClearLastStatusMessage();
     WriteBigClass(c.enrolments);
-    SelectedClasses = SelectedClassesData{};
-    for (const char* id : c.classes) SelectedClasses.classIds[++SelectedClasses.count] = id;
-    const std::string out = RunOnFile(StudentForSelected);
+    SelectClassIds(c.classes);
+    const std::string out = RunOnFile(StudentOnSelected());
     if (c.listed) {
       std::string expected = StudentHeader();
       for (int i = 1; i <= c.enrolments; ++i) expected += BigClassEntry(i, c.enrolments);
@@ -171,8 +163,8 @@ TEST_F(DbReportsStudentTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
 TEST_F(DbReportsStudentTest, SelectedClassesWithoutEnrolmentsWriteNothing) {
   WriteFixtureSchool();
   SelectClassIds({"HIST300", "NOSUCH"});
-  EXPECT_EQ(RunOnFile(StudentForSelected), "");
-  EXPECT_EQ(RunOnPrinter(StudentForSelected), "");
+  EXPECT_EQ(RunOnFile(StudentOnSelected()), "");
+  EXPECT_EQ(RunOnPrinter(StudentOnSelected()), "");
   EXPECT_EQ(LastStatusMessage(), "");
 }
 

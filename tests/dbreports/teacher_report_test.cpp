@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "core/program_state.h"
 #include "core/status.h"
-#include "kit/record_sort.h"
-#include "output/report_frame.h"
 #include "output/report_output.h"
+#include "reports/report_frame.h"
 #include "tests/dbreports/db_reports_fixture.h"
 #include "tests/support/file_compare.h"
 
@@ -116,23 +116,23 @@ TEST_F(DbReportsTeacherTest, EmptyTeacherTableWritesNothing) {
 }
 
 // A teacher sent to the sort but no longer in the table when the entries are written.
-void SendGoneAndPresentTeacher() {
-  TeacherSortRecord gone{"Aaron, Gone", "T77"};
-  TeacherSortRecord present{"Brown, Nora", "T04"};
-  SortPut(&gone);
-  SortPut(&present);
-}
-
-void PrintWithGoneTeacher() {
-  RecordSort(100, sizeof(TeacherSortRecord), SendGoneAndPresentTeacher, TeacherNameLess,
-             PrintTeachers);
+void PrintWithGoneTeacher(ReportContext& report) {
+  RecordSort<TeacherSortRecord>(
+      100,
+      [](SortedRecords<TeacherSortRecord>& sort) {
+        sort.Put(TeacherSortRecord{"Aaron, Gone", "T77"});
+        sort.Put(TeacherSortRecord{"Brown, Nora", "T04"});
+      },
+      TeacherNameLess,
+      [&report](SortedRecords<TeacherSortRecord>& sorted) { WriteTeacherEntries(report, sorted); });
 }
 
 TEST_F(DbReportsTeacherTest, TeacherGoneBeforeTheEntriesAreWrittenIsLeftOut) {
   WriteFixtureSchool();
   const std::string expected =
       TeacherHeader() + TeacherEntry("Brown, Nora", "9 Elm Road", "555-0104", "T04", "Apt 4");
-  EXPECT_TRUE(SameText(RunOnFile([] { RunReport(PrintWithGoneTeacher); }), expected));
+  EXPECT_TRUE(SameText(
+      RunOnFile([] { RunReport(Program().ReportDestination, PrintWithGoneTeacher); }), expected));
 }
 
 }  // namespace

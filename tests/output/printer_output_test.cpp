@@ -25,13 +25,13 @@ class OutputPrinting : public TempDirTest {
     TempDirTest::SetUp();
     ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
     PrinterSettings = PrinterSettingsData{};
-    ReportDestination = Printer;
+    Program().ReportDestination = Destination::kPrinter;
     ClearLastStatusMessage();
     lpt1_.emplace("LPT1", PathIn("lpt1.out"));
   }
   void TearDown() override {
     lpt1_.reset();
-    ReportDestination = Screen;
+    Program().ReportDestination = Destination::kScreen;
     PrinterSettings = PrinterSettingsData{};
     TempDirTest::TearDown();
   }
@@ -71,10 +71,10 @@ TEST_F(OutputPrinting, ControlCodesGoFirst) {
     PrinterSettings = PrinterSettingsData{};
     PrinterSettings.useControlCodes = c.on;
     for (std::size_t i = 0; i < c.codes.size(); ++i) PrinterSettings.controlCodes[i] = c.codes[i];
-    ASSERT_TRUE(OpenReportOutput());
+    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
     WriteText("Text");
     EndLine();
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
     EXPECT_TRUE(SameText(Printed(), c.first + "Text\r\n"));
     EXPECT_EQ(LastStatusMessage(), "");
   }
@@ -92,13 +92,13 @@ TEST_F(OutputPrinting, ControlCodeParsing) {
 }
 
 TEST_F(OutputPrinting, EveryWriteReachesThePortAtOnce) {
-  ASSERT_TRUE(OpenReportOutput());
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   WriteText("abc");
   EXPECT_EQ(Printed(), "abc");
   WritePadded("de", 4);
   WriteRun('-', 200);  // more than the device's buffer in one statement
   EXPECT_EQ(Printed(), "abcde  " + std::string(200, '-'));
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_EQ(CurrentPrinterPort(), nullptr);  // released
 }
 
@@ -116,14 +116,14 @@ TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     PrinterSettings.printerType = c.type;
-    ASSERT_TRUE(OpenReportOutput());
+    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
     WriteText("Page 1");
     EndLine();
     NewPage();
     WriteText("Page 2");
     EndLine();
     NewPage();
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
     // The second eject starts from line 1 again: the report's own lines do not count.
     EXPECT_TRUE(SameText(Printed(), "Page 1\r\n" + c.eject + "Page 2\r\n" + c.eject));
   }
@@ -132,9 +132,9 @@ TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
 TEST_F(OutputPrinting, PortSettingChoosesTheDevice) {
   ScopedEnv lpt3("LPT3", PathIn("lpt3.out"));
   PrinterSettings.port = 3;
-  ASSERT_TRUE(OpenReportOutput());
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   WriteText("on three");
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_EQ(Printed("lpt3.out"), "on three");
   EXPECT_FALSE(Exists("lpt1.out"));
 }
@@ -180,7 +180,7 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     ClearLastStatusMessage();
     KitInitStatus = 0;
     c.arrange();
-    EXPECT_FALSE(OpenReportOutput());
+    EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
     EXPECT_EQ(LastStatusMessage(), c.message);
     EXPECT_EQ(KitInitStatus, 0);  // the printer's failures are not the kit's
     EXPECT_EQ(CurrentPrinterPort(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     EXPECT_TRUE(!printed || printed->empty());
     // The report's writes after a failed open go nowhere.
     WriteText("lost");
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
   }
 }
 
@@ -197,13 +197,13 @@ TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
   // Settings from memory that no dialog would give: an unknown family prints as family 1, a
   // port that does not exist cannot be made.
   PrinterSettings.printerType = 40;
-  ASSERT_TRUE(OpenReportOutput());
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   NewPage();
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_EQ(Printed(), "\f");
   PrinterSettings.port = 4;
   KitInitStatus = 0;
-  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
   EXPECT_EQ(LastStatusMessage(), "Printer error.  Status = 7003");
   EXPECT_EQ(KitInitStatus, 0);
 }
@@ -216,12 +216,12 @@ TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
     ScopedEnv env("LPT1", setting);
     EXPECT_EXIT(
         {
-          if (!OpenReportOutput()) std::exit(1);
+          if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
           for (int i = 0; i < 100000; ++i) {
             WriteText("a line of the report");
             EndLine();
           }
-          CloseReportOutput();
+          CloseReportOutput(Program().ReportDestination);
           std::exit(0);
         },
         ::testing::ExitedWithCode(152), "printing on LPT1 failed");

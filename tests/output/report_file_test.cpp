@@ -19,11 +19,11 @@ class OutputReportFile : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    ReportDestination = File;
+    Program().ReportDestination = Destination::kFile;
     ClearLastStatusMessage();
   }
   void TearDown() override {
-    ReportDestination = Screen;
+    Program().ReportDestination = Destination::kScreen;
     TempDirTest::TearDown();
   }
   // A report of the given lines, each ended with carriage return and line feed.
@@ -37,10 +37,10 @@ class OutputReportFile : public TempDirTest {
 };
 
 TEST_F(OutputReportFile, WritesExactlyWhatTheReportWrites) {
-  for (std::uint8_t destination : {Screen, File}) {
-    SCOPED_TRACE(int(destination));
-    ReportDestination = destination;
-    ASSERT_TRUE(OpenReportOutput());
+  for (Destination destination : {Destination::kScreen, Destination::kFile}) {
+    SCOPED_TRACE(static_cast<int>(destination));
+    Program().ReportDestination = destination;
+    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
     WriteText("Name");
     WritePadded("ab", 5);
     WriteRightAligned("7", 3);
@@ -52,13 +52,13 @@ TEST_F(OutputReportFile, WritesExactlyWhatTheReportWrites) {
     WriteText("");
     EndLine();
     WriteText("no line end");
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
     EXPECT_TRUE(FileHolds("QJ.OUT", "Nameab     7\xCD\xCD\xCD\xCD\r\nlongerwider\r\nno line end"));
   }
 }
 
 TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
-  ASSERT_TRUE(OpenReportOutput());
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
     const std::string line = "row " + std::to_string(i);
@@ -66,36 +66,36 @@ TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
     EndLine();
     expected += line + "\r\n";
   }
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_TRUE(FileHolds("QJ.OUT", expected));
-  ASSERT_TRUE(OpenReportOutput());
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   WriteText("short");
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_TRUE(FileHolds("QJ.OUT", "short"));
   // A report that writes nothing leaves an empty file.
-  ASSERT_TRUE(OpenReportOutput());
-  CloseReportOutput();
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  CloseReportOutput(Program().ReportDestination);
   EXPECT_TRUE(FileHolds("QJ.OUT", ""));
 }
 
 TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
   ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
-  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
   EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
   WriteText("goes nowhere");
-  CloseReportOutput();
+  CloseReportOutput(Program().ReportDestination);
   // A FIFO of that name without a reader is refused instead of waiting forever.
   ASSERT_EQ(rmdir("QJ.OUT"), 0);
   ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
   ClearLastStatusMessage();
-  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
   EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
 }
 
 TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
   std::ofstream("QJ.OUT") << "earlier report";
   ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
-  EXPECT_FALSE(OpenReportOutput());
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
   EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
 }
@@ -114,7 +114,7 @@ void LimitFileSize(rlim_t bytes) {
 TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
   EXPECT_EXIT(
       {
-        if (!OpenReportOutput()) std::exit(1);
+        if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
         LimitFileSize(10000);
         WriteLines(5000);
         std::exit(0);
@@ -126,9 +126,9 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
   ASSERT_EQ(symlink("/dev/full", "QJ.OUT"), 0);
   EXPECT_EXIT(
       {
-        if (!OpenReportOutput()) std::exit(1);
+        if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
         WriteText("a short report");
-        CloseReportOutput();
+        CloseReportOutput(Program().ReportDestination);
         std::exit(0);
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed: No space left on device");
@@ -138,17 +138,17 @@ class OutputViewer : public OutputReportFile {
  protected:
   void SetUp() override {
     OutputReportFile::SetUp();
-    ReportDestination = Screen;
+    Program().ReportDestination = Destination::kScreen;
   }
   void WriteReport(int lines) {
-    ASSERT_TRUE(OpenReportOutput());
+    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
     WriteLines(lines);
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
   }
   void WriteBytes(std::size_t n) {
-    ASSERT_TRUE(OpenReportOutput());
+    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
     WriteRun('x', n);
-    CloseReportOutput();
+    CloseReportOutput(Program().ReportDestination);
   }
 };
 

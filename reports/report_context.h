@@ -1,0 +1,63 @@
+// One run of one report: where its lines go and the state of its pages. The frame makes one
+// for every run (RunReport) and hands it to the report's body; the report keeps its own
+// tables and records beside it, in the body's scope, so nothing of a run outlives it.
+//
+// The writes go to the report stream opened for the run's destination. A value padded to n
+// is followed by blanks up to n characters, a value right-aligned in n is preceded by
+// blanks; a longer value is written whole. Lines end with carriage return and line feed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/program_state.h"
+#include "output/report_output.h"
+
+class ReportContext {
+ public:
+  explicit ReportContext(Destination destination) : destination_(destination) {}
+  ReportContext(const ReportContext&) = delete;
+  ReportContext& operator=(const ReportContext&) = delete;
+
+  Destination destination() const { return destination_; }
+  bool OnPrinter() const { return destination_ == Destination::kPrinter; }
+
+  void Write(std::string_view text) const { WriteText(text); }
+  void WritePadded(std::string_view text, std::size_t n) const { ::WritePadded(text, n); }
+  void WriteRightAligned(std::string_view text, std::size_t n) const {
+    ::WriteRightAligned(text, n);
+  }
+  void WriteRun(char c, std::size_t n) const { ::WriteRun(c, n); }
+  void EndLine() const { ::EndLine(); }
+  // Ejects the current sheet; only on the printer.
+  void NewPage() const;
+
+  // The lines written on the current sheet, as each report counts them against its limit.
+  std::int16_t lineCount = 0;
+
+  // Starts a section (or a page): the first of the run is written as it is; before every
+  // later one endPrevious() closes the one before.
+  template <typename EndPrevious>
+  void BeginSection(EndPrevious&& endPrevious) {
+    if (firstPage_) {
+      firstPage_ = false;
+    } else {
+      endPrevious();
+    }
+  }
+
+  // The start of every page header: BeginSection with NewPage on the printer and nothing
+  // elsewhere, so the first sheet of a run never begins with an eject.
+  void BeginPageHeader();
+
+  // Ends a section or a report: NewPage on the printer, elsewhere the separator: an empty
+  // line, 80 characters of code 205 (the double horizontal line), an empty line.
+  void EndSection();
+
+ private:
+  void SectionSeparator();
+
+  Destination destination_;
+  bool firstPage_ = true;
+};

@@ -1,0 +1,68 @@
+#include "reports/report_frame.h"
+
+#include "core/status.h"
+#include "output/report_output.h"
+
+void RunReport(Destination destination, const ReportBody& body) {
+  if (!OpenReportOutput(destination)) return;
+  {
+    ReportContext report(destination);
+    body(report);
+  }
+  CloseReportOutput(destination);
+  if (destination == Destination::kScreen) ShowReportOutput();
+}
+
+std::uint16_t ReportSortStatus(std::uint16_t status) {
+  if (status != kSortOk) StatusMessage("Error sorting");
+  return status;
+}
+
+bool WriteSchoolLine(ReportContext& report, std::string_view label, std::size_t namePad) {
+  const SchoolHeaderData& school = Program().SchoolHeader;
+  if (school.schoolName.empty()) return false;
+  report.Write(label);
+  report.WritePadded(school.schoolName, namePad);
+  if (!school.schoolYear.empty()) {
+    report.Write("Year:  ");
+    report.Write(school.schoolYear);
+  }
+  report.EndLine();
+  return true;
+}
+
+void WriteTitleLines(ReportContext& report, std::string_view title) {
+  report.Write(title);
+  report.Write(Program().AsOfLine);
+  report.EndLine();
+  report.EndLine();
+  report.EndLine();
+}
+
+void WriteClassLines(ReportContext& report, const CurrentClassData& currentClass) {
+  if (!currentClass.teacherName.empty()) {
+    report.Write("Teacher:  ");
+    report.WritePadded(currentClass.teacherName, 35);
+  }
+  report.Write("Class:  ");
+  report.Write(currentClass.classId);
+  report.EndLine();
+  report.Write("Subject:  ");
+  report.WritePadded(currentClass.subject, 32);
+  if (!currentClass.schedule.empty()) {
+    report.Write("Schedule:  ");
+    report.Write(currentClass.schedule);
+  }
+  report.EndLine();
+  report.EndLine();
+  report.EndLine();
+}
+
+void WriteListPageTop(ReportContext& report, std::string_view title, std::size_t namePad) {
+  report.BeginPageHeader();
+  WriteTitleLines(report, title);
+  if (WriteSchoolLine(report, "School:  ", namePad)) {
+    report.EndLine();
+    report.EndLine();
+  }
+}

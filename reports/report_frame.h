@@ -1,0 +1,51 @@
+// What all reports share: the frame of a run (open the stream, run the body over a fresh
+// ReportContext, close, show), the sort with its "Error sorting" message, and the common
+// lines of the page headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "core/program_state.h"
+#include "core/reference_data.h"
+#include "reports/record_sort.h"
+#include "reports/report_context.h"
+
+using ReportBody = std::function<void(ReportContext& report)>;
+
+// One report run to destination: opens ReportOutput (the run ends when that fails), runs body
+// over the run's context, closes the stream and, on the screen, shows "QJ.OUT". Everything
+// the body opens lives inside the run.
+void RunReport(Destination destination, const ReportBody& body);
+
+// Shows "Error sorting" for a status other than 0 and gives the status.
+std::uint16_t ReportSortStatus(std::uint16_t status);
+
+// RecordSort<R> with "Error sorting" for any status but 0. Gives the status.
+template <typename R, typename Send, typename Less, typename Receive>
+std::uint16_t SortReportRecords(std::uint16_t maxRecords, Send&& send, Less&& less,
+                                Receive&& receive) {
+  return ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive));
+}
+
+// The first lines of every header: the title followed by AsOfLine, then two empty lines.
+void WriteTitleLines(ReportContext& report, std::string_view title);
+
+// The class lines of a class section's header: "Teacher:  " and the name padded to 35 when
+// the class has a teacher's name, "Class:  " and the class ID on the same line; "Subject:  "
+// and the subject padded to 32, then "Schedule:  " and the schedule when there is one; then
+// two empty lines.
+void WriteClassLines(ReportContext& report, const CurrentClassData& currentClass);
+
+// The school line of a header: label, the school name padded to namePad, then "Year:  " and
+// the year when there is one; ends the line. Writes nothing when the school name is empty
+// and gives false then.
+bool WriteSchoolLine(ReportContext& report, std::string_view label, std::size_t namePad);
+
+// The top of a page header of the reports that list entries under one running header
+// (teachers, classes, students): BeginPageHeader, the title lines, then the school line with
+// "School:  " and the name padded to namePad, followed by two empty lines, when there is a
+// school name.
+void WriteListPageTop(ReportContext& report, std::string_view title, std::size_t namePad);
