@@ -3,16 +3,12 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-
-extern char** environ;
 
 namespace {
 
@@ -105,48 +101,23 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
 
 void PrinterPort::OpenCommand(const std::string& command) {
   if (command.find_first_not_of(" \t") == std::string::npos) return;
-  // A command that has ended must make writing fail, not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&actions, fds[0], 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // The command gets the default SIGPIPE, whatever this program does with it.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  char sh[] = "sh";
-  char dashC[] = "-c";
-  std::string cmd = command;
-  char* argv[] = {sh, dashC, cmd.data(), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  ::close(fds[0]);
-  if (rc != 0) {
-    ::close(fds[1]);
-    return;
-  }
-  child_ = pid;
-  fd_ = fds[1];
-  kind_ = Kind::kPipe;
+  command_ = PrintCommand::Start(command, PrintCommandTimeout());
+  if (command_) kind_ = Kind::kPipe;
 }
 
 PrinterPort::~PrinterPort() {
   if (fd_ >= 0) ::close(fd_);
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+}
+
+bool PrinterPort::Finish() {
+  if (!command_ || command_->Finish()) return true;
+  writeFailed_ = true;
+  error_ = kPrinterNotReady;
+  return false;
+}
+
+std::string PrinterPort::FailureNote() const {
+  return command_ && writeFailed_ ? command_->FirstErrorLine() : std::string();
 }
 
 std::uint8_t PrinterPort::QueryStatus() {
@@ -172,6 +143,14 @@ bool PrinterPort::Ready() {
 
 bool PrinterPort::WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
+  if (command_) {
+    if (command_->Write(data, n, written)) return true;
+    // The print has failed: the command is ended now, and what it said is read.
+    command_->Finish();
+    writeFailed_ = true;
+    error_ = kPrinterNotReady;
+    return false;
+  }
   while (written < n) {
     const ssize_t got = ::write(fd_, data + written, n - written);
     if (got < 0 && errno == EINTR) continue;

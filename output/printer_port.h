@@ -7,21 +7,22 @@
 //     /dev/null) is always ready. Any other path is a file that receives the printer's bytes:
 //     it is emptied at every opening of the port, and created when missing if the setting names
 //     it (a default device path, or any path under /dev/, is never created).
-//   - "|" and a command: the command is run by /bin/sh and takes the bytes on its standard
-//     input; its own output goes to /dev/null. A pipe is always ready; when the command has
-//     ended, writing fails.
+//   - "|" and a command (see print_command.h): the command is run by /bin/sh and takes the
+//     bytes on its standard input. A pipe is always ready; writing fails when the command has
+//     ended or takes nothing for the bound, and the print fails at the port's end (Finish)
+//     when the command did not take every byte and end with status 0 within the bound.
 // A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
 //
 // Writing one byte queries the status first; when the readiness mode finds the printer not
 // ready, the byte is not written and the port keeps error 152 until it is read.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "output/print_command.h"
 
 // The BIOS printer status byte.
 inline constexpr std::uint8_t kBiosTimeOut = 0x01;
@@ -59,7 +60,7 @@ class PrinterPort : public OutputDevice {
   // device itself never fails here (an unopened port is not ready).
   static std::unique_ptr<PrinterPort> Create(int portIndex, std::uint8_t readinessMode,
                                              std::uint8_t readinessMask);
-  // Ends the port: closes the device, or closes the command's input and waits for it to end.
+  // Ends the port: closes the device; a command is ended within its bound.
   ~PrinterPort() override;
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
@@ -67,7 +68,7 @@ class PrinterPort : public OutputDevice {
   int Index() const { return index_; }
   // The setting the port was opened with: a path, or "|" and a command.
   const std::string& Setting() const { return setting_; }
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || command_ != nullptr; }
 
   // One BIOS status query.
   std::uint8_t QueryStatus();
@@ -85,6 +86,12 @@ class PrinterPort : public OutputDevice {
   }
   std::uint16_t Error() const { return error_; }
 
+  // The end of a print: for a command, closes its input and waits for it (within its bound).
+  // False, with error 152 kept, when the command failed the print.
+  bool Finish();
+  // What a failed command wrote first on its standard error; empty for other ports.
+  std::string FailureNote() const;
+
  private:
   enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
   PrinterPort(int index, std::uint8_t mode, std::uint8_t mask);
@@ -98,7 +105,7 @@ class PrinterPort : public OutputDevice {
   std::string setting_;
   Kind kind_ = Kind::kNone;
   int fd_ = -1;
-  pid_t child_ = -1;
+  std::unique_ptr<PrintCommand> command_;
   bool writeFailed_ = false;
   std::uint16_t error_ = 0;
 };

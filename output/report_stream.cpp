@@ -57,12 +57,7 @@ void FlushPrinter() {
   const std::size_t written = stream.port->WriteBlock(stream.buffer, n);
   std::uint16_t error = stream.port->TakeError();
   if (error == 0 && written < n) error = kPrinterNotReady;
-  if (error != 0) {
-    const std::string what = "printing on LPT" + std::to_string(stream.port->Index() + 1) +
-                             " failed: the printer is not ready (out of paper, I/O error or "
-                             "time-out)";
-    ReportWriteFailed(error, what.c_str());
-  }
+  if (error != 0) PrinterWriteFailed(*stream.port, error);
 }
 
 void Flush() {
@@ -79,6 +74,14 @@ void ReportWriteFailed(int exitCode, const char* what) {
   RestoreTerminalNow();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(exitCode);
+}
+
+void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
+  std::string what = "printing on LPT" + std::to_string(port.Index() + 1) +
+                     " failed: the printer is not ready (out of paper, I/O error or time-out)";
+  const std::string note = port.FailureNote();
+  if (!note.empty()) what += "; the command wrote: " + note;
+  ReportWriteFailed(error, what.c_str());
 }
 
 bool OpenReportFileStream(const char* fileName) {

@@ -35,3 +35,6 @@ void WriteReportByte(std::uint8_t byte);
 // Ends the program after a failed write: a one-line message on standard error, then exit with
 // the I/O error number (the kit restores the terminal on the way out).
 [[noreturn]] void ReportWriteFailed(int exitCode, const char* what);
+// The same for a failed print on the port, with what a failed command wrote first on its
+// standard error after the message.
+[[noreturn]] void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error);

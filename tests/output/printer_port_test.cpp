@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
@@ -144,6 +145,95 @@ TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
     // The port stays faulted: the next byte is not tried.
     EXPECT_EQ(port->QueryStatus() & kBiosIoError, kBiosIoError);
     EXPECT_FALSE(port->WriteByte('y'));
+  }
+}
+
+// A print through a command succeeds only when the command took every byte and ended by
+// itself with status 0; the failure keeps error 152 and the first line of its standard error.
+TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  const std::vector<std::uint8_t> small(3000, 'x');
+  const std::vector<std::uint8_t> large(1 << 20, 'x');
+  struct Case {
+    std::string setting;
+    const std::vector<std::uint8_t>& data;
+    bool succeeds;
+    std::string note;
+  } cases[] = {
+      {"|cat >/dev/null", large, true, ""},
+      {"|cat >/dev/null; echo noise >&2", small, true, ""},
+      // A command that reads its input and says a lot on its standard error is not blocked.
+      {"|cat >/dev/null; yes warning | head -c 300000 >&2", small, true, ""},
+      {"|cat >/dev/null; exit 1", small, false, ""},
+      {"|cat >/dev/null; echo 'paper jam' >&2; echo second >&2; exit 3", small, false, "paper jam"},
+      {"|false", small, false, ""},
+      {"|sr_test_no_such_command", small, false, "sr_test_no_such_command: not found"},
+      {"|head -c 1000 >/dev/null", large, false, ""},
+      {"|head -c 1000 >/dev/null", small, false, ""},
+      {"|kill -9 $$", small, false, ""},
+      {"|cat >/dev/null; printf 'bad\033[2J\r\n' >&2; exit 1", small, false, "bad [2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ScopedEnv env("LPT1", c.setting);
+    auto port = PrinterPort::Create(0, 2, 0);
+    ASSERT_TRUE(port->IsOpen());
+    const bool wrote = port->WriteBlock(c.data.data(), c.data.size()) == c.data.size();
+    const bool finished = port->Finish();
+    EXPECT_EQ(wrote && finished, c.succeeds);
+    EXPECT_EQ(port->TakeError(), c.succeeds ? 0 : kPrinterNotReady);
+    if (c.note.empty()) {
+      if (c.succeeds) {
+        EXPECT_EQ(port->FailureNote(), "");
+      }
+    } else {
+      EXPECT_NE(port->FailureNote().find(c.note), std::string::npos) << port->FailureNote();
+    }
+  }
+}
+
+// Whether the process runs (an ended one may stay a zombie until its new parent reaps it).
+bool Running(int pid) {
+  const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const auto paren = stat->rfind(')');
+  return paren != std::string::npos && paren + 2 < stat->size() && (*stat)[paren + 2] != 'Z';
+}
+
+// A command that neither reads nor ends is given up after the bound and ended, with what it
+// started in its process group; writing to it does not block for good either.
+TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
+  const std::string pidFile = Path("sleeper.pid");
+  const std::string setting = "|sleep 1000 & echo $! > '" + pidFile + "'; wait";
+  const std::vector<std::uint8_t> small(100, 'x');
+  const std::vector<std::uint8_t> large(1 << 20, 'x');
+  for (const auto* data : {&small, &large}) {
+    SCOPED_TRACE(data->size());
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, 2, 0);
+    ASSERT_TRUE(port->IsOpen());
+    const bool wrote = port->WriteBlock(data->data(), data->size()) == data->size();
+    EXPECT_EQ(wrote, data == &small);
+    EXPECT_FALSE(port->Finish());
+    EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    const auto pid = ReadFileBytes(pidFile);
+    ASSERT_TRUE(pid.has_value());
+    // The signal reached the whole group at once; the child may take a moment to go.
+    const int sleeper = std::stoi(*pid);
+    for (int i = 0; i < 200 && Running(sleeper); ++i) ::usleep(10000);
+    EXPECT_FALSE(Running(sleeper)) << "the command's own child was left running";
+  }
+}
+
+TEST_F(OutputPrinterPort, CommandBoundFromTheEnvironment) {
+  const std::pair<std::optional<std::string>, long> cases[] = {
+      {std::nullopt, 30000}, {"", 30000},  {"2.5", 2500}, {"0", 30000},
+      {"-1", 30000},         {"x", 30000}, {"5s", 30000}, {"0.01", 10},
+  };
+  for (const auto& [value, ms] : cases) {
+    ScopedEnv env("PRINT_COMMAND_TIMEOUT", value);
+    EXPECT_EQ(PrintCommandTimeout().count(), ms) << value.value_or("(unset)");
   }
 }
 
