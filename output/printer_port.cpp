@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "output/folder_files.h"
+
 namespace {
 
 constexpr const char* kDefaultDevices[3] = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
@@ -85,7 +87,8 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   const int fl = ::fcntl(fd, F_GETFL);
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
-    if (::ftruncate(fd, 0) != 0) {
+    // A read-only file, or a file of the school's folder, is not a printer to empty.
+    if ((st.st_mode & 0222) == 0 || IsFolderFile(st) || ::ftruncate(fd, 0) != 0) {
       ::close(fd);
       return;
     }

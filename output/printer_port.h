@@ -6,7 +6,9 @@
 //     as the BIOS printer status byte; a character device that has no printer status (such as
 //     /dev/null) is always ready. Any other path is a file that receives the printer's bytes:
 //     it is emptied at every opening of the port, and created when missing if the setting names
-//     it (a default device path, or any path under /dev/, is never created).
+//     it (a default device path, or any path under /dev/, is never created). A read-only file
+//     (no write permission for anyone) and the files of the school's folder (folder_files.h)
+//     are left as they are: such a port is not opened.
 //   - "|" and a command (see print_command.h): the command is run by /bin/sh and takes the
 //     bytes on its standard input. A pipe is always ready; writing fails when the command has
 //     ended or takes nothing for the bound, and the print fails at the port's end (Finish)

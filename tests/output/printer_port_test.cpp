@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "output/folder_files.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -235,6 +236,45 @@ TEST_F(OutputPrinterPort, CommandBoundFromTheEnvironment) {
     ScopedEnv env("PRINT_COMMAND_TIMEOUT", value);
     EXPECT_EQ(PrintCommandTimeout().count(), ms) << value.value_or("(unset)");
   }
+}
+
+TEST(OutputFolderFiles, NamesOfTablesTheirFilesTheLibraryAndTheReport) {
+  for (const char* name : {"STUDENT.DB", "student.db", "Student.MB", "CLASS.PX", "CLASS.X02",
+                           "class.y0a", "CLASS.XG0", "CLASS.YG1", "PRINTER.LIB", "qj.out"})
+    EXPECT_TRUE(IsFolderFileName(name)) << name;
+  for (const char* name : {"printer.out", "DB", ".DB", "REPORT.XLS", "CLASS.X1", "CLASS.X123",
+                           "QJ.OUT.old", "PRINTER.LIBX", "lpt1.prn"})
+    EXPECT_FALSE(IsFolderFileName(name)) << name;
+}
+
+// A printer setting that names a table, its memo or index file, the library, the report file
+// (under any path or link) or a read-only file finds the printer not ready and leaves the file.
+TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
+  const std::string kept = "kept bytes";
+  for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
+                           "QJ.OUT", "readonly.prn"})
+    std::ofstream(Path(name)) << kept;
+  ASSERT_EQ(::chmod(Path("readonly.prn").c_str(), 0444), 0);
+  ScopedTempDir elsewhere;  // the school's folder is no longer the current directory
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  ASSERT_EQ(::symlink(Path("STUDENT.DB").c_str(), (elsewhere.path() / "lpt.prn").c_str()), 0);
+  const std::string settings[] = {
+      "STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
+      "PRINTER.LIB", "QJ.OUT",       "readonly.prn",   (elsewhere.path() / "lpt.prn").string()};
+  for (const std::string& setting : settings) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, 2, 0);
+    EXPECT_FALSE(port->Ready());
+    EXPECT_FALSE(port->WriteByte('A'));
+  }
+  for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
+                           "QJ.OUT", "readonly.prn"})
+    EXPECT_TRUE(FileHolds(Path(name), kept)) << name;
+  // A file of such a name in another folder is an ordinary printer file.
+  ScopedEnv env("LPT1", (elsewhere.path() / "STUDENT.DB").string());
+  auto port = PrinterPort::Create(0, 2, 0);
+  EXPECT_TRUE(port->Ready());
 }
 
 TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {
