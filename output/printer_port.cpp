@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "output/dos_error.h"
 #include "output/folder_files.h"
 
 namespace {
@@ -88,7 +89,7 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
     // A read-only file, or a file of the school's folder, is not a printer to empty.
-    if ((st.st_mode & 0222) == 0 || IsFolderFile(st) || ::ftruncate(fd, 0) != 0) {
+    if (IsReadOnlyStatus(st) || IsFolderFile(st) || ::ftruncate(fd, 0) != 0) {
       ::close(fd);
       return;
     }

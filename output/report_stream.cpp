@@ -14,6 +14,7 @@
 #include "kit/terminal_backend.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
+#include "output/report_file.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ struct Stream {
   StreamKind kind = StreamKind::kClosed;
   int fd = -1;
   std::string fileName;
+  std::string tempName;  // the run's new file beside fileName (empty: written in place)
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
@@ -34,6 +36,8 @@ struct Stream {
 };
 
 Stream stream;
+// This run's report for the viewer (see report_file.h).
+std::string shownFile;
 
 void FlushFile() {
   std::size_t done = 0;
@@ -43,6 +47,9 @@ void FlushFile() {
     if (n <= 0) {
       const int err = n < 0 ? errno : ENOSPC;
       const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
+      // The file holds what was written up to the failure, as a file written in place would.
+      PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+      ForgetShownReportFile(stream.fileName, shownFile);
       ReportWriteFailed(kFileWriteError, what.c_str());
     }
     done += static_cast<std::size_t>(n);
@@ -70,6 +77,14 @@ void Flush() {
 
 }  // namespace
 
+const std::string& ShownReportFile() {
+  return shownFile;
+}
+
+void ForgetShownReport(const char* fileName) {
+  ForgetShownReportFile(fileName, shownFile);
+}
+
 void ReportWriteFailed(int exitCode, const char* what) {
   RestoreTerminalNow();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
@@ -86,28 +101,22 @@ void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
 
 bool OpenReportFileStream(const char* fileName) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
-  // Opened without waiting, so that a FIFO of that name without a reader is refused instead
-  // of hanging the program; then switched back to ordinary blocking writes.
-  int fd = -1;
-  if (IsReadOnlyFile(fileName)) {
-    errno = EACCES;  // a read-only file stays as it is, whoever runs the program
-  } else {
-    fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  }
+  ForgetShownReportFile(fileName, shownFile);
+  std::string temp;
+  const int fd = OpenReportFileForRun(fileName, temp);
   if (fd < 0) {
     const std::uint16_t code = DosOpenErrorCode(fileName, errno);
     StatusMessage(std::string("Error opening file \"") + fileName + "\" (" + std::to_string(code) +
                   ").");
     return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // A file size limit makes a write fail (and the program end with its message) instead of
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   stream.kind = StreamKind::kFile;
   stream.fd = fd;
   stream.fileName = fileName;
+  stream.tempName = temp;
   stream.port = nullptr;
   stream.capacity = kFileBufferSize;
   stream.used = 0;
@@ -126,7 +135,11 @@ void BindReportOutputToPrinter(PrinterPort& port) {
 
 void CloseReportStream() {
   Flush();
-  if (stream.kind == StreamKind::kFile) ::close(stream.fd);
+  if (stream.kind == StreamKind::kFile) {
+    ::close(stream.fd);
+    PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+  }
+  stream.tempName.clear();
   stream.kind = StreamKind::kClosed;
   stream.fd = -1;
   stream.fileName.clear();

@@ -9,12 +9,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class PrinterPort;
 
-// Creates the file anew (an existing one is emptied) and opens the stream on it. On failure
-// shows "Error opening file "<name>" (<DOS code>)." and gives false.
+// Opens the stream on a new content of the file, which replaces the file whole when the
+// stream is closed (report_file.h). On failure shows "Error opening file "<name>" (<DOS
+// code>)." and gives false.
 bool OpenReportFileStream(const char* fileName);
+// The name under which the report of the last closed file stream is read: the file, or a
+// link to what this run wrote until ForgetShownReport (empty before any run).
+const std::string& ShownReportFile();
+void ForgetShownReport(const char* fileName);
 // Opens the stream on the port.
 void BindReportOutputToPrinter(PrinterPort& port);
 // Writes out what is buffered and closes the stream; the failure of the closing itself is
