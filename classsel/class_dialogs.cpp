@@ -36,7 +36,7 @@ std::unique_ptr<Dialog> BuildPartialIdDialog(Text<30>& partialId, std::uint16_t&
   }
   DressDialog(*d);
   d->SetTitle(" Enter Partial Class ID For Search ", TitleEdge::kTop);
-  d->AddEntryField("", 1, 6, 1, 6, 12, 30, CharFilter::Any(), partialId);
+  d->AddEntryField("", 1, 6, 1, 6, 12, 12, CharFilter::Any(), partialId);
   d->AddPushButton("OK", 3, kOkColumn, kButtonWidth, kCmdSelect, true);
   d->AddPushButton("Cancel", 3, kCancelColumn, kButtonWidth, kCmdQuit, false);
   return Finished(std::move(d), status);

@@ -7,6 +7,7 @@
 #include "engine/file_io.h"
 #include "engine/table_file.h"
 #include "tools/csv.h"
+#include "tools/import_text_check.h"
 #include "tools/school_tables_build.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
@@ -110,6 +111,7 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     for (const auto& v : rows[r].fields) row.push_back(translate(v));
     values.push_back(std::move(row));
   }
+  if (!CheckNoControlCharacters(rows, csvName, error)) return false;
 
   TableData data;
   const SchoolTableLayout* layout = FindSchoolTableLayout(table);
