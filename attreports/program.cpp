@@ -4,6 +4,7 @@
 #include "attreports/by_student_report.h"
 #include "core/reference_data.h"
 #include "output/options_items.h"
+#include "output/printer_settings.h"
 
 namespace {
 
@@ -43,5 +44,6 @@ const ReportsProgram kAttendanceReports{
     OptionsMenuItems,
     ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
     ReadAttendanceCodes,
+    LoadStoredPrinterSettings,
     ItemId(AttendanceItem::kMainMenu),
     Act};

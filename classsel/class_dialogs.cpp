@@ -40,7 +40,7 @@ std::unique_ptr<Dialog> BuildPartialIdDialog(Text<30>& partialId, std::uint16_t&
   }
   DressDialog(*d);
   d->SetTitle(" Enter Partial Class ID For Search ", TitleEdge::kTop);
-  d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 30}, partialId);
+  d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, partialId);
   AddOkAndCancel(*d, 3);
   return Finished(std::move(d), status);
 }

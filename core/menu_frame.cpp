@@ -70,6 +70,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
   // ReportDestination starts as Screen with the program; it is never stored.
   ReadSchoolHeader();
   program.readReferenceTable();
+  if (program.readStoredSettings) program.readStoredSettings();
 
   std::unique_ptr<MenuBar> menu;
   std::uint16_t status = BuildReportsMenu(menu, program);

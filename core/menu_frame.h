@@ -39,6 +39,7 @@ struct ReportsProgram {
   ReportsMenuItems options;      // " Options " and its pull-down, the same in both programs
   ReportsMenuItems reports;      // the program's own bar items, " Main Menu " last
   void (*readReferenceTable)();  // ReadGradeTable or ReadAttendanceCodes
+  void (*readStoredSettings)();  // at start-up, after the reference table (may be nullptr)
   MenuItemId quitId;             // the " Main Menu " item
   void (*act)(MenuItemId id);    // every other chosen item
 };

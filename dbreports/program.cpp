@@ -6,6 +6,7 @@
 #include "dbreports/student_report.h"
 #include "dbreports/teacher_report.h"
 #include "output/options_items.h"
+#include "output/printer_settings.h"
 
 namespace {
 
@@ -57,5 +58,6 @@ const ReportsProgram kDatabaseReports{
     OptionsMenuItems,
     ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
     ReadGradeTable,
+    LoadStoredPrinterSettings,
     ItemId(DatabaseItem::kMainMenu),
     Act};

@@ -502,6 +502,24 @@ EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_
   return kEngineOk;
 }
 
+namespace {
+
+// Writes the table to path and makes every open table of that file read it (see
+// ShareWrittenTable for inserted).
+EngineResult WriteAndShareTable(const std::string& path, std::shared_ptr<TableData> table,
+                                std::size_t inserted) {
+  struct stat written;
+  const EngineResult r = WriteTableFile(path, *table, &written);
+  if (r != kEngineOk) return r;
+  table->sortOrder = "ascii";  // what the writer declares
+  std::shared_ptr<const TableData> data = std::move(table);
+  RememberWrittenTable(path, written, data);
+  ShareWrittenTable(path, data, inserted);
+  return kEngineOk;
+}
+
+}  // namespace
+
 EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   OpenTable* t;
   RecordBuffer* b;
@@ -544,13 +562,53 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
-  struct stat written;
-  r = WriteTableFile(t->path, d, &written);
+  r = WriteAndShareTable(t->path, std::move(updated), at);
   if (r != kEngineOk) return r;
-  d.sortOrder = "ascii";  // what the writer declares
-  std::shared_ptr<const TableData> data = std::move(updated);
-  RememberWrittenTable(t->path, written, data);
-  ShareWrittenTable(t->path, data, at);
   t->cursor = at;  // on the new record
   return kEngineOk;
+}
+
+EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
+                                  std::int16_t count) {
+  OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  if (count < 0 || (count > 0 && records == nullptr)) return kEngineBadArgument;
+  for (std::int16_t i = 0; i < count; ++i) {
+    const RecordBuffer* b = BufferOf(records[i]);
+    if (b == nullptr) return kEngineBadRecordHandle;
+    if (b->table != table) return kEngineBufferOfOtherTable;
+  }
+
+  // The layout of the file as it is now, which must still be the one the buffers have.
+  std::shared_ptr<const TableData> current;
+  EngineResult r = LoadTableByPath(t->path, current);
+  if (r != kEngineOk) return r;
+  if (!SameLayout(*current, *t->data)) return kEngineTableChanged;
+
+  auto updated = std::make_shared<TableData>();
+  TableData& d = *updated;
+  d.versionByte = current->versionByte;
+  d.codePage = current->codePage;
+  d.keyFieldCount = current->keyFieldCount;
+  d.fields = current->fields;
+  d.recordSize = current->recordSize;
+  d.autoIncrement = current->autoIncrement;
+  try {
+    d.records.reserve(static_cast<std::size_t>(count) * d.recordSize);
+    for (std::int16_t i = 0; i < count; ++i) {
+      const std::uint8_t* data = BufferOf(records[i])->data;
+      const std::size_t at = d.records.size();
+      d.records.insert(d.records.end(), data, data + d.recordSize);
+      NumberNewRecord(d, d.records.data() + at);
+    }
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  if (d.keyFieldCount > 0) {
+    SortRecordsByKey(d);
+    const std::size_t keyBytes = KeyPrefixBytes(d, d.keyFieldCount);
+    for (std::size_t i = 1; i < d.RecordCount(); ++i)
+      if (std::memcmp(d.Record(i - 1), d.Record(i), keyBytes) == 0) return kEngineKeyViolation;
+  }
+  return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
 }

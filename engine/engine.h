@@ -113,4 +113,12 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value);
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value);
 EngineResult EngineAppendRecord(TableHandle table, RecordHandle record);
+// Writes the open table anew holding exactly the records of the given buffers (count 0 to
+// 32,767, each bound to this table), in one replace of its file: whoever reads the table, and
+// a program ended during the write, finds the old records or the new ones, never a mix.
+// Records come in key order in a keyed table, which refuses two of one key
+// (kEngineKeyViolation); an unkeyed table keeps the given order. The cursor goes before the
+// first record.
+EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
+                                  std::int16_t count);
 std::string EngineErrorText(EngineResult result);

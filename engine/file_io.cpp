@@ -4,13 +4,13 @@
 #include <stdio.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "engine/temp_files.h"
 
 namespace {
 
@@ -84,19 +84,13 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written) {
-  static std::atomic<unsigned> counter{0};
   std::string dir, base;
   SplitPath(path, dir, base);
   if (base.empty()) return kEngineCannotWrite;
 
+  RemoveStaleFilesBeside(dir);
   std::string temp;
-  int raw = -1;
-  for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
-    temp = (dir == "." ? std::string() : dir + "/") + "." + base + "." +
-           std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (raw < 0 && errno != EEXIST) return kEngineCannotWrite;
-  }
+  const int raw = CreateFileBeside(path, temp);
   if (raw < 0) return kEngineCannotWrite;
   UniqueFd fd(raw);
 

@@ -16,11 +16,11 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
                            struct stat& st);
 
 // Writes bytes as the new content of path: a new file in the same directory (a unique name
-// beginning with a dot), flushed to disk, then renamed over path (replace) or linked to path
-// only if path does not exist yet (!replace: kEngineTableExists otherwise). A replaced file's
-// permissions carry over. On any failure the new file is removed, path is untouched and the
-// result is kEngineCannotWrite. written (when given) receives the status of the new file once
-// it is in place, taken on the file itself, so it names what was written even if path is
+// beginning with a dot, see temp_files.h), flushed to disk, then renamed over path (replace) or
+// linked to path only if path does not exist yet (!replace: kEngineTableExists otherwise). A
+// replaced file's permissions carry over. On any failure the new file is removed, path is untouched
+// and the result is kEngineCannotWrite. written (when given) receives the status of the new file
+// once it is in place, taken on the file itself, so it names what was written even if path is
 // replaced again at once.
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written = nullptr);

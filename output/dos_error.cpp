@@ -58,5 +58,9 @@ std::uint16_t DosOpenErrorCode(std::string_view path, int err) {
 
 bool IsReadOnlyFile(const char* path) {
   struct stat st;
-  return ::stat(path, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+  return ::stat(path, &st) == 0 && IsReadOnlyStatus(st);
+}
+
+bool IsReadOnlyStatus(const struct stat& st) {
+  return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
 }

@@ -2,6 +2,8 @@
 // ("Error opening file "QJ.OUT" (5).", library status 10000 + code).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <string_view>
 
@@ -28,3 +30,5 @@ std::uint16_t DosOpenErrorCode(std::string_view path, int err);
 // the DOS read-only attribute: opening it for writing is refused with access denied whoever
 // runs the program (root passes every permission check of the system itself).
 bool IsReadOnlyFile(const char* path);
+// The same for a file's status.
+bool IsReadOnlyStatus(const struct stat& st);

@@ -43,7 +43,8 @@ PrinterPort* CurrentPrinterPort() {
 
 void ReleasePrinterPort() {
   if (definition && definition->Device() == port.get()) definition->SetOutputDevice(nullptr);
-  port.reset();
+  const std::unique_ptr<PrinterPort> ended = std::move(port);
+  if (ended && !ended->Finish()) PrinterWriteFailed(*ended, ended->TakeError());
 }
 
 bool OpenPrinterOutput() {

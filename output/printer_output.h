@@ -20,7 +20,8 @@ bool OpenPrinterOutput();
 // NewPage on the loaded definition (the report stream is flushed by the caller).
 void EjectPrinterPage();
 
-// Ends the port (called by CloseReportOutput after the stream is closed).
+// Ends the port (called by CloseReportOutput after the stream is closed). A print that failed
+// at its end (a command that failed or did not end) ends the program like a failed write.
 void ReleasePrinterPort();
 
 // A control code as a byte: trailing blanks removed, then at least one hexadecimal digit and

@@ -3,17 +3,16 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <utility>
 
-extern char** environ;
+#include "output/dos_error.h"
+#include "output/folder_files.h"
 
 namespace {
 
@@ -86,7 +85,8 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   const int fl = ::fcntl(fd.get(), F_GETFL);
   if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
-    if (::ftruncate(fd.get(), 0) != 0) return;
+    // A read-only file, or a file of the school's folder, is not a printer to empty.
+    if (IsReadOnlyStatus(st) || IsFolderFile(st) || ::ftruncate(fd.get(), 0) != 0) return;
     kind_ = Kind::kFile;
   } else if (S_ISCHR(st.st_mode)) {
     int lp = 0;
@@ -99,46 +99,21 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
 
 void PrinterPort::OpenCommand(const std::string& command) {
   if (command.find_first_not_of(" \t") == std::string::npos) return;
-  // A command that has ended must make writing fail, not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) return;
-  const UniqueFd readEnd(fds[0]);
-  UniqueFd writeEnd(fds[1]);
-  posix_spawn_file_actions_t actions;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&actions, readEnd.get(), 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  // The command gets the default SIGPIPE, whatever this program does with it.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  char sh[] = "sh";
-  char dashC[] = "-c";
-  std::string cmd = command;
-  char* argv[] = {sh, dashC, cmd.data(), nullptr};
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return;
-  child_ = pid;
-  fd_ = std::move(writeEnd);
-  kind_ = Kind::kPipe;
+  command_ = PrintCommand::Start(command, PrintCommandTimeout());
+  if (command_) kind_ = Kind::kPipe;
 }
 
-PrinterPort::~PrinterPort() {
-  fd_.reset();  // the command sees the end of its input before it is waited for
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
+PrinterPort::~PrinterPort() = default;
+
+bool PrinterPort::Finish() {
+  if (!command_ || command_->Finish()) return true;
+  writeFailed_ = true;
+  error_ = kPrinterNotReady;
+  return false;
+}
+
+std::string PrinterPort::FailureNote() const {
+  return command_ && writeFailed_ ? command_->FirstErrorLine() : std::string();
 }
 
 std::uint8_t PrinterPort::QueryStatus() {
@@ -163,7 +138,14 @@ bool PrinterPort::Ready() {
 }
 
 bool PrinterPort::WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written) {
-  if (WriteAll(fd_.get(), data, n, &written)) return true;
+  written = 0;
+  if (command_) {
+    if (command_->Write(data, n, written)) return true;
+    // The print has failed: the command is ended now, and what it said is read.
+    command_->Finish();
+  } else if (WriteAll(fd_.get(), data, n, &written)) {
+    return true;
+  }
   writeFailed_ = true;
   error_ = kPrinterNotReady;
   return false;

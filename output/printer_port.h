@@ -6,17 +6,18 @@
 //     as the BIOS printer status byte; a character device that has no printer status (such as
 //     /dev/null) is always ready. Any other path is a file that receives the printer's bytes:
 //     it is emptied at every opening of the port, and created when missing if the setting names
-//     it (a default device path, or any path under /dev/, is never created).
-//   - "|" and a command: the command is run by /bin/sh and takes the bytes on its standard
-//     input; its own output goes to /dev/null. A pipe is always ready; when the command has
-//     ended, writing fails.
+//     it (a default device path, or any path under /dev/, is never created). A read-only file
+//     (no write permission for anyone) and the files of the school's folder (folder_files.h)
+//     are left as they are: such a port is not opened.
+//   - "|" and a command (see print_command.h): the command is run by /bin/sh and takes the
+//     bytes on its standard input. A pipe is always ready; writing fails when the command has
+//     ended or takes nothing for the bound, and the print fails at the port's end (Finish)
+//     when the command did not take every byte and end with status 0 within the bound.
 // A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
 //
 // Writing one byte queries the status first; when the readiness mode finds the printer not
 // ready, the byte is not written and the port keeps error 152 until it is read.
 #pragma once
-
-#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "output/print_command.h"
 
 // The BIOS printer status byte.
 inline constexpr std::uint8_t kBiosTimeOut = 0x01;
@@ -72,12 +74,13 @@ class PrinterPort : public OutputDevice {
   // device itself never fails here (an unopened port is not ready).
   static std::unique_ptr<PrinterPort> Create(int portIndex, ReadinessMode readinessMode,
                                              std::uint8_t readinessMask);
-  // Ends the port: closes the device, or closes the command's input and waits for it to end.
+  // Ends the port: closes the device; a command is ended within its bound.
   ~PrinterPort() override;
   PrinterPort(const PrinterPort&) = delete;
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   int Index() const { return index_; }
+  bool IsOpen() const { return fd_.valid() || command_ != nullptr; }
 
   // One BIOS status query.
   std::uint8_t QueryStatus();
@@ -94,6 +97,12 @@ class PrinterPort : public OutputDevice {
     return e;
   }
 
+  // The end of a print: for a command, closes its input and waits for it (within its bound).
+  // False, with error 152 kept, when the command failed the print.
+  bool Finish();
+  // What a failed command wrote first on its standard error; empty for other ports.
+  std::string FailureNote() const;
+
  private:
   enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
   PrinterPort(int index, ReadinessMode mode, std::uint8_t mask);
@@ -106,7 +115,7 @@ class PrinterPort : public OutputDevice {
   std::uint8_t mask_;
   Kind kind_ = Kind::kNone;
   UniqueFd fd_;
-  pid_t child_ = -1;
+  std::unique_ptr<PrintCommand> command_;
   bool writeFailed_ = false;
   std::uint16_t error_ = 0;
 };

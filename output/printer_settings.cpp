@@ -34,37 +34,50 @@ namespace {
 constexpr const char* kPrinterTable = "Printer";
 constexpr int kPrinterFieldCount = 13;
 
+// Reads the stored record into settings when the table exists and holds one. Every engine
+// result but that of the move to the first record goes to check; a false answer stops the
+// reading (what was opened is closed) and gives false.
+template <typename Check>
+bool ReadStoredSettings(PrinterSettingsData& settings, Check check) {
+  bool exists = false;
+  if (!check(EngineTableExists(kPrinterTable, exists))) return false;
+  if (!exists) return true;
+  TableHandle table = 0;
+  RecordHandle record = 0;
+  if (!check(EngineOpenTable(kPrinterTable, table, 0, false))) return false;
+  bool ok = check(EngineOpenRecordBuffer(table, record));
+  if (ok && EngineFirstRecord(table) == kEngineOk) {
+    std::int16_t type = 0, port = 0, codes = 0;
+    ok = check(EngineGetRecord(table, record)) && check(EngineGetShort(record, 1, type)) &&
+         check(EngineGetShort(record, 2, port)) && check(EngineGetShort(record, 3, codes));
+    PrinterSettingsData read = settings;
+    const PrinterSettingsData defaults;
+    read.printerType = (type >= 1 && type <= kPrinterFamilyCount) ? static_cast<std::uint16_t>(type)
+                                                                  : defaults.printerType;
+    read.port = (port >= 1 && port <= 3) ? static_cast<std::uint16_t>(port) : defaults.port;
+    read.useControlCodes = codes == 1;
+    for (int i = 0; ok && i < kControlCodeCount; ++i) {
+      LongText code;
+      ok = check(EngineGetText(record, static_cast<std::int16_t>(4 + i), code));
+      read.controlCodes[i] = code.view();
+    }
+    if (ok) settings = read;
+  }
+  if (record != 0) ok = check(EngineCloseRecordBuffer(record)) && ok;
+  return check(EngineCloseTable(table)) && ok;
+}
+
 }  // namespace
 
 void LoadPrinterSettings() {
-  bool exists = false;
-  EngineCheck(EngineTableExists(kPrinterTable, exists));
-  if (!exists) return;
-  TableHandle table = 0;
-  RecordHandle record = 0;
-  EngineCheck(EngineOpenTable(kPrinterTable, table, 0, false));
-  EngineCheck(EngineOpenRecordBuffer(table, record));
-  if (EngineFirstRecord(table) == kEngineOk) {
-    EngineCheck(EngineGetRecord(table, record));
-    std::int16_t type = 0, port = 0, codes = 0;
-    EngineCheck(EngineGetShort(record, 1, type));
-    EngineCheck(EngineGetShort(record, 2, port));
-    EngineCheck(EngineGetShort(record, 3, codes));
-    const PrinterSettingsData defaults;
-    PrinterSettings.printerType = (type >= 1 && type <= kPrinterFamilyCount)
-                                      ? static_cast<std::uint16_t>(type)
-                                      : defaults.printerType;
-    PrinterSettings.port =
-        (port >= 1 && port <= 3) ? static_cast<std::uint16_t>(port) : defaults.port;
-    PrinterSettings.useControlCodes = codes == 1;
-    for (int i = 0; i < kControlCodeCount; ++i) {
-      LongText code;
-      EngineCheck(EngineGetText(record, static_cast<std::int16_t>(4 + i), code));
-      PrinterSettings.controlCodes[i] = code.view();
-    }
-  }
-  EngineCheck(EngineCloseRecordBuffer(record));
-  EngineCheck(EngineCloseTable(table));
+  ReadStoredSettings(PrinterSettings, [](EngineResult r) {
+    EngineCheck(r);
+    return true;
+  });
+}
+
+void LoadStoredPrinterSettings() {
+  ReadStoredSettings(PrinterSettings, [](EngineResult r) { return r == kEngineOk; });
 }
 
 void SavePrinterSettings() {
@@ -76,9 +89,10 @@ void SavePrinterSettings() {
         "PCode05", "PCode06", "PCode07", "PCode08", "PCode09", "PCode10"};
     static const std::string_view types[kPrinterFieldCount] = {
         "S", "S", "S", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2"};
-    EngineCheck(EngineCreateTable(kPrinterTable, kPrinterFieldCount, names, types));
+    // Another program may have created it since: that table is as good.
+    const EngineResult created = EngineCreateTable(kPrinterTable, kPrinterFieldCount, names, types);
+    if (created != kEngineTableExists) EngineCheck(created);
   }
-  EngineCheck(EngineEmptyTable(kPrinterTable));
   TableHandle table = 0;
   RecordHandle record = 0;
   EngineCheck(EngineOpenTable(kPrinterTable, table, 0, false));
@@ -90,7 +104,9 @@ void SavePrinterSettings() {
     EngineCheck(EnginePutText(record, static_cast<std::int16_t>(4 + i),
                               PrinterSettings.controlCodes[i].view()));
   }
-  EngineCheck(EngineAppendRecord(table, record));
+  // The whole one-record table in one replace of its file: a program ended meanwhile, or
+  // another one saving at the same time, leaves one whole record.
+  EngineCheck(EngineReplaceRecords(table, &record, 1));
   EngineCheck(EngineCloseRecordBuffer(record));
   EngineCheck(EngineCloseTable(table));
 }

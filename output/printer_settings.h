@@ -16,7 +16,8 @@ struct PrinterSettingsData {
   Text<2> controlCodes[kControlCodeCount];  // hexadecimal byte values, blank when not set
 };
 
-// The defaults at start-up; read only by the dialog's opening (LoadPrinterSettings).
+// The defaults until the stored settings are read: at start-up (LoadStoredPrinterSettings)
+// and at every opening of the dialog (LoadPrinterSettings).
 extern PrinterSettingsData PrinterSettings;
 
 struct PrinterFamily {
@@ -29,7 +30,12 @@ extern const PrinterFamily PrinterFamilies[kPrinterFamilyCount];
 
 // Fills PrinterSettings from the Printer table when it exists and holds a record. Stored values
 // outside the ranges (a printer type outside 1..18, a port outside 1..3) give the defaults.
+// An engine failure ends the program (EngineCheck).
 void LoadPrinterSettings();
+
+// The same at start-up, when nothing was asked yet: a missing, empty or unreadable table
+// leaves PrinterSettings as it is, without a message.
+void LoadStoredPrinterSettings();
 
 // Writes PrinterSettings as the only record of the Printer table, creating it when missing.
 void SavePrinterSettings();

@@ -1,5 +1,7 @@
 #include "output/report_output.h"
 
+#include <string>
+
 #include "output/printer_output.h"
 #include "output/report_stream.h"
 #include "output/report_viewer.h"
@@ -14,10 +16,14 @@ void CloseReportOutput(Destination destination) {
   const bool onPrinter = ReportStreamOnPrinter() || destination == Destination::kPrinter;
   CloseReportStream();
   if (onPrinter) ReleasePrinterPort();
+  if (destination != Destination::kScreen) ForgetShownReport(kReportFileName);
 }
 
 void ShowReportOutput() {
-  ShowReportFile(kReportFileName);
+  // The report this run wrote, even when another program has replaced "QJ.OUT" since.
+  const std::string shown = ShownReportFile().empty() ? kReportFileName : ShownReportFile();
+  ShowReportFile(shown.c_str());
+  ForgetShownReport(kReportFileName);
 }
 
 void WriteText(std::string_view text) {

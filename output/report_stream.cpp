@@ -16,6 +16,7 @@
 #include "kit/kit.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
+#include "output/report_file.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ struct Stream {
   StreamKind kind = StreamKind::kClosed;
   UniqueFd fd;
   std::string fileName;
+  std::string tempName;  // the run's new file beside fileName (empty: written in place)
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
@@ -36,11 +38,16 @@ struct Stream {
 };
 
 Stream stream;
+// This run's report for the viewer (see report_file.h).
+std::string shownFile;
 
 void FlushFile() {
   if (!WriteAll(stream.fd.get(), stream.buffer, stream.used)) {
     const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
     const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
+    // The file holds what was written up to the failure, as a file written in place would.
+    PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+    ForgetShownReportFile(stream.fileName, shownFile);
     ReportWriteFailed(kFileWriteError, what.c_str());
   }
   stream.used = 0;
@@ -53,12 +60,7 @@ void FlushPrinter() {
   const std::size_t written = stream.port->WriteBlock(stream.buffer, n);
   std::uint16_t error = stream.port->TakeError();
   if (error == 0 && written < n) error = kPrinterNotReady;
-  if (error != 0) {
-    const std::string what = "printing on LPT" + std::to_string(stream.port->Index() + 1) +
-                             " failed: the printer is not ready (out of paper, I/O error or "
-                             "time-out)";
-    ReportWriteFailed(error, what.c_str());
-  }
+  if (error != 0) PrinterWriteFailed(*stream.port, error);
 }
 
 void Flush() {
@@ -71,36 +73,46 @@ void Flush() {
 
 }  // namespace
 
+const std::string& ShownReportFile() {
+  return shownFile;
+}
+
+void ForgetShownReport(const char* fileName) {
+  ForgetShownReportFile(fileName, shownFile);
+}
+
 void ReportWriteFailed(int exitCode, const char* what) {
   KitReleaseTerminal();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(exitCode);
 }
 
+void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
+  std::string what = "printing on LPT" + std::to_string(port.Index() + 1) +
+                     " failed: the printer is not ready (out of paper, I/O error or time-out)";
+  const std::string note = port.FailureNote();
+  if (!note.empty()) what += "; the command wrote: " + note;
+  ReportWriteFailed(error, what.c_str());
+}
+
 bool OpenReportFileStream(const char* fileName) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
-  // Opened without waiting, so that a FIFO of that name without a reader is refused instead
-  // of hanging the program; then switched back to ordinary blocking writes.
-  int fd = -1;
-  if (IsReadOnlyFile(fileName)) {
-    errno = EACCES;  // a read-only file stays as it is, whoever runs the program
-  } else {
-    fd = ::open(fileName, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-  }
+  ForgetShownReportFile(fileName, shownFile);
+  std::string temp;
+  const int fd = OpenReportFileForRun(fileName, temp);
   if (fd < 0) {
     const std::uint16_t code = DosOpenErrorCode(fileName, errno);
     StatusMessage(std::string("Error opening file \"") + fileName + "\" (" + std::to_string(code) +
                   ").");
     return false;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   // A file size limit makes a write fail (and the program end with its message) instead of
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   stream.kind = StreamKind::kFile;
   stream.fd.reset(fd);
   stream.fileName = fileName;
+  stream.tempName = temp;
   stream.port = nullptr;
   stream.capacity = kFileBufferSize;
   stream.used = 0;
@@ -119,6 +131,11 @@ void BindReportOutputToPrinter(PrinterPort& port) {
 
 void CloseReportStream() {
   Flush();
+  if (stream.kind == StreamKind::kFile) {
+    stream.fd.reset();
+    PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+  }
+  stream.tempName.clear();
   stream.kind = StreamKind::kClosed;
   stream.fd.reset();
   stream.fileName.clear();

@@ -9,12 +9,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class PrinterPort;
 
-// Creates the file anew (an existing one is emptied) and opens the stream on it. On failure
-// shows "Error opening file "<name>" (<DOS code>)." and gives false.
+// Opens the stream on a new content of the file, which replaces the file whole when the
+// stream is closed (report_file.h). On failure shows "Error opening file "<name>" (<DOS
+// code>)." and gives false.
 bool OpenReportFileStream(const char* fileName);
+// The name under which the report of the last closed file stream is read: the file, or a
+// link to what this run wrote until ForgetShownReport (empty before any run).
+const std::string& ShownReportFile();
+void ForgetShownReport(const char* fileName);
 // Opens the stream on the port.
 void BindReportOutputToPrinter(PrinterPort& port);
 // Writes out what is buffered and closes the stream; the failure of the closing itself is
@@ -35,3 +41,6 @@ void WriteReportByte(std::uint8_t byte);
 // Ends the program after a failed write: a one-line message on standard error, then exit with
 // the I/O error number (the kit restores the terminal on the way out).
 [[noreturn]] void ReportWriteFailed(int exitCode, const char* what);
+// The same for a failed print on the port, with what a failed command wrote first on its
+// standard error after the message.
+[[noreturn]] void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error);

@@ -8,6 +8,7 @@
 #include "engine/file_io.h"
 #include "engine/table_file.h"
 #include "tools/csv.h"
+#include "tools/import_text_check.h"
 #include "tools/school_tables_build.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
@@ -103,6 +104,7 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     for (const auto& v : rows[r].fields) row.push_back(translate(v));
     values.push_back(std::move(row));
   }
+  if (!CheckNoControlCharacters(rows, csvName, error)) return false;
 
   TableData data;
   // column -> field: the school tables' columns by name, any other table's in their order.

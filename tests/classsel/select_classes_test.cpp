@@ -474,14 +474,16 @@ TEST_F(ClassSelTest, PartialIdDialogScreen) {
   EXPECT_EQ(TheScreen().At(2, 2).ch, ' ');
 }
 
-TEST_F(ClassSelTest, LongEntryKeepsThirtyCharacters) {
+TEST_F(ClassSelTest, EntryHoldsTwelveCharactersAsAClassIdDoes) {
   WriteClasses(Fillers(55));
-  // Thirty characters fit in the field of 12, which scrolls; a thirty-first is refused.
+  // Twelve characters fill the field; what is typed after them is refused, nothing scrolls.
   Type("abcdefghijkl" + std::string(18, 'x') + "y");
+  Check([this] { EXPECT_EQ(Shown(3, 8, 12), "abcdefghijkl"); });
   backend().PushKey(kKeyEnter);
   backend().PushKey(kKeyEnter);  // closes "No matching Class ID."
-  // The retry shows the whole text upper-cased: its end, and after Home its beginning.
-  Check([this] { EXPECT_EQ(Shown(3, 8, 12), std::string(12, 'X')); });
+  // The retry shows the twelve upper-cased, whole, at its end as after Home.
+  backend().PushKey(kKeyEnd);
+  Check([this] { EXPECT_EQ(Shown(3, 8, 12), "ABCDEFGHIJKL"); });
   backend().PushKey(kKeyHome);
   Check([this] { EXPECT_EQ(Shown(3, 8, 12), "ABCDEFGHIJKL"); });
   backend().PushKey(kKeyEsc);

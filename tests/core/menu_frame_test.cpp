@@ -34,6 +34,7 @@ const ReportsProgram kProgram{" Test Reports Menu ",
                               ReportsMenuItems{kItems, 5},
                               ReportsMenuItems{kItems + 5, 3},
                               ReadNothing,
+                              nullptr,
                               9,
                               Act};
 

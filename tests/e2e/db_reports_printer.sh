@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # database_reports on the printer, the ports being plain files and a command (LPT1, LPT2, LPT3
-# in the environment): before the dialog is opened a run prints on LPT1 without control codes,
-# whatever the Printer table holds; each of the four reports sends what its rules give, page
-# ejects (form feeds) included; after the dialog the stored port and control codes count, the
-# codes coming before the report.
+# in the environment): the stored port and control codes count from start-up, before the
+# dialog is opened, the codes coming before the report; each of the four reports sends what
+# its rules give, page ejects (form feeds) included; after the dialog the port and codes chosen
+# there count.
 source "$(dirname "$0")/lib.sh"
 
 school="$WORK/school"
@@ -36,14 +36,40 @@ pick() {
   send Enter
 }
 
-start_app LPT1="$lpt1" LPT2="$lpt2" "LPT3=|cat > '$lpt3'" "$school" dbreports/database_reports
-send o
-expect_text "Print report output"
-send p
+# start_printing: the program on the three ports, with the printer as the destination.
+start_printing() {
+  start_app LPT1="$lpt1" LPT2="$lpt2" "LPT3=|cat > '$lpt3'" "$school" dbreports/database_reports
+  send o
+  expect_text "Print report output"
+  send p
+}
+
+# The stored settings count from start-up: the first report goes to LPT3, codes first.
+start_printing
+send t
+sync_menu
+[ -e "$lpt1" ] && fail "printed on LPT1 although LPT3 is stored"
+expect_eq 1b40 "$(first_bytes "$lpt3" 2)" "stored control codes at the start of LPT3"
+[[ "$(tail -c +3 "$lpt3" | head -c 26)" == "Teacher Information Report" ]] ||
+  fail "LPT3 does not hold the report after the codes: $(first_bytes "$lpt3" 8)"
+send m
+expect_exit 0
+stop_app
+rm -f "$lpt3"
+
+# Stored: the first family on LPT1, the codes kept but not used.
+cat >"$WORK/printer.csv" <<'EOF'
+PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
+1,1,0,1B,40,,,,,,,,
+EOF
+(cd "$school" && "$BUILD_DIR/tools/school_tables" import --replace Printer "$WORK/printer.csv" >/dev/null) ||
+  fail "cannot write the Printer table"
+
+start_printing
 
 send t
 sync_menu
-[ -e "$lpt3" ] && fail "printed on LPT3 before the dialog was opened"
+[ -e "$lpt3" ] && fail "printed on LPT3 although LPT1 is stored"
 [[ "$(head -c 26 "$lpt1")" == "Teacher Information Report" ]] ||
   fail "LPT1 does not begin with the report: $(first_bytes "$lpt1" 8)"
 school_py "$school" "$want" <<'PY'
@@ -83,12 +109,12 @@ PY
 expect_report "$lpt1" "$want" "student report on LPT1"
 [ "$(form_feeds "$lpt1")" -ge 1 ] || fail "the student report of more than 13 students has no eject"
 
-# The dialog reads the table; LPT2 picked there, the codes go first.
+# The dialog reads the table; LPT2 and the codes picked there, the codes go first.
 send o
 expect_text "Select your printer"
 send s
 expect_text "Printer Controls"
-send M-2 M-d
+send M-2 M-y M-d
 wait_gone "Printer Controls" || fail "the dialog did not close"
 rm -f "$lpt1"
 send t

@@ -35,6 +35,8 @@ make_school() {
 # The pane's size for the next start; a test may change them before starting a program.
 APP_COLS=100
 APP_ROWS=30
+# The largest file (in KiB) the next started program may write; empty for no limit.
+APP_FILE_LIMIT=
 
 # launch_app [NAME=VALUE...] DIR PROGRAM [ARGS...]: runs PROGRAM in DIR in an APP_COLS x
 # APP_ROWS pane, with the given environment assignments, without waiting for anything. The
@@ -56,7 +58,9 @@ launch_app() {
   local w
   w=$(printf '%q' "$WORK")
   local cmd
-  cmd="cd $(printf '%q' "$dir") && stty -g > $w/stty_before; $run; code=\$?;"
+  cmd="cd $(printf '%q' "$dir") && stty -g > $w/stty_before;"
+  [ -n "$APP_FILE_LIMIT" ] && cmd+=" ulimit -f $APP_FILE_LIMIT;"
+  cmd+=" $run; code=\$?;"
   cmd+=" stty -g > $w/stty_after; echo \$code > $w/exit_code; echo \"exit code \$code\"; sleep 600"
   tmux new-session -d -s "$SESSION" -x "$APP_COLS" -y "$APP_ROWS" "$cmd"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A read-only QJ.OUT stops the report with the open-failure message carrying the code 5 and
 # keeps its bytes, whoever runs the program. A report that cannot be written ends the program
-# at once: QJ.OUT on a full disk gives exit
+# at once: QJ.OUT on a full disk (a file size limit) gives exit
 # code 101, a printer that fails gives 152; each time a one-line message stands on the
 # user's own screen after the terminal is given back.
 source "$(dirname "$0")/lib.sh"
@@ -23,8 +23,9 @@ send m
 expect_exit 0
 stop_app
 
+# A disk that takes no more than 1 KiB of the report.
 rm -f "$WORK/school/QJ.OUT"
-ln -s /dev/full "$WORK/school/QJ.OUT"
+APP_FILE_LIMIT=1
 start_app "$WORK/school" dbreports/database_reports
 send o
 expect_text "File report output"
@@ -36,6 +37,7 @@ expect_text "database_reports: write to QJ.OUT failed"
 expect_no_text "Database Reports Menu"
 terminal_restored || fail "the terminal settings were not restored"
 stop_app
+APP_FILE_LIMIT=
 
 rm -f "$WORK/school/QJ.OUT"
 start_app LPT1=/dev/full "$WORK/school" dbreports/database_reports

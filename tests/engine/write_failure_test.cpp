@@ -1,11 +1,16 @@
-// Writes that fail leave the old table as it was and no stray file behind.
+// Writes that fail leave the old table as it was and no stray file behind; the files that
+// killed writers left are removed by the next write.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/table_file.h"
@@ -70,7 +75,7 @@ TEST_F(EngineWriteFailure, AFailedWriteLeavesTheOldTable) {
     rlim_t limit;
     std::function<EngineResult()> write;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       {"append", 3000, [&] { return EngineAppendRecord(table_, record_); }},
       {"empty", 1000, [] { return EngineEmptyTable("Printer"); }},
       {"rewrite with the writer", 3000,
@@ -86,6 +91,10 @@ TEST_F(EngineWriteFailure, AFailedWriteLeavesTheOldTable) {
          return EngineCreateTable("Other", 1, names, types);
        }},
   };
+  cases.push_back({"replace the records", 3000, [&] {
+                     const RecordHandle both[] = {record_, record_};
+                     return EngineReplaceRecords(table_, both, 2);
+                   }});
   for (const Case& c : cases) {
     EXPECT_EQ(WithFileSizeLimit(c.limit, c.write), kEngineCannotWrite) << c.what;
     ExpectUnchanged(c.what);
@@ -116,6 +125,61 @@ TEST_F(EngineWriteFailure, PermissionsOfARewrittenTableCarryOver) {
   struct stat st;
   ASSERT_EQ(::stat("PRINTER.DB", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+// The records of the given buffers replace all others in one write.
+TEST_F(EngineWriteFailure, ReplaceRecordsWritesExactlyThose) {
+  RecordHandle second = 0;
+  ASSERT_EQ(EngineOpenRecordBuffer(table_, second), kEngineOk);
+  ASSERT_EQ(EnginePutShort(second, 1, 9), kEngineOk);
+  const RecordHandle both[] = {record_, second};
+  ASSERT_EQ(EngineReplaceRecords(table_, both, 2), kEngineOk);
+  std::int32_t count = 0;
+  ASSERT_EQ(EngineRecordCount(table_, count), kEngineOk);
+  EXPECT_EQ(count, 2);
+  std::vector<std::int16_t> values;
+  for (EngineResult r = EngineFirstRecord(table_); r == kEngineOk; r = EngineNextRecord(table_)) {
+    std::int16_t v = 0;
+    EXPECT_EQ(EngineGetRecord(table_, second), kEngineOk);
+    EXPECT_EQ(EngineGetShort(second, 1, v), kEngineOk);
+    values.push_back(v);
+  }
+  EXPECT_EQ(values, (std::vector<std::int16_t>{6, 9}));
+  ASSERT_EQ(EngineReplaceRecords(table_, nullptr, 0), kEngineOk);
+  ASSERT_EQ(EngineRecordCount(table_, count), kEngineOk);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(EngineReplaceRecords(table_, nullptr, 1), kEngineBadArgument);
+  EXPECT_EQ(EngineReplaceRecords(99, both, 1), kEngineBadTableHandle);
+  const RecordHandle closed[] = {31};
+  EXPECT_EQ(EngineReplaceRecords(table_, closed, 1), kEngineBadRecordHandle);
+  EXPECT_EQ(FilesIn("."), std::vector<std::string>{"PRINTER.DB"});
+}
+
+// The new files that killed writers left behind go at the next write in the folder; those of
+// running programs stay.
+TEST_F(EngineWriteFailure, FilesOfEndedWritersAreRemovedByTheNextWrite) {
+  const pid_t ended = ::fork();
+  ASSERT_GE(ended, 0);
+  if (ended == 0) ::_exit(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const std::string left[] = {".PRINTER.DB." + std::to_string(ended) + ".4.tmp",
+                              ".QJ.OUT." + std::to_string(ended) + ".0.tmp"};
+  const std::vector<std::string> kept = {
+      ".PRINTER.DB." + std::to_string(::getppid()) + ".1.tmp",  // a running program's
+      ".PRINTER.DB." + std::to_string(::getpid()) + ".99.tmp",  // our own
+      ".notes." + std::to_string(ended) + ".tmp",               // not of that form
+      "PRINTER.DB." + std::to_string(ended) + ".0.tmp",
+  };
+  for (const auto& name : left) std::ofstream(name) << "half";
+  for (const auto& name : kept) std::ofstream(name) << "half";
+  ASSERT_EQ(EngineAppendRecord(table_, record_), kEngineOk);
+  std::vector<std::string> expected = kept;
+  expected.push_back("PRINTER.DB");
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> files = FilesIn(".");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, expected);
 }
 
 }  // namespace

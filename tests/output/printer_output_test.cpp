@@ -228,4 +228,29 @@ TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
   }
 }
 
+// A command that fails at the end of the report, or never ends, fails the print as a failed
+// write does, with the first line the command wrote on its standard error in the message.
+TEST_F(OutputPrintingDeathTest, ACommandThatFailsAtTheEndEndsTheProgramWith152) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
+  const std::pair<const char*, const char*> cases[] = {
+      {"|cat >/dev/null; echo 'tray 2 empty' >&2; exit 1",
+       "printing on LPT1 failed: .*; the command wrote: tray 2 empty"},
+      {"|sleep 1000", "printing on LPT1 failed"},
+      {"|sr_test_no_such_command", "the command wrote: .*sr_test_no_such_command"},
+  };
+  for (const auto& [setting, message] : cases) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    EXPECT_EXIT(
+        {
+          if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
+          WriteText("one line");
+          EndLine();
+          CloseReportOutput(Program().ReportDestination);
+          std::exit(0);
+        },
+        ::testing::ExitedWithCode(152), message);
+  }
+}
+
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "output/folder_files.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -144,6 +146,134 @@ TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
     EXPECT_EQ(port->QueryStatus() & kBiosIoError, kBiosIoError);
     EXPECT_FALSE(port->WriteByte('y'));
   }
+}
+
+// A print through a command succeeds only when the command took every byte and ended by
+// itself with status 0; the failure keeps error 152 and the first line of its standard error.
+TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  const std::vector<std::uint8_t> small(3000, 'x');
+  const std::vector<std::uint8_t> large(1 << 20, 'x');
+  struct Case {
+    std::string setting;
+    const std::vector<std::uint8_t>& data;
+    bool succeeds;
+    std::string note;
+  } cases[] = {
+      {"|cat >/dev/null", large, true, ""},
+      {"|cat >/dev/null; echo noise >&2", small, true, ""},
+      // A command that reads its input and says a lot on its standard error is not blocked.
+      {"|cat >/dev/null; yes warning | head -c 300000 >&2", small, true, ""},
+      {"|cat >/dev/null; exit 1", small, false, ""},
+      {"|cat >/dev/null; echo 'paper jam' >&2; echo second >&2; exit 3", small, false, "paper jam"},
+      {"|false", small, false, ""},
+      {"|sr_test_no_such_command", small, false, "sr_test_no_such_command: not found"},
+      {"|head -c 1000 >/dev/null", large, false, ""},
+      {"|head -c 1000 >/dev/null", small, false, ""},
+      {"|kill -9 $$", small, false, ""},
+      {"|cat >/dev/null; printf 'bad\033[2J\r\n' >&2; exit 1", small, false, "bad [2J"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ScopedEnv env("LPT1", c.setting);
+    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+    ASSERT_TRUE(port->IsOpen());
+    const bool wrote = port->WriteBlock(c.data.data(), c.data.size()) == c.data.size();
+    const bool finished = port->Finish();
+    EXPECT_EQ(wrote && finished, c.succeeds);
+    EXPECT_EQ(port->TakeError(), c.succeeds ? 0 : kPrinterNotReady);
+    if (c.note.empty()) {
+      if (c.succeeds) {
+        EXPECT_EQ(port->FailureNote(), "");
+      }
+    } else {
+      EXPECT_NE(port->FailureNote().find(c.note), std::string::npos) << port->FailureNote();
+    }
+  }
+}
+
+// Whether the process runs (an ended one may stay a zombie until its new parent reaps it).
+bool Running(int pid) {
+  const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
+  if (!stat) return false;
+  const auto paren = stat->rfind(')');
+  return paren != std::string::npos && paren + 2 < stat->size() && (*stat)[paren + 2] != 'Z';
+}
+
+// A command that neither reads nor ends is given up after the bound and ended, with what it
+// started in its process group; writing to it does not block for good either.
+TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
+  const std::string pidFile = Path("sleeper.pid");
+  const std::string setting = "|sleep 1000 & echo $! > '" + pidFile + "'; wait";
+  const std::vector<std::uint8_t> small(100, 'x');
+  const std::vector<std::uint8_t> large(1 << 20, 'x');
+  for (const auto* data : {&small, &large}) {
+    SCOPED_TRACE(data->size());
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+    ASSERT_TRUE(port->IsOpen());
+    const bool wrote = port->WriteBlock(data->data(), data->size()) == data->size();
+    EXPECT_EQ(wrote, data == &small);
+    EXPECT_FALSE(port->Finish());
+    EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    const auto pid = ReadFileBytes(pidFile);
+    ASSERT_TRUE(pid.has_value());
+    // The signal reached the whole group at once; the child may take a moment to go.
+    const int sleeper = std::stoi(*pid);
+    for (int i = 0; i < 200 && Running(sleeper); ++i) ::usleep(10000);
+    EXPECT_FALSE(Running(sleeper)) << "the command's own child was left running";
+  }
+}
+
+TEST_F(OutputPrinterPort, CommandBoundFromTheEnvironment) {
+  const std::pair<std::optional<std::string>, long> cases[] = {
+      {std::nullopt, 30000}, {"", 30000},  {"2.5", 2500}, {"0", 30000},
+      {"-1", 30000},         {"x", 30000}, {"5s", 30000}, {"0.01", 10},
+  };
+  for (const auto& [value, ms] : cases) {
+    ScopedEnv env("PRINT_COMMAND_TIMEOUT", value);
+    EXPECT_EQ(PrintCommandTimeout().count(), ms) << value.value_or("(unset)");
+  }
+}
+
+TEST(OutputFolderFiles, NamesOfTablesTheirFilesTheLibraryAndTheReport) {
+  for (const char* name : {"STUDENT.DB", "student.db", "Student.MB", "CLASS.PX", "CLASS.X02",
+                           "class.y0a", "CLASS.XG0", "CLASS.YG1", "PRINTER.LIB", "qj.out"})
+    EXPECT_TRUE(IsFolderFileName(name)) << name;
+  for (const char* name : {"printer.out", "DB", ".DB", "REPORT.XLS", "CLASS.X1", "CLASS.X123",
+                           "QJ.OUT.old", "PRINTER.LIBX", "lpt1.prn"})
+    EXPECT_FALSE(IsFolderFileName(name)) << name;
+}
+
+// A printer setting that names a table, its memo or index file, the library, the report file
+// (under any path or link) or a read-only file finds the printer not ready and leaves the file.
+TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
+  const std::string kept = "kept bytes";
+  for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
+                           "QJ.OUT", "readonly.prn"})
+    std::ofstream(Path(name)) << kept;
+  ASSERT_EQ(::chmod(Path("readonly.prn").c_str(), 0444), 0);
+  ScopedTempDir elsewhere;  // the school's folder is no longer the current directory
+  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
+  ASSERT_EQ(::symlink(Path("STUDENT.DB").c_str(), (elsewhere.path() / "lpt.prn").c_str()), 0);
+  const std::string settings[] = {
+      "STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
+      "PRINTER.LIB", "QJ.OUT",       "readonly.prn",   (elsewhere.path() / "lpt.prn").string()};
+  for (const std::string& setting : settings) {
+    SCOPED_TRACE(setting);
+    ScopedEnv env("LPT1", setting);
+    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+    EXPECT_FALSE(port->Ready());
+    EXPECT_FALSE(port->WriteByte('A'));
+  }
+  for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
+                           "QJ.OUT", "readonly.prn"})
+    EXPECT_TRUE(FileHolds(Path(name), kept)) << name;
+  // A file of such a name in another folder is an ordinary printer file.
+  ScopedEnv env("LPT1", (elsewhere.path() / "STUDENT.DB").string());
+  auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+  EXPECT_TRUE(port->Ready());
 }
 
 TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {

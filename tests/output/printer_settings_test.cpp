@@ -2,7 +2,14 @@
 #include "output/printer_settings.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -109,6 +116,116 @@ TEST_F(OutputPrinterSettings, MissingOrEmptyTableKeepsTheSettings) {
   EXPECT_EQ(PrinterSettings.printerType, 4);
   EXPECT_EQ(PrinterSettings.controlCodes[2], "0D");
   EXPECT_EQ(LastStatusMessage(), "");
+}
+
+// At start-up the stored settings count; a missing, empty or unreadable table leaves the
+// defaults, without a message and without ending the program.
+TEST_F(OutputPrinterSettings, StartUpReadsTheStoredSettingsQuietly) {
+  ExitGuard guard;
+  WriteFixtureTable("PRINTER", kPrinterFields, 0, {{"3", "2", "1", "1B", "40"}});
+  LoadStoredPrinterSettings();
+  EXPECT_EQ(PrinterSettings.printerType, 3);
+  EXPECT_EQ(PrinterSettings.port, 2);
+  EXPECT_TRUE(PrinterSettings.useControlCodes);
+  EXPECT_EQ(PrinterSettings.controlCodes[1].view(), "40");
+
+  const std::vector<std::pair<const char*, std::function<void()>>> tables = {
+      {"missing", [] { std::remove("PRINTER.DB"); }},
+      {"empty", [] { WriteFixtureTable("PRINTER", kPrinterFields, 0, {}); }},
+      {"not a table", [] { std::ofstream("PRINTER.DB") << "not a table at all"; }},
+      {"other fields",
+       [] {
+         WriteFixtureTable("PRINTER", {{"PType", "A5"}}, 0, {{"FX"}});
+       }},
+  };
+  for (const auto& [what, make] : tables) {
+    SCOPED_TRACE(what);
+    make();
+    PrinterSettings = PrinterSettingsData{};
+    LoadStoredPrinterSettings();
+    EXPECT_EQ(PrinterSettings.printerType, 1);
+    EXPECT_EQ(PrinterSettings.port, 1);
+    EXPECT_FALSE(PrinterSettings.useControlCodes);
+    EXPECT_EQ(PrinterSettings.controlCodes[0].view(), "");
+    EXPECT_EQ(LastStatusMessage(), "");
+  }
+}
+
+// The settings a process saves in turn: type, port and the first code all tell the turn.
+void SaveTurn(int turn) {
+  PrinterSettings.printerType = static_cast<std::uint16_t>(1 + turn % 18);
+  PrinterSettings.port = static_cast<std::uint16_t>(1 + turn % 3);
+  PrinterSettings.useControlCodes = true;
+  PrinterSettings.controlCodes[0] = std::to_string(turn % 100);
+  SavePrinterSettings();
+}
+
+// One record, whole: its fields all come from one save.
+void ExpectOneWholeRecord() {
+  const auto records = StoredRecords();
+  ASSERT_EQ(records.size(), 1u);
+  const int turn = std::stoi(records[0].controlCodes[0]);
+  EXPECT_EQ(records[0].type, 1 + turn % 18);
+  EXPECT_EQ(records[0].port, 1 + turn % 3);
+  EXPECT_EQ(records[0].codes, 1);
+}
+
+// The test folder's files other than the table.
+std::vector<std::string> StrayFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename() != "PRINTER.DB") names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// A program killed at any moment of a save leaves the table with one whole record (the old
+// one or the new one); what it was writing is removed by the next save.
+TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
+  SaveTurn(0);
+  for (int round = 1; round <= 40; ++round) {
+    SCOPED_TRACE(round);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int turn = 1;; ++turn) SaveTurn(turn);
+    }
+    usleep(static_cast<useconds_t>(500 + (round * 7919) % 20000));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EngineStart("", 1, "QJUser");  // forget what was read before
+    ExpectOneWholeRecord();
+  }
+  SaveTurn(1);
+  EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+}
+
+// Programs saving at the same time, the table missing at first: none fails, and the table
+// holds one whole record from one of them.
+TEST_F(OutputPrinterSettings, SavesAtTheSameTimeLeaveOneWholeRecord) {
+  for (int round = 0; round < 10; ++round) {
+    SCOPED_TRACE(round);
+    std::remove("PRINTER.DB");
+    std::vector<pid_t> children;
+    for (int child = 0; child < 3; ++child) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        EngineStart("", 1, "QJUser");
+        for (int turn = child; turn < 60; turn += 3) SaveTurn(turn);
+        std::_Exit(0);
+      }
+      children.push_back(pid);
+    }
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    EngineStart("", 1, "QJUser");
+    ExpectOneWholeRecord();
+    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+  }
 }
 
 TEST_F(OutputPrinterSettings, SavingCreatesTheTableAndLeavesOneRecord) {

@@ -3,13 +3,18 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
+#include "output/report_stream.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -121,17 +126,117 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed");
   // What is still buffered when the report closes is written like the rest: a failure there
-  // is not lost silently either. (A full device stands for a full disk.)
-  unlink("QJ.OUT");
-  ASSERT_EQ(symlink("/dev/full", "QJ.OUT"), 0);
+  // is not lost silently either. The file holds what was written up to the failure.
+  EXPECT_TRUE(FileHolds("QJ.OUT", ReadFileBytes("QJ.OUT").value_or("?").substr(0, 10000)));
+  EXPECT_EQ(ReadFileBytes("QJ.OUT").value_or("").substr(0, 16), "Line  1\r\nLine  2");
   EXPECT_EXIT(
       {
         if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
-        WriteText("a short report");
+        LimitFileSize(2000);
+        WriteRun('x', 3000);  // still buffered
         CloseReportOutput(Program().ReportDestination);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(101), "write to QJ.OUT failed: No space left on device");
+      ::testing::ExitedWithCode(101), "write to QJ.OUT failed: File too large");
+}
+
+// A link named QJ.OUT is refused as a read-only file is, and neither it nor what it points
+// to changes, whether the target exists or not.
+TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
+  std::ofstream(PathIn("outside.txt")) << "outside";
+  ASSERT_EQ(symlink(PathIn("outside.txt").c_str(), "QJ.OUT"), 0);
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_TRUE(FileHolds(PathIn("outside.txt"), "outside"));
+  ASSERT_EQ(unlink("QJ.OUT"), 0);
+  ASSERT_EQ(symlink(PathIn("created.txt").c_str(), "QJ.OUT"), 0);
+  ClearLastStatusMessage();
+  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  struct stat st;
+  EXPECT_NE(stat(PathIn("created.txt").c_str(), &st), 0) << "the link was followed";
+}
+
+// The files of the folder after the test's runs, but for QJ.OUT.
+std::vector<std::string> OtherFiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename() != "QJ.OUT") names.push_back(entry.path().filename().string());
+  return names;
+}
+
+// Until the report ends, QJ.OUT holds the previous report whole; then the new one whole, in
+// its old permissions, and nothing else is left in the folder.
+TEST_F(OutputReportFile, ReplacedWholeWhenTheReportEnds) {
+  std::ofstream("QJ.OUT") << "previous report";
+  ASSERT_EQ(chmod("QJ.OUT", 0640), 0);
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  for (int i = 0; i < 20; ++i) WriteLines(99);
+  EXPECT_TRUE(FileHolds("QJ.OUT", "previous report"));
+  CloseReportOutput(Program().ReportDestination);
+  EXPECT_EQ(ReadFileBytes("QJ.OUT").value_or("").size(), 20u * 99 * 9);
+  struct stat st;
+  ASSERT_EQ(stat("QJ.OUT", &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
+}
+
+// Two programs writing QJ.OUT at once: it holds one of the two reports, whole.
+TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
+  for (int round = 0; round < 5; ++round) {
+    std::vector<pid_t> children;
+    for (const char* prefix : {"first ", "second"}) {
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        if (!OpenReportOutput(Program().ReportDestination)) _exit(1);
+        for (int i = 0; i < 20; ++i) {
+          WriteLines(99, prefix);
+          usleep(200);
+        }
+        CloseReportOutput(Program().ReportDestination);
+        _exit(0);
+      }
+      children.push_back(pid);
+    }
+    for (pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const std::string report = ReadFileBytes("QJ.OUT").value_or("");
+    ASSERT_EQ(report.size(), 20u * 99 * 10);
+    const std::string first = report.substr(0, 6);
+    EXPECT_TRUE(first == "first " || first == "second");
+    EXPECT_EQ(report.find(first == "first " ? "second" : "first "), std::string::npos)
+        << "a mix of both reports";
+    EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
+  }
+}
+
+// A run killed before its end leaves its new file behind; the next write removes it, and
+// leaves the files of running programs.
+TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (!OpenReportOutput(Program().ReportDestination)) _exit(1);
+    WriteLines(99);
+    FlushReportOutput();
+    raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  const std::string left = ".QJ.OUT." + std::to_string(pid) + ".0.tmp";
+  ASSERT_EQ(OtherFiles(), std::vector<std::string>{left});
+  const std::string running = ".QJ.OUT." + std::to_string(getppid()) + ".0.tmp";
+  std::ofstream(running) << "a running program's";
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  WriteText("next");
+  CloseReportOutput(Program().ReportDestination);
+  EXPECT_EQ(OtherFiles(), std::vector<std::string>{running});
+  EXPECT_TRUE(FileHolds("QJ.OUT", "next"));
 }
 
 class OutputViewer : public OutputReportFile {
@@ -203,6 +308,20 @@ TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
   ShowReportOutput();
   EXPECT_EQ(LastStatusMessage(), "");
   EXPECT_EQ(backend().Pending(), 0u);
+}
+
+// The viewer shows the report this run wrote, even when another program replaced QJ.OUT
+// between the end of the report and the viewer.
+TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
+  WriteReport(3);
+  std::ofstream("QJ.OUT.other") << "another program's report\r\n";
+  ASSERT_EQ(rename("QJ.OUT.other", "QJ.OUT"), 0);
+  backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
+  backend().PushKey(kKeyEsc);
+  ShowReportOutput();
+  EXPECT_EQ(backend().Pending(), 0u);
+  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
 }
 
 TEST_F(OutputViewer, UnreadableReportIsAMemoError) {

@@ -129,7 +129,7 @@ TEST(ToolsImport, OtherTablesGetTextFieldsAsWideAsTheirValues) {
   const std::string csv =
       "Word,Note,Empty\r\n"
       "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
-      "\u00c4rger,\"two\nlines\",\r\n"
+      "\u00c4rger,\"two lines\",\r\n"
       "\u20ac uro,\u0416,\r\n";
   ImportOutcome outcome;
   ASSERT_TRUE(ImportTable(folder.path(), "Notes", csv, "in.csv", false, outcome, error)) << error;
@@ -147,7 +147,7 @@ TEST(ToolsImport, OtherTablesGetTextFieldsAsWideAsTheirValues) {
   EXPECT_EQ(Export(folder.path(), "notes"),
             "Word,Note,Empty\r\n"
             "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
-            "\u00c4rger,\"two\nlines\",\r\n"
+            "\u00c4rger,two lines,\r\n"
             "? uro,?,\r\n");
 }
 
@@ -200,6 +200,14 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"LGrades", "Value,Grade,Description\n1,A,x\n2,B,y\n1,C,z\n", 4, "same key as line 2"},
       {"Grades", "Class ID,Student ID\nC1,S1\nC1,S2\n\"C1\",S1\n", 4, "same key as line 2"},
       {"AttCodes", "Code,Present,Description\nA,YY,Absent\n", 2, "more than the 1"},
+      // Control characters in a value would split report lines or reach the printer.
+      {"Notes", "a,b\n1,2\n3,\"two\r\nlines\"\n", 3,
+       "field \"b\" holds a control character (code 13)"},
+      {"Notes", "a,b\n1,\"x\ny\"\n", 2, "field \"b\" holds a control character (code 10)"},
+      {"Notes", "a,b\n1,2\n3,4\nx\f,5\n", 4, "field \"a\" holds a control character (code 12)"},
+      {"Student", "Student ID,Name\nS1,Ann\x1B[2J\n", 2, "(code 27)"},
+      {"Notes", "a\ntab\there\n", 2, "(code 9)"},
+      {"Notes", "a\nnul\x7F\n", 2, "(code 127)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -1,0 +1,53 @@
+#include "output/folder_files.h"
+
+#include <dirent.h>
+
+#include <cctype>
+#include <string>
+
+namespace {
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+bool IsHexDigit(char c) {
+  return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+}  // namespace
+
+bool IsFolderFileName(std::string_view name) {
+  if (SameIgnoringCase(name, "PRINTER.LIB") || SameIgnoringCase(name, "QJ.OUT")) return true;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view ext = name.substr(dot + 1);
+  if (SameIgnoringCase(ext, "DB") || SameIgnoringCase(ext, "MB") || SameIgnoringCase(ext, "PX"))
+    return true;
+  if (ext.size() != 3) return false;
+  const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
+  if (first != 'X' && first != 'Y') return false;
+  const char second = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
+  return (IsHexDigit(ext[1]) || second == 'G') && IsHexDigit(ext[2]);
+}
+
+bool IsFolderFile(const struct stat& st) {
+  DIR* dir = ::opendir(".");
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (!found) {
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    if (!IsFolderFileName(entry->d_name)) continue;
+    struct stat other;
+    found = ::stat(entry->d_name, &other) == 0 && other.st_dev == st.st_dev &&
+            other.st_ino == st.st_ino;
+  }
+  ::closedir(dir);
+  return found;
+}

@@ -1,0 +1,17 @@
+// The files of the school's folder (the current directory) that only their own programs may
+// write: the tables with their memo and index files, the printer library and the report file.
+// A printer setting that names one of them must not overwrite it.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string_view>
+
+// Whether the name is one of those files by its form: NAME.DB, NAME.MB, NAME.PX, a secondary
+// index NAME.Xnn, NAME.Ynn, NAME.XGn or NAME.YGn (n hexadecimal digits), "PRINTER.LIB" or
+// "QJ.OUT", in any letter case.
+bool IsFolderFileName(std::string_view name);
+
+// Whether the file with this status is one of those files of the current directory, under
+// whatever path or link it was reached.
+bool IsFolderFile(const struct stat& st);

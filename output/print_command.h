@@ -1,0 +1,63 @@
+// A command that prints: run by /bin/sh in a process group of its own, taking the printer's
+// bytes on its standard input. Its standard output goes to /dev/null; the first line it writes
+// on its standard error is kept for the message of a failed print.
+//
+// Nothing here waits without bound. A write that the command takes no byte of for the bound
+// fails; at the end the command has the bound to take what is left and to end, after which it
+// is ended (SIGTERM, then SIGKILL, to its process group). A print succeeds only when the
+// command took every byte and ended by itself with exit status 0.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// The bound: the environment setting PRINT_COMMAND_TIMEOUT in seconds (a decimal number
+// above 0) when it is one, else 30 seconds.
+std::chrono::milliseconds PrintCommandTimeout();
+
+class PrintCommand {
+ public:
+  // Starts the command; nullptr when it cannot be started (no shell, no pipe).
+  static std::unique_ptr<PrintCommand> Start(const std::string& command,
+                                             std::chrono::milliseconds bound);
+  // Ends the command within the bound if Finish has not, ending it by signal when needed.
+  ~PrintCommand();
+  PrintCommand(const PrintCommand&) = delete;
+  PrintCommand& operator=(const PrintCommand&) = delete;
+
+  // Hands the bytes to the command; written receives how many it took. False when not all
+  // could be handed over: the command has ended, or took nothing for the bound.
+  bool Write(const std::uint8_t* data, std::size_t n, std::size_t& written);
+  // Closes the command's input and waits for its end. False when the print failed: input it
+  // did not take, a non-zero exit status, a signal, or no end within the bound (then it is
+  // ended). Later calls give the same answer.
+  bool Finish();
+  // The first line the command wrote on its standard error, control characters made blanks;
+  // empty when it wrote none.
+  const std::string& FirstErrorLine() const { return errorLine_; }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  PrintCommand(pid_t pid, int input, int errors, std::chrono::milliseconds bound);
+  bool Reap(bool wait);
+  void ReadErrors();
+  void PollFor(Clock::time_point deadline, short inputEvents);
+  void Terminate();
+
+  pid_t pid_;
+  int input_;   // write end of the command's standard input; -1 once closed
+  int errors_;  // read end of its standard error; -1 once it reached its end
+  std::chrono::milliseconds bound_;
+  bool ended_ = false;
+  int status_ = 0;
+  bool finished_ = false;
+  bool succeeded_ = false;
+  bool failed_ = false;  // a write could not hand its bytes over
+  std::string errorLine_;
+  bool errorLineDone_ = false;
+};

@@ -1,0 +1,72 @@
+#include "output/report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "engine/temp_files.h"
+#include "output/dos_error.h"
+
+namespace {
+
+int OpenInPlace(const std::string& name) {
+  // Without waiting, so that a FIFO of that name without a reader is refused instead of
+  // hanging the program; then switched back to ordinary blocking writes.
+  const int fd =
+      ::open(name.c_str(),
+             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+  if (fd < 0) {
+    if (errno == ELOOP) errno = EACCES;  // a link planted since the check
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+}  // namespace
+
+int OpenReportFileForRun(const std::string& name, std::string& temp) {
+  temp.clear();
+  struct stat st;
+  const bool exists = ::lstat(name.c_str(), &st) == 0;
+  // A link, or a file nobody may write (the DOS read-only attribute), stays as it is whoever
+  // runs the program.
+  if (exists && (S_ISLNK(st.st_mode) || IsReadOnlyStatus(st))) {
+    errno = EACCES;
+    return -1;
+  }
+  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(name);
+  RemoveStaleFilesBeside(".");
+  const int fd = CreateFileBeside(name, temp);
+  if (fd < 0) {
+    temp.clear();
+    return OpenInPlace(name);
+  }
+  if (exists) ::fchmod(fd, st.st_mode & 07777);
+  return fd;
+}
+
+void PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown) {
+  shown = name;
+  if (temp.empty()) return;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string link = NameBeside(name);
+    if (::link(temp.c_str(), link.c_str()) == 0) {
+      shown = link;
+      break;
+    }
+    if (errno != EEXIST) break;
+  }
+  if (::rename(temp.c_str(), name.c_str()) != 0) {
+    ::unlink(temp.c_str());
+    ForgetShownReportFile(name, shown);
+  }
+}
+
+void ForgetShownReportFile(const std::string& name, std::string& shown) {
+  if (!shown.empty() && shown != name) ::unlink(shown.c_str());
+  shown = name;
+}

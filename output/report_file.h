@@ -1,0 +1,23 @@
+// The report file "QJ.OUT" of one report run, written whole or not at all: the run writes a
+// new file beside it, which replaces it in one step when the run ends, so that two runs at
+// once leave one whole report and a reader never sees half of one. The name is never
+// followed as a symbolic link.
+#pragma once
+
+#include <string>
+
+// Opens the run's file for writing. A symbolic link of that name is refused (EACCES), as is a
+// read-only file; an existing file that is not a plain file (a directory, a FIFO) is opened
+// as itself, without waiting; otherwise a new file beside it is made, keeping an existing
+// file's permissions. Where no file can be made beside it, the file itself is emptied and
+// written. Gives the descriptor, and the new file's name in temp (empty when the file is
+// written directly), or -1 with errno set.
+int OpenReportFileForRun(const std::string& name, std::string& temp);
+
+// Puts the run's file in place of name. shown receives the name under which this run's
+// report stays readable for the viewer even if another run replaces name at once (a second
+// link, removed by ForgetShownReportFile), or name itself.
+void PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown);
+
+// Removes the viewer's link of PlaceReportFile (nothing when shown is name).
+void ForgetShownReportFile(const std::string& name, std::string& shown);

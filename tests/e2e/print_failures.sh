@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# database_reports where printing or QJ.OUT would go wrong: a print command that fails, leaves
+# input untaken or never ends ends the program with exit code 152 and its first line of
+# standard error in the message, within the bound; a printer setting naming a table finds the
+# printer not ready and leaves the table; a link named QJ.OUT is refused with code 5 and what
+# it points to stays as it was.
+source "$(dirname "$0")/lib.sh"
+
+school="$WORK/school"
+make_school "$school"
+cp "$school/STUDENT.DB" "$WORK/student.before"
+
+# print_teacher_report [NAME=VALUE...]: the teacher report on LPT1 with these settings.
+print_teacher_report() {
+  start_app "$@" "$school" dbreports/database_reports
+  send o
+  expect_text "Print report output"
+  send p
+  wait_gone "Print report output"
+  send t
+}
+
+# A command that fails, takes part of the report, or does not exist: exit 152 at the report's
+# end, the command's own words in the message on the user's screen.
+while IFS='|' read -r command words; do
+  print_teacher_report "LPT1=|$command" PRINT_COMMAND_TIMEOUT=2
+  expect_exit 152
+  expect_text "database_reports: printing on LPT1 failed"
+  [ -n "$words" ] && expect_text "$words"
+  expect_no_text "Database Reports Menu"
+  terminal_restored || fail "the terminal settings were not restored after '$command'"
+  stop_app
+done <<'CASES'
+cat >/dev/null; echo 'tray 2 is empty' >&2; exit 1|the command wrote: tray 2 is empty
+false|
+sr_no_such_print_command|sr_no_such_print_command: not found
+head -c 100 >/dev/null|
+CASES
+
+# A command that never ends is given up after the bound (here 1 second) and ended.
+print_teacher_report "LPT1=|echo \$\$ > '$WORK/sleeper'; exec sleep 1000" PRINT_COMMAND_TIMEOUT=1
+expect_exit 152 10
+expect_text "database_reports: printing on LPT1 failed"
+sleeper=$(cat "$WORK/sleeper")
+sleep 0.5
+if [ -r "/proc/$sleeper/stat" ] && ! awk '{exit ($3 == "Z") ? 0 : 1}' "/proc/$sleeper/stat"; then
+  fail "the command that did not end still runs"
+fi
+stop_app
+
+# A command that takes the whole report and ends well: back at the menu.
+print_teacher_report "LPT1=|cat > '$WORK/printed'"
+sync_menu
+[[ "$(head -c 26 "$WORK/printed")" == "Teacher Information Report" ]] ||
+  fail "the good command did not get the report"
+send m
+expect_exit 0
+stop_app
+
+# A printer setting that names the student table: not ready, the table untouched.
+print_teacher_report LPT1=STUDENT.DB
+expect_text "Printer is not ready"
+send Enter
+wait_gone "Printer is not ready" || fail "the message did not close"
+cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed"
+send m
+expect_exit 0
+stop_app
+
+# A link named QJ.OUT, to a file or to nothing: refused, nothing written through it.
+printf 'outside\r\n' >"$WORK/outside.txt"
+for target in "$WORK/outside.txt" "$WORK/created.txt"; do
+  ln -sfn "$target" "$school/QJ.OUT"
+  start_app "$school" dbreports/database_reports
+  send t
+  expect_text 'Error opening file "QJ.OUT" (5).'
+  send Enter
+  wait_gone 'Error opening file' || fail "the message did not close"
+  send m
+  expect_exit 0
+  stop_app
+done
+[ "$(cat "$WORK/outside.txt")" = $'outside\r' ] || fail "the file behind the link was changed"
+[ -e "$WORK/created.txt" ] && fail "a file was created through the link"
+[ -L "$school/QJ.OUT" ] || fail "the link was replaced"
+finish
