@@ -5,16 +5,9 @@
 #include <cctype>
 #include <string>
 
-namespace {
+#include "base/ascii.h"
 
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
-  return true;
-}
+namespace {
 
 bool IsHexDigit(char c) {
   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -23,16 +16,18 @@ bool IsHexDigit(char c) {
 }  // namespace
 
 bool IsFolderFileName(std::string_view name) {
-  if (SameIgnoringCase(name, "PRINTER.LIB") || SameIgnoringCase(name, "QJ.OUT")) return true;
+  if (EqualIgnoringAsciiCase(name, "PRINTER.LIB") || EqualIgnoringAsciiCase(name, "QJ.OUT"))
+    return true;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return false;
   const std::string_view ext = name.substr(dot + 1);
-  if (SameIgnoringCase(ext, "DB") || SameIgnoringCase(ext, "MB") || SameIgnoringCase(ext, "PX"))
+  if (EqualIgnoringAsciiCase(ext, "DB") || EqualIgnoringAsciiCase(ext, "MB") ||
+      EqualIgnoringAsciiCase(ext, "PX"))
     return true;
   if (ext.size() != 3) return false;
-  const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[0])));
+  const char first = UpperAscii(ext[0]);
   if (first != 'X' && first != 'Y') return false;
-  const char second = static_cast<char>(std::toupper(static_cast<unsigned char>(ext[1])));
+  const char second = UpperAscii(ext[1]);
   return (IsHexDigit(ext[1]) || second == 'G') && IsHexDigit(ext[2]);
 }
 

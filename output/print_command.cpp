@@ -44,28 +44,26 @@ std::chrono::milliseconds PrintCommandTimeout() {
   return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
 }
 
-PrintCommand::PrintCommand(pid_t pid, int input, int errors, std::chrono::milliseconds bound)
-    : pid_(pid), input_(input), errors_(errors), bound_(bound) {}
+PrintCommand::PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors,
+                           std::chrono::milliseconds bound)
+    : pid_(pid), input_(std::move(input)), errors_(std::move(errors)), bound_(bound) {}
 
 std::unique_ptr<PrintCommand> PrintCommand::Start(const std::string& command,
                                                   std::chrono::milliseconds bound) {
   // A command that has ended must make writing fail, not end the program.
   ::signal(SIGPIPE, SIG_IGN);
-  int in[2];
-  if (::pipe2(in, O_CLOEXEC) != 0) return nullptr;
-  int err[2];
-  if (::pipe2(err, O_CLOEXEC) != 0) {
-    ::close(in[0]);
-    ::close(in[1]);
-    return nullptr;
-  }
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  UniqueFd inRead(fds[0]), inWrite(fds[1]);
+  if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
+  UniqueFd errRead(fds[0]), errWrite(fds[1]);
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, inRead.get(), 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
   // The command gets the default SIGPIPE, whatever this program does with it, and a process
   // group of its own, so that ending it ends what it started too.
   sigset_t defaults;
@@ -82,21 +80,17 @@ std::unique_ptr<PrintCommand> PrintCommand::Start(const std::string& command,
   const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  ::close(in[0]);
-  ::close(err[1]);
-  if (rc != 0) {
-    ::close(in[1]);
-    ::close(err[0]);
-    return nullptr;
-  }
-  SetNonBlocking(in[1]);
-  SetNonBlocking(err[0]);
-  return std::unique_ptr<PrintCommand>(new PrintCommand(pid, in[1], err[0], bound));
+  if (rc != 0) return nullptr;
+  inRead.reset();
+  errWrite.reset();
+  SetNonBlocking(inWrite.get());
+  SetNonBlocking(errRead.get());
+  return std::unique_ptr<PrintCommand>(
+      new PrintCommand(pid, std::move(inWrite), std::move(errRead), bound));
 }
 
 PrintCommand::~PrintCommand() {
   Finish();
-  if (errors_ >= 0) ::close(errors_);
 }
 
 bool PrintCommand::Reap(bool wait) {
@@ -114,14 +108,13 @@ bool PrintCommand::Reap(bool wait) {
 }
 
 void PrintCommand::ReadErrors() {
-  while (errors_ >= 0) {
+  while (errors_.valid()) {
     char chunk[512];
-    const ssize_t n = ::read(errors_, chunk, sizeof chunk);
+    const ssize_t n = ::read(errors_.get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return;  // nothing more for now
     if (n == 0) {
-      ::close(errors_);
-      errors_ = -1;
+      errors_.reset();
       return;
     }
     for (ssize_t i = 0; i < n && !errorLineDone_; ++i) {
@@ -142,18 +135,18 @@ void PrintCommand::PollFor(Clock::time_point deadline, short inputEvents) {
   const auto wait = left < kSlice ? left : kSlice;
   pollfd fds[2];
   nfds_t count = 0;
-  if (errors_ >= 0) fds[count++] = pollfd{errors_, POLLIN, 0};
-  if (inputEvents != 0 && input_ >= 0) fds[count++] = pollfd{input_, inputEvents, 0};
+  if (errors_.valid()) fds[count++] = pollfd{errors_.get(), POLLIN, 0};
+  if (inputEvents != 0 && input_.valid()) fds[count++] = pollfd{input_.get(), inputEvents, 0};
   ::poll(fds, count, wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
   ReadErrors();
 }
 
 bool PrintCommand::Write(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
-  if (failed_ || finished_ || input_ < 0) return n == 0;
+  if (failed_ || finished_ || !input_.valid()) return n == 0;
   auto deadline = Clock::now() + bound_;
   while (written < n) {
-    const ssize_t got = ::write(input_, data + written, n - written);
+    const ssize_t got = ::write(input_.get(), data + written, n - written);
     if (got > 0) {
       written += static_cast<std::size_t>(got);
       deadline = Clock::now() + bound_;
@@ -193,9 +186,9 @@ bool PrintCommand::Finish() {
   bool untaken = failed_;
   bool timedOut = false;
   // The command reads what is left in its input, or ends without it.
-  while (!untaken && input_ >= 0 && UnreadBytes(input_) > 0) {
+  while (!untaken && input_.valid() && UnreadBytes(input_.get()) > 0) {
     if (Reap(false)) {
-      untaken = UnreadBytes(input_) > 0;
+      untaken = UnreadBytes(input_.get()) > 0;
     } else if (Clock::now() >= deadline) {
       timedOut = true;
     } else {
@@ -204,10 +197,7 @@ bool PrintCommand::Finish() {
     }
     break;
   }
-  if (input_ >= 0) {
-    ::close(input_);
-    input_ = -1;
-  }
+  input_.reset();
   // A print that failed already does not wait for the command any longer.
   while (!untaken && !timedOut && !Reap(false)) {
     if (Clock::now() >= deadline) {

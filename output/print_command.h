@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 // The bound: the environment setting PRINT_COMMAND_TIMEOUT in seconds (a decimal number
 // above 0) when it is one, else 30 seconds.
 std::chrono::milliseconds PrintCommandTimeout();
@@ -43,15 +45,15 @@ class PrintCommand {
 
  private:
   using Clock = std::chrono::steady_clock;
-  PrintCommand(pid_t pid, int input, int errors, std::chrono::milliseconds bound);
+  PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors, std::chrono::milliseconds bound);
   bool Reap(bool wait);
   void ReadErrors();
   void PollFor(Clock::time_point deadline, short inputEvents);
   void Terminate();
 
   pid_t pid_;
-  int input_;   // write end of the command's standard input; -1 once closed
-  int errors_;  // read end of its standard error; -1 once it reached its end
+  UniqueFd input_;   // write end of the command's standard input; none once closed
+  UniqueFd errors_;  // read end of its standard error; none once it reached its end
   std::chrono::milliseconds bound_;
   bool ended_ = false;
   int status_ = 0;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/file_descriptor.h"
 #include "pdf/report_pages.h"
 
 namespace {
@@ -57,22 +58,15 @@ ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& 
   if (!r.ok()) return r;
   // A file made here is removed again when writing it fails; one that was there already (a
   // device, a pipe, an earlier PDF) is written into and never removed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  const bool created = fd >= 0;
-  if (!created && errno == EEXIST) fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0)
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  const bool created = fd.valid();
+  if (!created && errno == EEXIST) fd.reset(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+  if (!fd.valid())
     return Failure(ReportPdfStatus::WriteFailed,
                    "cannot write " + path + ": " + std::strerror(errno));
   int error = 0;
-  for (std::size_t at = 0; at < r.pdf.size() && error == 0;) {
-    const ssize_t n = ::write(fd, r.pdf.data() + at, r.pdf.size() - at);
-    if (n > 0) {
-      at += static_cast<std::size_t>(n);
-    } else if (n < 0 && errno != EINTR) {
-      error = errno;
-    }
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
+  if (!WriteAll(fd.get(), r.pdf.data(), r.pdf.size())) error = errno != 0 ? errno : ENOSPC;
+  if (!fd.Close() && error == 0) error = errno;
   if (error != 0) {
     if (created) ::unlink(path.c_str());
     return Failure(ReportPdfStatus::WriteFailed,
