@@ -41,10 +41,7 @@ bool OpenMessageWindow(std::string_view title, std::string_view message) {
   box->SetFrame(kDefaultFrame);
   box->AddShadow();
   if (!t.empty()) box->SetTitle(t, TitleEdge::kTop);
-  if (!m.empty()) {
-    const int len = static_cast<int>(m.size());
-    box->AddText(m, 2, len < w ? (w - len) / 2 + 1 : 1);
-  }
+  if (!m.empty()) box->AddCenteredText(m, 2);
   if (box->ErrorStatus() != 0) {
     KitBeep();
     return false;
@@ -57,7 +54,11 @@ bool OpenMessageWindow(std::string_view title, std::string_view message) {
 
 void MessageBox(std::string_view title, std::string_view message) {
   if (!OpenMessageWindow(title, message)) return;
-  g_messageWindow->AddPushButton("&OK", 4, (g_messageWidth - 6) / 2 + 1, 6, kCmdSelect, true);
+  g_messageWindow->AddPushButton({.label = "&OK",
+                                  .at = {4, (g_messageWidth - 6) / 2 + 1},
+                                  .width = 6,
+                                  .command = kCmdSelect,
+                                  .isDefault = true});
   g_messageWindow->Draw();
   do {
     const CommandCode c = g_messageWindow->Process();

@@ -58,16 +58,6 @@ class Dialog : public Window {
   // A single-line frame ┌ ┐ └ ┘ ─ │ from topLeft to bottomRight.
   void AddBox(Pos topLeft, Pos bottomRight);
 
-  // The positional forms the message box still builds with.
-  void AddText(std::string_view text, int row, int col) { AddText(text, Pos{row, col}); }
-  void AddPushButton(std::string_view label, int row, int col, int width, CommandCode command,
-                     bool isDefault) {
-    AddPushButton({.label = label,
-                   .at = {row, col},
-                   .width = width,
-                   .command = command,
-                   .isDefault = isDefault});
-  }
   // A window inside the dialog (the pick list) as a field: it takes the focus like a control,
   // gets the keys the dialog does not use itself, and moves with the dialog. Not owned; it may
   // be disposed before the dialog.

@@ -37,7 +37,8 @@ void RunDialog() {
                       .maxLength = 2,
                       .filter = CharFilter::OneOf(" 0123456789ABCDEFabcdef")},
                      codes[i]);
-  d->AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
+  d->AddPushButton(
+      {.label = "&Done", .at = {18, 38}, .width = 8, .command = kCmdSelect, .isDefault = true});
   CommandCode c;
   do {
     c = d->Process();
@@ -55,8 +56,10 @@ void RunPick() {
   d->SetTitle(" Select Classes ");
   d->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
   d->AddWindowField(*pick);
-  d->AddPushButton("OK", 12, 2, 8, kCmdSelect, true);
-  d->AddPushButton("Cancel", 12, 14, 8, kCmdQuit, false);
+  d->AddPushButton(
+      {.label = "OK", .at = {12, 2}, .width = 8, .command = kCmdSelect, .isDefault = true});
+  d->AddPushButton(
+      {.label = "Cancel", .at = {12, 14}, .width = 8, .command = kCmdQuit, .isDefault = false});
   d->Process();
 }
 

@@ -13,7 +13,8 @@ std::unique_ptr<Dialog> MessageBoxDialog() {
   d->AddShadow();
   d->SetTitle(" ERROR ");
   d->AddCenteredText(" Hi ", 2);
-  d->AddPushButton("&OK", 4, 2, 6, kCmdSelect, true);
+  d->AddPushButton(
+      {.label = "&OK", .at = {4, 2}, .width = 6, .command = kCmdSelect, .isDefault = true});
   return d;
 }
 
@@ -47,7 +48,8 @@ struct PrinterForm {
                        .maxLength = 2,
                        .filter = CharFilter::OneOf(" 0123456789ABCDEFabcdef")},
                       codes[i]);
-    d.AddPushButton("&Done", 18, 38, 8, kCmdSelect, true);
+    d.AddPushButton(
+        {.label = "&Done", .at = {18, 38}, .width = 8, .command = kCmdSelect, .isDefault = true});
   }
 };
 
@@ -176,7 +178,11 @@ TEST_F(KitDialog, TabOrderFollowsTheOrderOfAdding) {
 TEST_F(KitDialog, ControlsOutsideTheDialogAreRefused) {
   auto d = Dialog::Create(3, 3, 26, 6, SharedColors, DialogColors);
   std::string text;
-  d->AddPushButton("OK", 3, 20, 8, kCmdSelect, true);  // runs past column 24
+  d->AddPushButton({.label = "OK",
+                    .at = {3, 20},
+                    .width = 8,
+                    .command = kCmdSelect,
+                    .isDefault = true});  // runs past column 24
   EXPECT_EQ(d->ErrorStatus(), kKitFieldOutside);
   d->ClearErrorStatus();
   d->AddEntryField({.at = {5, 1}, .width = 4, .maxLength = 4}, text);  // row 5 of 4

@@ -26,8 +26,10 @@ struct PickForm {
     dialog->SetTitle(" Select Classes ");
     dialog->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
     dialog->AddWindowField(*pick);
-    dialog->AddPushButton("OK", 12, 2, 8, kCmdSelect, true);
-    dialog->AddPushButton("Cancel", 12, 14, 8, kCmdQuit, false);
+    dialog->AddPushButton(
+        {.label = "OK", .at = {12, 2}, .width = 8, .command = kCmdSelect, .isDefault = true});
+    dialog->AddPushButton(
+        {.label = "Cancel", .at = {12, 14}, .width = 8, .command = kCmdQuit, .isDefault = false});
   }
 };
 
