@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -35,13 +36,14 @@ struct ReportsMenuItems {
 };
 
 struct ReportsProgram {
-  const char* title;             // " Database Reports Menu "
-  ReportsMenuItems options;      // " Options " and its pull-down, the same in both programs
-  ReportsMenuItems reports;      // the program's own bar items, " Main Menu " last
-  void (*readReferenceTable)();  // ReadGradeTable or ReadAttendanceCodes
-  void (*readStoredSettings)();  // at start-up, after the reference table (may be nullptr)
-  MenuItemId quitId;             // the " Main Menu " item
-  void (*act)(MenuItemId id);    // every other chosen item
+  const char* title;         // " Database Reports Menu "
+  ReportsMenuItems options;  // " Options " and its pull-down, the same in both programs
+  ReportsMenuItems reports;  // the program's own bar items, " Main Menu " last
+  std::function<void()> readReferenceTable;  // ReadGradeTable or ReadAttendanceCodes
+  std::function<void()>
+      readStoredSettings;                  // at start-up, after the reference table (may be empty)
+  MenuItemId quitId;                       // the " Main Menu " item
+  std::function<void(MenuItemId id)> act;  // every other chosen item
 };
 
 // Builds the menu: its status is KitInitStatus when it could not be created at all, else its
