@@ -15,17 +15,10 @@ Text<18> AsOfLine;
 
 namespace {
 
-bool TableExists(std::string_view name) {
-  bool exists = false;
-  EngineCheck(EngineTableExists(name, exists));
-  return exists;
-}
-
 Text<31> LookUpName(std::string_view table, std::string_view id) {
   Text<31> answer;
-  if (!TableExists(table)) return answer;
   EngineTable t;
-  t.Open(table);
+  if (!t.TryOpen(table)) return answer;
   if (t.SearchFirstKey(id)) {
     t.GetRecord();
     answer = t.Field<31>(2);
@@ -51,9 +44,8 @@ void BuildAsOfLine() {
 
 void ReadSchoolHeader() {
   SchoolHeader = SchoolHeaderData{};
-  if (!TableExists("School")) return;
   EngineTable t;
-  t.Open("School");
+  if (!t.TryOpen("School")) return;
   if (t.First()) {
     t.GetRecord();
     SchoolHeader.schoolName = t.Field<30>(1);
@@ -67,12 +59,11 @@ void ReadSchoolHeader() {
 
 void ReadGradeTable() {
   GradeTable = GradeTableData{};
-  if (!TableExists("LGrades")) return;
   // The slots are filled from 15 downwards and then moved to the bottom, so that the table
   // ends in the reverse of the key order.
   int slot = 16;
   EngineTable t;
-  t.Open("LGrades");
+  if (!t.TryOpen("LGrades")) return;
   for (bool more = t.First(); more && slot > 1; more = t.Next()) {
     --slot;
     t.GetRecord();
@@ -93,10 +84,9 @@ void ReadGradeTable() {
 
 void ReadAttendanceCodes() {
   AttendanceCodeTable = AttendanceCodeTableData{};
-  if (!TableExists("AttCodes")) return;
   int i = 0;
   EngineTable t;
-  t.Open("AttCodes");
+  if (!t.TryOpen("AttCodes")) return;
   for (bool more = t.First(); more && i < 12; more = t.Next()) {
     ++i;
     t.GetRecord();
@@ -118,9 +108,8 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 
 void LookUpClass(std::string_view classId) {
   CurrentClass = CurrentClassData{};
-  if (!TableExists("Class")) return;
   EngineTable t;
-  t.Open("Class");
+  if (!t.TryOpen("Class")) return;
   if (t.SearchFirstKey(classId)) {
     t.GetRecord();
     CurrentClass.classId = t.Field<12>(1);

@@ -2,6 +2,7 @@
 
 #include "core/reference_data.h"
 #include "core/status.h"
+#include "engine/engine.h"
 #include "output/report_output.h"
 
 bool FirstPage = true;
@@ -9,7 +10,9 @@ std::int16_t LineCount = 0;
 
 void RunReport(void (*body)()) {
   if (!OpenReportOutput()) return;
+  EngineBeginRun();
   body();
+  EngineEndRun();
   CloseReportOutput();
   if (ReportDestination == Screen) ShowReportOutput();
 }
