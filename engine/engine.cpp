@@ -476,14 +476,12 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
   if (t->cursor == kBeforeFirst || t->cursor >= t->reader->RecordCount())
     return kEngineNoCurrentRecord;
   const std::uint8_t* data = nullptr;
-  std::shared_ptr<const void> keep;
-  r = t->reader->Record(t->cursor, data, keep);
+  r = t->reader->Record(t->cursor, data, b->keep);
   if (r != kEngineOk) {
     t->failed = r;
     return r;
   }
   b->data = data;
-  b->keep = std::move(keep);
   b->viewing = true;
   return kEngineOk;
 }

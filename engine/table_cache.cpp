@@ -42,6 +42,7 @@ FileStamp StampOf(const struct stat& st) {
 }
 
 std::size_t fileReads = 0;
+std::size_t fileChecks = 0;
 
 struct CachedTable {
   std::string name;  // the file name it was read under
@@ -177,6 +178,8 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
     std::shared_ptr<const TableSource> source;
     EngineResult r = OpenFileSource(path, source, opened);
     if (r == kEngineOk) r = TableReader::Open(source, reader);
+    // Written while it was read: the map (or the bytes read whole) may mix two versions.
+    if (r == kEngineOk && source->ChangedSinceOpened()) r = kEngineTableChangedWhileRead;
     if (r == kEngineOk || !IsDamage(r)) return r;
     if (!MayBeBeingWritten(source.get(), opened) || !PauseBeforeReadingAgain(attempt)) return r;
   }
@@ -186,7 +189,8 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
 EngineResult LoadReader(const std::string& path, const struct stat& st,
                         std::shared_ptr<TableReader>& reader) {
   auto it = tables.find(IdOf(st));
-  if (it != tables.end() && it->second.stamp == StampOf(st) && !it->second.racy) {
+  if (it != tables.end() && it->second.stamp == StampOf(st) &&
+      (!it->second.racy || ReadTooSoonAfterChange(st))) {
     reader = it->second.reader;
     return kEngineOk;
   }
@@ -234,6 +238,7 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
+  ++fileChecks;
   auto it = names.find(wanted);
   if (it != names.end()) {
     if (IsRegularFile(it->second, st)) {
@@ -354,4 +359,8 @@ void ClearTableCache() {
 
 std::size_t TableFileReads() {
   return fileReads;
+}
+
+std::size_t TableFileChecks() {
+  return fileChecks;
 }

@@ -5,8 +5,9 @@
 // check, and each table reader (table_reader.h) is kept under its file's device and inode with
 // the file's size and modification and change times to the nanosecond, holding the file open:
 // an unchanged table costs that stat, a changed one is read afresh, a vanished one is noticed.
-// A table read within a tick of the file system's clock after it changed is read again at the
-// next check, so that a second change in the same tick cannot go unseen.
+// A table read within a tick of the file system's clock after it changed is read once more at
+// the first check after that tick, so that a second change in the same tick cannot go unseen
+// for longer.
 //
 // Outside a run every open is a check. Within a run (BeginTableRun .. EndTableRun) a table is
 // checked at its first open or existence test only; later ones take what that found, without
@@ -71,3 +72,5 @@ void ClearTableCache();
 
 // How many table files have been opened and mapped so far (cache misses), for diagnostics.
 std::size_t TableFileReads();
+// How many times the file system was asked for a table's file (FindTableFile), for tests.
+std::size_t TableFileChecks();

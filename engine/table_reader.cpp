@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::size_t kBlockHeader = 6;
 constexpr std::size_t kHeaderRead = 64 * 1024;  // more than any header
+constexpr std::size_t kFirstRead = 2048;
 constexpr std::size_t kLongestRun = 64 * 1024;  // bytes read at once in a pass
 constexpr std::size_t kMarkAtLeast = 16;        // bytes of a first record kept, key or not
 
@@ -61,9 +62,12 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
 
   auto layout = std::make_shared<TableData>();
   {
+    // The first 2 KiB (the header of every table we know); all of a larger header after.
     std::vector<std::uint8_t> header(
         static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderRead)));
-    const std::int64_t got = r.source_->ReadAt(0, header.data(), header.size());
+    std::int64_t got = r.source_->ReadAt(0, header.data(), std::min(header.size(), kFirstRead));
+    if (got >= 4 && Le16(header.data() + 2) > got && static_cast<std::size_t>(got) < header.size())
+      got = r.source_->ReadAt(0, header.data(), header.size());
     if (got < 0) return kEngineCannotRead;
     const EngineResult parsed =
         ParseTableHeader(header.data(), static_cast<std::size_t>(got), *layout, r.geometry_);
@@ -143,24 +147,30 @@ std::size_t TableReader::EntryOf(std::size_t i) const {
 }
 
 // Reads the blocks of entries k .. k+n-1, which lie one after another in the file, and checks
-// each against the map. A run that does not agree is read again after a pause while the file
-// is being changed, for about a second.
-EngineResult TableReader::ReadRun(std::size_t k, std::size_t n,
-                                  std::shared_ptr<const std::vector<std::uint8_t>>& out) {
+// each against the map and the file's status. A file changed since the map was made gives
+// kEngineTableChangedWhileRead; blocks that do not agree with the map in a file whose status
+// has not changed (written again within one tick of its clock) are read again after a pause,
+// for about a second.
+EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const Run>& out) {
   const TableGeometry& g = geometry_;
   const std::size_t recordSize = layout_->recordSize;
   const std::size_t length =
       (n - 1) * g.blockSize + kBlockHeader + entries_[k + n - 1].count * recordSize;
-  std::shared_ptr<std::vector<std::uint8_t>> bytes;
+  std::shared_ptr<Run> bytes;
   try {
-    bytes = std::make_shared<std::vector<std::uint8_t>>(length);
+    bytes = std::make_shared<Run>();
+    bytes->bytes.reset(new std::uint8_t[length]);
+    bytes->size = length;
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
   for (int attempt = 0;; ++attempt) {
     const std::int64_t got =
-        source_->ReadAt(BlockOffset(g, entries_[k].block), bytes->data(), length);
+        source_->ReadAt(BlockOffset(g, entries_[k].block), bytes->bytes.get(), length);
     if (got < 0) return kEngineCannotRead;
+    // Written since the map was made: what the map describes is gone, and a block of the new
+    // file must not mix with records read before.
+    if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
     bool agrees = static_cast<std::size_t>(got) == length;
     for (std::size_t j = 0; agrees && j < n; ++j) {
       const Entry& e = entries_[k + j];
@@ -178,8 +188,7 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n,
 
 // Whether the records of the run are in key order, within each block and up to the next
 // block's first record.
-bool TableReader::RunInKeyOrder(const std::vector<std::uint8_t>& bytes, std::size_t k,
-                                std::size_t n) const {
+bool TableReader::RunInKeyOrder(const Run& bytes, std::size_t k, std::size_t n) const {
   if (keyBytes_ == 0) return true;
   const std::size_t recordSize = layout_->recordSize;
   for (std::size_t j = 0; j < n; ++j) {
@@ -195,12 +204,20 @@ bool TableReader::RunInKeyOrder(const std::vector<std::uint8_t>& bytes, std::siz
   return true;
 }
 
+void TableReader::MakeCurrent(std::size_t k, const std::uint8_t* block,
+                              const std::shared_ptr<const void>& keep) {
+  lastEntry_ = k;
+  current_ = block;
+  currentKeep_ = keep;
+}
+
 EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
                                 std::shared_ptr<const void>& keep) {
   const auto found = kept_.find(k);
   if (found != kept_.end()) {
     block = found->second.bytes->data() + found->second.at;
     keep = found->second.bytes;
+    MakeCurrent(k, block, keep);
     return kEngineOk;
   }
   // Reading on in order: read the next blocks with it while they follow it in the file,
@@ -212,7 +229,7 @@ EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
   while (n < run_ && k + n < entries_.size() && !kept_.count(k + n) &&
          entries_[k + n].block == entries_[k].block + n)
     ++n;
-  std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+  std::shared_ptr<const Run> bytes;
   EngineResult r = ReadRun(k, n, bytes);
   if (r != kEngineOk) return r;
   if (!RunInKeyOrder(*bytes, k, n)) {
@@ -221,14 +238,15 @@ EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
     block = nullptr;  // the caller reads from the whole table now
     return kEngineOk;
   }
-  if (keptBytes_ + bytes->size() > kKeptBytes) {
+  if (keptBytes_ + bytes->size > kKeptBytes) {
     kept_.clear();
     keptBytes_ = 0;
   }
-  keptBytes_ += bytes->size();
+  keptBytes_ += bytes->size;
   for (std::size_t j = 0; j < n; ++j) kept_[k + j] = Kept{bytes, j * geometry_.blockSize};
   block = bytes->data();
   keep = std::move(bytes);
+  MakeCurrent(k, block, keep);
   return kEngineOk;
 }
 
@@ -236,18 +254,29 @@ EngineResult TableReader::Record(std::size_t i, const std::uint8_t*& record,
                                  std::shared_ptr<const void>& keep) {
   if (i >= count_) return kEngineNoCurrentRecord;
   if (!whole_) {
+    const std::size_t recordSize = layout_->recordSize;
+    // Most calls are for the block of the call before.
+    if (current_ != nullptr && lastEntry_ < entries_.size()) {
+      const Entry& e = entries_[lastEntry_];
+      if (i >= e.first && i < e.first + e.count) {
+        record = current_ + kBlockHeader + (i - e.first) * recordSize;
+        if (keep != currentKeep_) keep = currentKeep_;
+        return kEngineOk;
+      }
+    }
     const std::size_t k = EntryOf(i);
     const std::uint8_t* block = nullptr;
-    const EngineResult r = Block(k, block, keep);
+    std::shared_ptr<const void> held;
+    const EngineResult r = Block(k, block, held);
     if (r != kEngineOk) return r;
     if (block != nullptr) {
-      lastEntry_ = k;
-      record = block + kBlockHeader + (i - entries_[k].first) * layout_->recordSize;
+      record = block + kBlockHeader + (i - entries_[k].first) * recordSize;
+      keep = std::move(held);
       return kEngineOk;
     }
   }
   record = layout_->Record(i);
-  keep = layout_;
+  if (keep != layout_) keep = layout_;
   return kEngineOk;
 }
 
@@ -267,7 +296,6 @@ EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, std
     const EngineResult r = Block(j - 1, block, keep);
     if (r != kEngineOk) return r;
     if (block != nullptr) {
-      lastEntry_ = j - 1;
       const std::uint8_t* records = block + kBlockHeader;
       std::size_t lo = 0, hi = entries_[j - 1].count;
       while (lo < hi) {
@@ -304,7 +332,7 @@ EngineResult TableReader::ReadWhole() {
     return kEngineOutOfMemory;
   }
   for (std::size_t k = 0; k < entries_.size(); ++k) {
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::shared_ptr<const Run> bytes;
     const EngineResult r = ReadRun(k, 1, bytes);
     if (r != kEngineOk) return r;
     const std::uint8_t* rec = bytes->data() + kBlockHeader;
@@ -313,6 +341,8 @@ EngineResult TableReader::ReadWhole() {
   SortRecordsByKey(*whole);
   layout_ = std::move(whole);
   whole_ = true;
+  current_ = nullptr;
+  currentKeep_.reset();
   kept_.clear();
   keptBytes_ = 0;
   return kEngineOk;
@@ -334,7 +364,6 @@ EngineResult TableReader::ReadAll(TableData& out) {
       const EngineResult r = Block(k, block, keep);
       if (r != kEngineOk) return r;
       if (block == nullptr) break;  // held whole now
-      lastEntry_ = k;
       const std::uint8_t* rec = block + kBlockHeader;
       all.records.insert(all.records.end(), rec, rec + entries_[k].count * recordSize);
     }

@@ -6,9 +6,10 @@
 // The map is checked as the whole-file parser checks a table (table_file.h), with the same
 // result for each sign of damage, so opening a reader and ParseTableBytes agree on the same
 // bytes, and records come in the same (key) order. Nothing past the blocks the chain names is
-// read. A block read later is checked against the map; one that no longer agrees (the file
-// was written over by another program) is read again after a pause, for about a second, and
-// then gives kEngineTableChangedWhileRead. A keyed table whose records turn out not to be in
+// read. A block read later is checked against the map and the file's status: once the file
+// has been written since the map was made (another program wrote over it in place), reading a
+// block gives kEngineTableChangedWhileRead, so that records of two versions never mix; blocks
+// read before stay as they were read. A keyed table whose records turn out not to be in
 // key order (no writer we know makes one) is read whole and sorted as soon as that shows.
 //
 // Blocks read are kept, up to a budget (kKeptBytes), until the reader goes.
@@ -43,7 +44,7 @@ class TableReader {
   std::size_t RecordCount() const { return count_; }
 
   // The record at position i (0 <= i < RecordCount(), key order); its bytes stay as they are
-  // while keep is held.
+  // while keep is held (keep is assigned only when it holds something else).
   EngineResult Record(std::size_t i, const std::uint8_t*& record,
                       std::shared_ptr<const void>& keep);
   // The first position whose first n bytes are not below key's (n at most the key's bytes);
@@ -62,18 +63,27 @@ class TableReader {
     std::uint16_t count = 0;  // records, at least 1 (empty blocks are left out)
     std::size_t first = 0;    // position of its first record
   };
+  // Blocks read in one go (left uninitialised until read).
+  struct Run {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+    const std::uint8_t* data() const { return bytes.get(); }
+  };
   struct Kept {
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
+    std::shared_ptr<const Run> bytes;
     std::size_t at = 0;  // where the block starts in bytes
   };
 
   TableReader() = default;
   const std::uint8_t* MarkOf(std::size_t k) const { return marks_.data() + k * markBytes_; }
   std::size_t EntryOf(std::size_t i) const;
+  // The block of entry k, read or kept; it becomes the current one. block is null (with
+  // kEngineOk) when the table turned out to need reading whole, which it now is.
   EngineResult Block(std::size_t k, const std::uint8_t*& block, std::shared_ptr<const void>& keep);
-  EngineResult ReadRun(std::size_t k, std::size_t n,
-                       std::shared_ptr<const std::vector<std::uint8_t>>& bytes);
-  bool RunInKeyOrder(const std::vector<std::uint8_t>& bytes, std::size_t k, std::size_t n) const;
+  void MakeCurrent(std::size_t k, const std::uint8_t* block,
+                   const std::shared_ptr<const void>& keep);
+  EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const Run>& bytes);
+  bool RunInKeyOrder(const Run& bytes, std::size_t k, std::size_t n) const;
   EngineResult ReadWhole();
 
   std::shared_ptr<const TableSource> source_;
@@ -88,5 +98,7 @@ class TableReader {
   std::unordered_map<std::size_t, Kept> kept_;
   std::size_t keptBytes_ = 0;
   std::size_t lastEntry_ = static_cast<std::size_t>(-1);
+  const std::uint8_t* current_ = nullptr;  // the block of lastEntry_, held by currentKeep_
+  std::shared_ptr<const void> currentKeep_;
   std::size_t run_ = 1;  // blocks to read at once; grows while the reads go on in order
 };
