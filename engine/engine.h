@@ -21,10 +21,13 @@
 // later open or test takes that state without asking the file system again, so the run reads
 // one state of every table it uses. A table replaced by a new file during the run is still
 // read from the old one; the next run sees the new one. A table written over in place by
-// another program during the run (its old content is gone) gives its blocks as they were when
-// the run first read them, and blocks read later only when they still agree with the block
-// chain it mapped then (after waiting about a second for a writer to finish); otherwise the
-// result kEngineTableChangedWhileRead.
+// another program during the run (its old content is gone): the records the run has read stay
+// as they were read (a table of at most 256 KiB is read whole at its first open), and the
+// first block it must read from the changed file gives kEngineTableChangedWhileRead at
+// EngineGetRecord (a key search that needed that block answers as if it had found a record, so
+// that the failure is not taken for a missing one): two versions never mix in one run. A table
+// that shows damage while another program writes it is read again, for about a second, before
+// the damage counts.
 #pragma once
 
 #include <cstddef>
