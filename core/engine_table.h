@@ -29,6 +29,16 @@ struct EngineTable {
     EngineCheck(EngineOpenRecordBuffer(table, record));
     open = true;
   }
+  // Opens the table when it is there, with one question to the engine; false, with nothing
+  // open, when it is missing.
+  bool TryOpen(std::string_view name) {
+    bool found = false;
+    EngineCheck(EngineTryOpenTable(name, table, found));
+    if (!found) return false;
+    EngineCheck(EngineOpenRecordBuffer(table, record));
+    open = true;
+    return true;
+  }
   void Close() {
     if (!open) return;
     open = false;

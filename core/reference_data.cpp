@@ -11,16 +11,10 @@
 
 namespace {
 
-bool TableExists(std::string_view name) {
-  bool exists = false;
-  EngineCheck(EngineTableExists(name, exists));
-  return exists;
-}
-
 Text<31> LookUpName(std::string_view table, std::string_view id) {
   Text<31> answer;
-  if (!TableExists(table)) return answer;
-  EngineTable t(table);
+  EngineTable t;
+  if (!t.TryOpen(table)) return answer;
   if (t.SearchFirstKey(id)) {
     t.GetRecord();
     answer = t.Field<31>(2);
@@ -47,8 +41,8 @@ void BuildAsOfLine() {
 void ReadSchoolHeader() {
   SchoolHeaderData& header = Program().SchoolHeader;
   header = SchoolHeaderData{};
-  if (!TableExists("School")) return;
-  EngineTable t("School");
+  EngineTable t;
+  if (!t.TryOpen("School")) return;
   if (t.First()) {
     t.GetRecord();
     header.schoolName = t.Field<30>(1);
@@ -63,9 +57,9 @@ void ReadSchoolHeader() {
 void ReadGradeTable() {
   std::vector<GradeEntry>& grades = Program().GradeTable.entries;
   grades.clear();
-  if (!TableExists("LGrades")) return;
   // The first 15 records, kept in the reverse of the key order.
-  EngineTable t("LGrades");
+  EngineTable t;
+  if (!t.TryOpen("LGrades")) return;
   for (bool more = t.First(); more && grades.size() < kMaxGrades; more = t.Next()) {
     t.GetRecord();
     GradeEntry entry;
@@ -81,8 +75,8 @@ void ReadGradeTable() {
 void ReadAttendanceCodes() {
   std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
   codes.clear();
-  if (!TableExists("AttCodes")) return;
-  EngineTable t("AttCodes");
+  EngineTable t;
+  if (!t.TryOpen("AttCodes")) return;
   for (bool more = t.First(); more && codes.size() < kMaxAttendanceCodes; more = t.Next()) {
     t.GetRecord();
     codes.push_back(AttendanceCode{t.Field<3>(1), t.Field<1>(2), t.Field<30>(3)});
@@ -100,9 +94,9 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 
 CurrentClassData LookUpClass(std::string_view classId) {
   CurrentClassData found;
-  if (!TableExists("Class")) return found;
   {
-    EngineTable t("Class");
+    EngineTable t;
+    if (!t.TryOpen("Class")) return found;
     if (t.SearchFirstKey(classId)) {
       t.GetRecord();
       found.classId = t.Field<12>(1);

@@ -14,6 +14,7 @@
 #include "engine/code_page.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
 
 namespace {
 
@@ -23,9 +24,12 @@ constexpr std::size_t kMaxFieldNameLength = 25;
 struct OpenTable {
   bool open = false;
   std::string path;
-  std::shared_ptr<const TableData> data;
+  std::shared_ptr<TableReader> reader;
   const CodePageMaps* maps = nullptr;
   std::size_t cursor = kBeforeFirst;
+  // A read that failed during a search; every later EngineGetRecord gives it, so that the
+  // failure shows where the result is checked rather than as "no record".
+  EngineResult failed = kEngineOk;
 };
 
 struct RecordBuffer {
@@ -40,9 +44,11 @@ struct RecordBuffer {
   const FieldInfo* fields = nullptr;
   std::size_t fieldCount = 0;
   // The record the buffer holds: bytes, or after EngineGetRecord the table's own record
-  // (records of a parsed table never change), copied into bytes before anything changes it.
+  // (in a block kept alive by keep, never changed), copied into bytes before anything
+  // changes it.
   const std::uint8_t* data = nullptr;
   bool viewing = false;
+  std::shared_ptr<const void> keep;
 };
 
 std::array<OpenTable, kEngineMaxOpenTables> tables;
@@ -69,6 +75,7 @@ void CloseBuffer(RecordBuffer& b) {
   b.fieldCount = 0;
   b.data = nullptr;
   b.viewing = false;
+  b.keep.reset();
 }
 
 // The buffer's own bytes, holding its record, for changing it.
@@ -77,6 +84,7 @@ std::uint8_t* OwnBytes(RecordBuffer& b) {
     std::memcpy(b.bytes.data(), b.data, b.layout->recordSize);
     b.data = b.bytes.data();
     b.viewing = false;
+    b.keep.reset();
   }
   return b.bytes.data();
 }
@@ -157,9 +165,11 @@ bool SameLayout(const TableData& a, const TableData& b) {
 // first record.
 void ShareWrittenTable(const std::string& path, const std::shared_ptr<const TableData>& data,
                        std::size_t inserted) {
+  const std::shared_ptr<TableReader> reader = TableReader::FromData(data);
   for (OpenTable& t : tables) {
     if (!t.open || t.path != path) continue;
-    t.data = data;
+    t.reader = reader;
+    t.failed = kEngineOk;
     if (inserted == kBeforeFirst)
       t.cursor = kBeforeFirst;
     else if (t.cursor != kBeforeFirst && t.cursor >= inserted)
@@ -248,13 +258,7 @@ EngineResult EngineStop() {
 }
 
 EngineResult EngineTableExists(std::string_view table, bool& exists) {
-  exists = false;
-  std::string path;
-  struct stat st;
-  const EngineResult r = FindTableFile(table, path, st);
-  if (r == kEngineInvalidFileName) return r;
-  exists = r == kEngineOk;
-  return kEngineOk;
+  return TableFileExists(table, exists);
 }
 
 EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
@@ -291,7 +295,10 @@ EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
   r = FindTableFile(table, existing, st);
   if (r == kEngineOk) return kEngineTableExists;
   if (r != kEngineTableNotFound) return r;
-  return CreateTableFile(NewTableFileName(table), t);
+  const std::string path = NewTableFileName(table);
+  r = CreateTableFile(path, t);
+  ForgetTableFile(path);
+  return r;
 }
 
 EngineResult EngineEmptyTable(std::string_view table) {
@@ -316,24 +323,34 @@ EngineResult EngineEmptyTable(std::string_view table) {
   return kEngineOk;
 }
 
-EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
-                             bool) {
+EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
+  found = false;
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return r;
-  if (indexId != 0) return kEngineNoSuchIndex;
   auto slot =
       std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
   if (slot == tables.end()) return kEngineTooManyTables;
 
   OpenTable t;
-  r = LoadTableByName(table, t.path, t.data);
-  if (r != kEngineOk) return r;
-  t.maps = &MapsForCodePage(t.data->codePage);
+  r = OpenTableByName(table, t.path, t.reader, found);
+  if (r != kEngineOk || !found) return r;
+  t.maps = &MapsForCodePage(t.reader->Layout()->codePage);
   t.cursor = kBeforeFirst;
   t.open = true;
   *slot = std::move(t);
   handle = static_cast<TableHandle>(slot - tables.begin() + 1);
   return kEngineOk;
+}
+
+EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
+                             bool) {
+  EngineResult r = CheckTableName(table);
+  if (r != kEngineOk) return r;
+  if (indexId != 0) return kEngineNoSuchIndex;
+  bool found = false;
+  r = EngineTryOpenTable(table, handle, found);
+  if (r != kEngineOk) return r;
+  return found ? kEngineOk : kEngineTableNotFound;
 }
 
 EngineResult EngineCloseTable(TableHandle table) {
@@ -342,15 +359,16 @@ EngineResult EngineCloseTable(TableHandle table) {
   for (RecordBuffer& b : buffers)
     if (b.open && b.table == table) CloseBuffer(b);
   t->open = false;
-  t->data.reset();
+  t->reader.reset();
   t->path.clear();
+  t->failed = kEngineOk;
   return kEngineOk;
 }
 
 EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
   const OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  const std::size_t n = t->data->RecordCount();
+  const std::size_t n = t->reader->RecordCount();
   count = static_cast<std::int32_t>(
       std::min<std::size_t>(n, static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())));
   return kEngineOk;
@@ -363,13 +381,13 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
       std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
   if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
   try {
-    slot->bytes.assign(t->data->recordSize, 0);
+    slot->bytes.assign(t->reader->Layout()->recordSize, 0);
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
   slot->open = true;
   slot->table = table;
-  SetLayout(*slot, t->data);
+  SetLayout(*slot, t->reader->Layout());
   slot->maps = t->maps;
   slot->data = slot->bytes.data();
   slot->viewing = false;
@@ -390,13 +408,14 @@ EngineResult EngineClearRecordBuffer(RecordHandle record) {
   std::fill(b->bytes.begin(), b->bytes.end(), 0);
   b->data = b->bytes.data();
   b->viewing = false;
+  b->keep.reset();
   return kEngineOk;
 }
 
 EngineResult EngineFirstRecord(TableHandle table) {
   OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  if (t->data->RecordCount() == 0) return kEngineTableEmpty;
+  if (t->reader->RecordCount() == 0) return kEngineTableEmpty;
   t->cursor = 0;
   return kEngineOk;
 }
@@ -404,7 +423,7 @@ EngineResult EngineFirstRecord(TableHandle table) {
 EngineResult EngineNextRecord(TableHandle table) {
   OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  const std::size_t count = t->data->RecordCount();
+  const std::size_t count = t->reader->RecordCount();
   if (count == 0) return kEngineTableEmpty;
   const std::size_t next = t->cursor == kBeforeFirst ? 0 : t->cursor + 1;
   if (next >= count) return kEngineEndOfTable;
@@ -419,22 +438,24 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
   if (mode != 0) return kEngineBadSearchMode;
-  const TableData& data = *t->data;
-  if (fieldCount < 1 || fieldCount > data.keyFieldCount) return kEngineBadKeyFieldCount;
-  const std::size_t keyBytes = KeyPrefixBytes(data, fieldCount);
-  const std::uint8_t* key = b->data;
+  TableReader& reader = *t->reader;
+  const TableData& layout = *reader.Layout();
+  if (fieldCount < 1 || fieldCount > layout.keyFieldCount) return kEngineBadKeyFieldCount;
+  const std::size_t keyBytes = KeyPrefixBytes(layout, fieldCount);
+  const std::uint8_t* key = b->data;  // stays put while b->keep holds it
   // The first record whose key prefix is not below the buffer's.
-  std::size_t lo = 0, hi = data.RecordCount();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (std::memcmp(data.Record(mid), key, keyBytes) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
+  std::size_t at = 0;
+  const std::uint8_t* found = nullptr;
+  std::shared_ptr<const void> keep;
+  r = reader.LowerBound(key, keyBytes, at);
+  if (r == kEngineOk && at < reader.RecordCount()) r = reader.Record(at, found, keep);
+  if (r != kEngineOk) {
+    t->failed = r;
+    t->cursor = at;
+    return kEngineOk;
   }
-  if (lo == data.RecordCount() || std::memcmp(data.Record(lo), key, keyBytes) != 0)
-    return kEngineRecordNotFound;
-  t->cursor = lo;
+  if (found == nullptr || std::memcmp(found, key, keyBytes) != 0) return kEngineRecordNotFound;
+  t->cursor = at;
   return kEngineOk;
 }
 
@@ -443,9 +464,16 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
   RecordBuffer* b;
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
-  if (t->cursor == kBeforeFirst || t->cursor >= t->data->RecordCount())
+  if (t->failed != kEngineOk) return t->failed;
+  if (t->cursor == kBeforeFirst || t->cursor >= t->reader->RecordCount())
     return kEngineNoCurrentRecord;
-  b->data = t->data->Record(t->cursor);
+  const std::uint8_t* data = nullptr;
+  r = t->reader->Record(t->cursor, data, b->keep);
+  if (r != kEngineOk) {
+    t->failed = r;
+    return r;
+  }
+  b->data = data;
   b->viewing = true;
   return kEngineOk;
 }
@@ -530,7 +558,7 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   std::shared_ptr<const TableData> current;
   r = LoadTableByPath(t->path, current);
   if (r != kEngineOk) return r;
-  if (!SameLayout(*current, *t->data)) return kEngineTableChanged;
+  if (!SameLayout(*current, *t->reader->Layout())) return kEngineTableChanged;
 
   auto updated = std::make_shared<TableData>();
   try {
@@ -583,7 +611,7 @@ EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[
   std::shared_ptr<const TableData> current;
   EngineResult r = LoadTableByPath(t->path, current);
   if (r != kEngineOk) return r;
-  if (!SameLayout(*current, *t->data)) return kEngineTableChanged;
+  if (!SameLayout(*current, *t->reader->Layout())) return kEngineTableChanged;
 
   auto updated = std::make_shared<TableData>();
   TableData& d = *updated;
@@ -611,4 +639,12 @@ EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[
       if (std::memcmp(d.Record(i - 1), d.Record(i), keyBytes) == 0) return kEngineKeyViolation;
   }
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
+}
+
+void EngineBeginRun() {
+  BeginTableRun();
+}
+
+void EngineEndRun() {
+  EndTableRun();
 }

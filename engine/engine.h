@@ -12,9 +12,22 @@
 // The engine is linked in, so it never fails to start. Every operation works whether or not
 // EngineStart ran; EngineStart and EngineStop both close every open table and record buffer
 // and drop the cached tables. An open table reads the records it had when it was opened (or
-// last written through the engine); every write reaches the disk at once, as a whole new
-// file renamed over the old one. The engine keeps its state in the process and is meant for
-// one thread.
+// last written through the engine): it holds its file open and reads from it only the blocks
+// a search or a move needs. Every write reaches the disk at once, as a whole new file renamed
+// over the old one. The engine keeps its state in the process and is meant for one thread.
+//
+// A run (EngineBeginRun .. EngineEndRun, or an EngineRunScope) is one report: within it each
+// table is checked against its file once, at its first open or existence test, and every
+// later open or test takes that state without asking the file system again, so the run reads
+// one state of every table it uses. A table replaced by a new file during the run is still
+// read from the old one; the next run sees the new one. A table written over in place by
+// another program during the run (its old content is gone): the records the run has read stay
+// as they were read (a table of at most 256 KiB is read whole at its first open), and the
+// first block it must read from the changed file gives kEngineTableChangedWhileRead at
+// EngineGetRecord (a key search that needed that block answers as if it had found a record, so
+// that the failure is not taken for a missing one): two versions never mix in one run. A table
+// that shows damage while another program writes it is read again, for about a second, before
+// the damage counts.
 #pragma once
 
 #include <cstddef>
@@ -47,6 +60,7 @@ inline constexpr EngineResult kEngineTableFull = 114;    // more blocks than a t
 inline constexpr EngineResult kEngineRecordTooLarge = 115;
 inline constexpr EngineResult kEngineKeyViolation = 116;  // a record with that key exists
 inline constexpr EngineResult kEngineTableChanged = 117;  // its fields changed since opening
+inline constexpr EngineResult kEngineTableChangedWhileRead = 118;  // written over during a read
 // Damaged or foreign table files: each sign of damage has its own result.
 inline constexpr EngineResult kEngineHeaderTruncated = 120;      // file shorter than its header
 inline constexpr EngineResult kEngineBadHeader = 121;            // header sizes that make no sense
@@ -88,6 +102,9 @@ EngineResult EngineStart(std::string_view networkPath, std::int16_t mode,
                          std::string_view userName);
 EngineResult EngineStop();
 EngineResult EngineTableExists(std::string_view table, bool& exists);
+// Opens the table when it is there: found false (kEngineOk, no handle) when it is not,
+// otherwise as EngineOpenTable with index 0. One question for "exists, then open".
+EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found);
 // Creates an empty, unkeyed table. Type codes: "S" short number, "An" text of n (1..255);
 // also "N", "D", "L", "I" where the table writer supports them.
 EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
@@ -122,3 +139,14 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record);
 EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
                                   std::int16_t count);
 std::string EngineErrorText(EngineResult result);
+
+// A run: see above. Runs nest; the outermost end closes it.
+void EngineBeginRun();
+void EngineEndRun();
+class EngineRunScope {
+ public:
+  EngineRunScope() { EngineBeginRun(); }
+  ~EngineRunScope() { EngineEndRun(); }
+  EngineRunScope(const EngineRunScope&) = delete;
+  EngineRunScope& operator=(const EngineRunScope&) = delete;
+};

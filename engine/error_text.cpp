@@ -33,6 +33,8 @@ std::string EngineErrorText(EngineResult result) {
       return "Key violation: a record with this key exists";
     case kEngineTableChanged:
       return "Table was restructured while it was open";
+    case kEngineTableChangedWhileRead:
+      return "Table was written over while it was read";
     case kEngineHeaderTruncated:
       return "Damaged table: file shorter than its header";
     case kEngineBadHeader:

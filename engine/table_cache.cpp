@@ -12,6 +12,7 @@
 
 #include "base/ascii.h"
 #include "engine/file_io.h"
+#include "engine/table_source.h"
 
 namespace {
 
@@ -43,12 +44,13 @@ FileStamp StampOf(const struct stat& st) {
 }
 
 std::size_t fileReads = 0;
+std::size_t fileChecks = 0;
 
 struct CachedTable {
   std::string name;  // the file name it was read under
   FileStamp stamp;
   bool racy = false;  // changed so shortly before it was read that a change may not show
-  std::shared_ptr<const TableData> table;
+  std::shared_ptr<TableReader> reader;
 };
 
 // A file read within one tick of the file system's clock after it changed could change
@@ -122,56 +124,85 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
   return false;
 }
 
-// Keeps a parsed table, as the one entry for its file name: an entry of the same name for
-// another file (one since replaced, or in another directory) goes.
-void Remember(const std::string& name, const struct stat& st,
-              std::shared_ptr<const TableData> table) {
+// Keeps a reader, as the one entry for its file name: an entry of the same name for another
+// file (one since replaced, or in another directory) goes.
+void Remember(const std::string& name, const struct stat& st, std::shared_ptr<TableReader> reader) {
   const FileId id = IdOf(st);
   for (auto it = tables.begin(); it != tables.end();)
     it = it->second.name == name && !(it->first == id) ? tables.erase(it) : std::next(it);
   if (tables.size() >= kMaxCachedTables && tables.find(id) == tables.end()) {
-    // Drop tables no open table holds; failing that, everything.
+    // Drop readers no open table holds; failing that, everything.
     for (auto it = tables.begin(); it != tables.end();)
-      it = it->second.table.use_count() <= 1 ? tables.erase(it) : std::next(it);
+      it = it->second.reader.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(table)};
+  tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(reader)};
 }
 
-// A lookup tests that its table exists and opens it at once. The status that test found is
-// kept for that one open, which then need not ask the file system again: the open sees the
-// table as it was a moment before, when the lookup began. The status serves one open only,
-// within kFoundStatusLifeNs of the test, and any write through the engine drops it.
-constexpr long kFoundStatusLifeNs = 2'000'000;
-
-struct FoundStatus {
-  bool valid = false;
-  std::string wanted;  // NewTableFileName of the name asked for
-  std::string path;
-  struct stat st;
-  timespec when;
-};
-
-FoundStatus lastFound;
-
-void KeepFoundStatus(const std::string& wanted, const std::string& path, const struct stat& st) {
-  lastFound.valid = ::clock_gettime(CLOCK_MONOTONIC, &lastFound.when) == 0;
-  lastFound.wanted = wanted;
-  lastFound.path = path;
-  lastFound.st = st;
+bool IsDamage(EngineResult r) {
+  return (r >= kEngineHeaderTruncated && r <= kEngineRecordCountMismatch) ||
+         r == kEngineTableChangedWhileRead;
 }
 
-bool TakeFoundStatus(const std::string& wanted, std::string& path, struct stat& st) {
-  if (!lastFound.valid || lastFound.wanted != wanted) return false;
-  lastFound.valid = false;
+// Whether a file that showed damage may be in the middle of being written: it changed while it
+// was read, or its last change is less than a second old.
+bool MayBeBeingWritten(const TableSource* source, const struct stat& st) {
+  if (source != nullptr && source->ChangedSinceOpened()) return true;
   timespec now;
-  if (::clock_gettime(CLOCK_MONOTONIC, &now) != 0) return false;
-  const long long age = (now.tv_sec - lastFound.when.tv_sec) * 1'000'000'000LL +
-                        (now.tv_nsec - lastFound.when.tv_nsec);
-  if (age < 0 || age > kFoundStatusLifeNs) return false;
-  path = lastFound.path;
-  st = lastFound.st;
-  return true;
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const std::time_t last = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
+  return now.tv_sec - last <= 1;
+}
+
+// Opens and maps the file at path; a file that shows damage while it may be being written is
+// read again after a pause, for about a second.
+EngineResult ReadTableAt(const std::string& path, struct stat& opened,
+                         std::shared_ptr<TableReader>& reader) {
+  for (int attempt = 0;; ++attempt) {
+    ++fileReads;
+    std::shared_ptr<const TableSource> source;
+    EngineResult r = OpenFileSource(path, source, opened);
+    if (r == kEngineOk) r = TableReader::Open(source, reader);
+    // Written while it was read: the map (or the bytes read whole) may mix two versions.
+    if (r == kEngineOk && source->ChangedSinceOpened()) r = kEngineTableChangedWhileRead;
+    if (r == kEngineOk || !IsDamage(r)) return r;
+    if (!MayBeBeingWritten(source.get(), opened) || !PauseBeforeReadingAgain(attempt)) return r;
+  }
+}
+
+// The reader of the file FindTableFile gave, the kept one when the file is unchanged.
+EngineResult LoadReader(const std::string& path, const struct stat& st,
+                        std::shared_ptr<TableReader>& reader) {
+  auto it = tables.find(IdOf(st));
+  if (it != tables.end() && it->second.stamp == StampOf(st) &&
+      (!it->second.racy || ReadTooSoonAfterChange(st))) {
+    reader = it->second.reader;
+    return kEngineOk;
+  }
+  if (it != tables.end()) tables.erase(it);
+  struct stat opened;
+  const EngineResult r = ReadTableAt(path, opened, reader);
+  if (r != kEngineOk) return r;
+  Remember(path, opened, reader);
+  return kEngineOk;
+}
+
+// The state of each table a run has looked at, by NewTableFileName.
+struct RunTable {
+  bool found = false;
+  std::string path;
+  std::shared_ptr<TableReader> reader;  // none when only its existence was asked
+};
+int runDepth = 0;
+std::unordered_map<std::string, RunTable> runTables;
+
+EngineResult WholeTable(std::shared_ptr<TableReader>& reader,
+                        std::shared_ptr<const TableData>& table) {
+  auto whole = std::make_shared<TableData>();
+  const EngineResult r = reader->ReadAll(*whole);
+  if (r != kEngineOk) return r;
+  table = std::move(whole);
+  return kEngineOk;
 }
 
 }  // namespace
@@ -192,12 +223,11 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
-  lastFound.valid = false;
+  ++fileChecks;
   auto it = names.find(wanted);
   if (it != names.end()) {
     if (IsRegularFile(it->second, st)) {
       path = it->second;
-      KeepFoundStatus(wanted, path, st);
       return kEngineOk;
     }
     names.erase(it);
@@ -206,69 +236,116 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   if (!ScanDirectory(wanted, found, st)) return kEngineTableNotFound;
   if (names.size() >= kMaxCachedNames) names.clear();
   path = found;
-  KeepFoundStatus(wanted, path, st);
   names.emplace(std::move(wanted), std::move(found));
   return kEngineOk;
 }
 
-EngineResult LoadTable(const std::string& path, const struct stat& st,
-                       std::shared_ptr<const TableData>& table) {
-  auto it = tables.find(IdOf(st));
-  if (it != tables.end() && it->second.stamp == StampOf(st) &&
-      (!it->second.racy || ReadTooSoonAfterChange(st))) {
-    table = it->second.table;
+EngineResult TableFileExists(std::string_view name, bool& exists) {
+  exists = false;
+  EngineResult r = CheckTableName(name);
+  if (r != kEngineOk) return r;
+  const std::string wanted = NewTableFileName(name);
+  if (runDepth > 0) {
+    const auto it = runTables.find(wanted);
+    if (it != runTables.end()) {
+      exists = it->second.found;
+      return kEngineOk;
+    }
+  }
+  std::string path;
+  struct stat st;
+  r = FindTableFile(name, path, st);
+  if (r == kEngineTableNotFound) {
+    if (runDepth > 0) runTables[wanted] = RunTable{};
     return kEngineOk;
   }
-  if (it != tables.end()) tables.erase(it);
+  exists = r == kEngineOk;
+  return r;
+}
 
-  std::vector<std::uint8_t> bytes;
-  struct stat opened;
-  ++fileReads;
-  EngineResult r = ReadWholeFile(path, bytes, opened);
+EngineResult OpenTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<TableReader>& reader, bool& found) {
+  found = false;
+  EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
-  auto parsed = std::make_shared<TableData>();
-  r = ParseTableBuffer(std::move(bytes), *parsed);
+  const std::string wanted = NewTableFileName(name);
+  if (runDepth > 0) {
+    const auto it = runTables.find(wanted);
+    if (it != runTables.end() && (!it->second.found || it->second.reader != nullptr)) {
+      found = it->second.found;
+      path = it->second.path;
+      reader = it->second.reader;
+      return kEngineOk;
+    }
+  }
+  struct stat st;
+  r = FindTableFile(name, path, st);
+  if (r == kEngineTableNotFound) {
+    if (runDepth > 0) runTables[wanted] = RunTable{};
+    return kEngineOk;
+  }
   if (r != kEngineOk) return r;
-  table = parsed;
-  Remember(path, opened, std::move(parsed));
+  r = LoadReader(path, st, reader);
+  if (r != kEngineOk) return r;
+  found = true;
+  if (runDepth > 0) runTables[wanted] = RunTable{true, path, reader};
   return kEngineOk;
 }
 
 EngineResult LoadTableByName(std::string_view name, std::string& path,
                              std::shared_ptr<const TableData>& table) {
   struct stat st;
-  if (CheckTableName(name) == kEngineOk && TakeFoundStatus(NewTableFileName(name), path, st))
-    return LoadTable(path, st, table);
-  const EngineResult r = FindTableFile(name, path, st);
-  lastFound.valid = false;
+  EngineResult r = FindTableFile(name, path, st);
   if (r != kEngineOk) return r;
-  return LoadTable(path, st, table);
+  std::shared_ptr<TableReader> reader;
+  r = LoadReader(path, st, reader);
+  if (r != kEngineOk) return r;
+  return WholeTable(reader, table);
 }
 
 EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table) {
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return kEngineTableNotFound;
   if (!S_ISREG(st.st_mode)) return kEngineCannotRead;
-  return LoadTable(path, st, table);
+  std::shared_ptr<TableReader> reader;
+  const EngineResult r = LoadReader(path, st, reader);
+  if (r != kEngineOk) return r;
+  return WholeTable(reader, table);
+}
+
+void ForgetTableFile(const std::string& path) {
+  for (auto it = tables.begin(); it != tables.end();)
+    it = it->second.name == path ? tables.erase(it) : std::next(it);
+  const std::string upper = UpperAsciiCopy(path);
+  for (auto it = runTables.begin(); it != runTables.end();)
+    it = it->second.path == path || it->first == upper ? runTables.erase(it) : std::next(it);
 }
 
 void RememberWrittenTable(const std::string& path, const struct stat& written,
                           std::shared_ptr<const TableData> table) {
-  lastFound.valid = false;
-  if (written.st_ino == 0) {  // no status: the next open reads the file
-    for (auto it = tables.begin(); it != tables.end();)
-      it = it->second.name == path ? tables.erase(it) : std::next(it);
-    return;
-  }
-  Remember(path, written, std::move(table));
+  ForgetTableFile(path);
+  if (written.st_ino != 0) Remember(path, written, TableReader::FromData(std::move(table)));
+}
+
+void BeginTableRun() {
+  ++runDepth;
+}
+
+void EndTableRun() {
+  if (runDepth == 0) return;
+  if (--runDepth == 0) runTables.clear();
 }
 
 void ClearTableCache() {
-  lastFound.valid = false;
   tables.clear();
   names.clear();
+  runTables.clear();
 }
 
 std::size_t TableFileReads() {
   return fileReads;
+}
+
+std::size_t TableFileChecks() {
+  return fileChecks;
 }

@@ -1,13 +1,23 @@
-// Where tables are found and the parsed tables kept between opens.
+// Where tables are found and the table readers kept between opens.
 //
 // A table name is looked up in the current directory, case-insensitively, with the
 // extension .DB. The file name found is remembered and re-checked with one stat at every
-// use (an open that follows the existence test of the same table at once takes the status
-// that test found), and each parsed table is kept under its file's device and inode with the file's size
-// and modification and change times to the nanosecond: an unchanged table costs that stat,
-// a changed one is read afresh, a vanished one is noticed. A table read within a tick of the
-// file system's clock after it changed is read once more when that tick is surely over, so
-// that a second change in the same tick cannot go unseen for longer.
+// check, and each table reader (table_reader.h) is kept under its file's device and inode with
+// the file's size and modification and change times to the nanosecond, holding the file open:
+// an unchanged table costs that stat, a changed one is read afresh, a vanished one is noticed.
+// A table read within a tick of the file system's clock after it changed is read once more at
+// the first check after that tick, so that a second change in the same tick cannot go unseen
+// for longer.
+//
+// Outside a run every open is a check. Within a run (BeginTableRun .. EndTableRun) a table is
+// checked at its first open or existence test only; later ones take what that found, without
+// asking the file system again, so the run sees one state of each table: a table found
+// missing stays missing, and one replaced by a new file is still read from the file that was
+// open (the old one). A write through the engine ends that for the table written.
+//
+// A table whose file shows damage while it is being written by another program (it changed
+// during the read, or changed less than a second ago) is read again after a pause, for about
+// a second, before the damage counts.
 #pragma once
 
 #include <sys/stat.h>
@@ -19,6 +29,7 @@
 
 #include "engine/engine.h"
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
 
 // kEngineOk for a name that names a file in the current directory and nothing else;
 // kEngineInvalidFileName for an empty name, ".", "..", one with '/', '\\' or NUL, or one
@@ -28,26 +39,38 @@ EngineResult CheckTableName(std::string_view name);
 // The file name a new table of this name gets: upper case, with ".DB".
 std::string NewTableFileName(std::string_view name);
 
-// Finds the table's file (a regular file) in the current directory. path receives its name
-// there, st its status. kEngineInvalidFileName or kEngineTableNotFound otherwise.
+// Finds the table's file (a regular file) in the current directory, asking the file system
+// (never the run's state). path receives its name there, st its status.
+// kEngineInvalidFileName or kEngineTableNotFound otherwise.
 EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st);
 
-// The parsed table of a file FindTableFile gave, from the cache when the file is unchanged.
-EngineResult LoadTable(const std::string& path, const struct stat& st,
-                       std::shared_ptr<const TableData>& table);
-// Finds and loads in one step.
+// Whether the table is there (the run's answer within a run).
+EngineResult TableFileExists(std::string_view name, bool& exists);
+
+// The reader of the named table; found is false (with kEngineOk) when there is no such file.
+EngineResult OpenTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<TableReader>& reader, bool& found);
+
+// The whole table, as it is on disk now (for writes).
 EngineResult LoadTableByName(std::string_view name, std::string& path,
                              std::shared_ptr<const TableData>& table);
-// Re-reads the status of path and loads it (for writes through an open table).
 EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table);
 
-// Keeps a table just written to path as the cached content of the file whose status is
-// written (as WriteFileAtomically gave it).
+// Keeps a table just written to path as the content of the file whose status is written (as
+// WriteFileAtomically gave it); with no status (st_ino 0) the next open reads the file.
 void RememberWrittenTable(const std::string& path, const struct stat& written,
                           std::shared_ptr<const TableData> table);
+// Forgets what is known of the table file at path (one just created), in and outside a run.
+void ForgetTableFile(const std::string& path);
 
-// Forgets every cached table and name.
+// Runs nest; the outermost end forgets the run's state.
+void BeginTableRun();
+void EndTableRun();
+
+// Forgets every kept table and name, and the run's state.
 void ClearTableCache();
 
-// How many table files have been read and parsed so far (cache misses), for diagnostics.
+// How many table files have been opened and mapped so far (cache misses), for diagnostics.
 std::size_t TableFileReads();
+// How many times the file system was asked for a table's file (FindTableFile), for tests.
+std::size_t TableFileChecks();

@@ -41,7 +41,7 @@ constexpr std::uint8_t kUnkeyedTable = 2;
 constexpr std::size_t kBlockHeader = 6;
 constexpr std::size_t kWrittenHeaderUnit = 2048;
 constexpr std::size_t kMaxHeaderSize = 0xF800;  // the largest multiple of 2048 in 16 bits
-constexpr std::size_t kMaxBlocks = 0xFFFF;
+constexpr std::size_t kMaxBlocks = kMaxTableBlocks;
 constexpr int kMinVersion = 3;
 constexpr int kMaxVersion = 12;
 
@@ -219,14 +219,10 @@ void SortRecordsByKey(TableData& t) {
   t.records.swap(sorted);
 }
 
-namespace {
-
-// Parses data[0, size). When owned holds those very bytes and the chain visits the blocks in
-// ascending order (as every writer we know lays them out), the records are gathered in place
-// and owned becomes the records, saving a second copy of the table.
-EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
-                   std::vector<std::uint8_t>* owned) {
+EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableData& out,
+                              TableGeometry& geometry) {
   out = TableData{};
+  geometry = TableGeometry{};
   if (data == nullptr || size < kOldDescriptorsAt) return kEngineHeaderTruncated;
 
   const std::uint8_t fileType = data[kFileTypeAt];
@@ -290,12 +286,35 @@ EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
     }
   }
 
-  // The block chain: walk it once to check it and count, then copy the records.
   const std::size_t blockSize = blockKiB * 1024;
   if (t.recordSize + kBlockHeader > blockSize) return kEngineBadHeader;
-  const std::size_t blocksInFile = (size - headerSize) / blockSize;
-  const std::size_t first = Le16(data + kFirstBlockAt);
-  std::vector<bool> seen(std::min(blocksInFile, kMaxBlocks) + 1, false);
+  geometry.headerSize = headerSize;
+  geometry.blockSize = blockSize;
+  geometry.firstBlock = Le16(data + kFirstBlockAt);
+  geometry.recordCount = Le32(data + kRecordCountAt);
+  out = std::move(t);
+  return kEngineOk;
+}
+
+namespace {
+
+// Parses data[0, size). When owned holds those very bytes and the chain visits the blocks in
+// ascending order (as every writer we know lays them out), the records are gathered in place
+// and owned becomes the records, saving a second copy of the table.
+EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
+                   std::vector<std::uint8_t>* owned) {
+  out = TableData{};
+  TableData t;
+  TableGeometry g;
+  const EngineResult r = ParseTableHeader(data, size, t, g);
+  if (r != kEngineOk) return r;
+  const std::size_t headerSize = g.headerSize;
+  const std::size_t blockSize = g.blockSize;
+
+  // The block chain: walk it once to check it and count, then copy the records.
+  const std::size_t blocksInFile = BlocksAddressable(size, g);
+  const std::size_t first = g.firstBlock;
+  std::vector<bool> seen(blocksInFile + 1, false);
   std::size_t count = 0;
   for (std::size_t b = first; b != 0;) {
     if (b > blocksInFile) return kEngineBlockPastEnd;
@@ -311,7 +330,7 @@ EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
     }
     b = Le16(block);
   }
-  if (count != Le32(data + kRecordCountAt)) return kEngineRecordCountMismatch;
+  if (count != g.recordCount) return kEngineRecordCountMismatch;
 
   bool ascending = true;
   for (std::size_t b = first, previous = 0; b != 0;
@@ -357,6 +376,12 @@ EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
 
 }  // namespace
 
+std::size_t BlocksAddressable(std::uint64_t fileSize, const TableGeometry& g) {
+  if (g.blockSize == 0 || fileSize < g.headerSize) return 0;
+  return static_cast<std::size_t>(
+      std::min<std::uint64_t>((fileSize - g.headerSize) / g.blockSize, kMaxBlocks));
+}
+
 EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out) {
   return Parse(data, size, out, nullptr);
 }
@@ -365,15 +390,6 @@ EngineResult ParseTableBuffer(std::vector<std::uint8_t>&& bytes, TableData& out)
   const EngineResult r = Parse(bytes.data(), bytes.size(), out, &bytes);
   std::vector<std::uint8_t>().swap(bytes);  // what was not taken over is released
   return r;
-}
-
-EngineResult ReadTableFile(const std::string& path, TableData& out) {
-  out = TableData{};
-  std::vector<std::uint8_t> bytes;
-  struct stat st;
-  const EngineResult r = ReadWholeFile(path, bytes, st);
-  if (r != kEngineOk) return r;
-  return ParseTableBuffer(std::move(bytes), out);
 }
 
 EngineResult CheckTableForWriting(const TableData& t) {

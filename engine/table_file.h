@@ -90,13 +90,32 @@ std::size_t KeyPrefixBytes(const TableData& t, int n);
 // Sorts the records stably by their key fields' bytes; unkeyed tables are left in order.
 void SortRecordsByKey(TableData& t);
 
+// Where a table file's blocks lie, from its header.
+struct TableGeometry {
+  std::size_t headerSize = 0;
+  std::size_t blockSize = 0;
+  std::size_t firstBlock = 0;     // 0 when there is none
+  std::uint32_t recordCount = 0;  // as the header claims it
+};
+// Block numbers are 16-bit: no chain reaches past block 65535.
+inline constexpr std::size_t kMaxTableBlocks = 0xFFFF;
+
+// Parses the header alone: data holds the file's first size bytes (all of the file when it is
+// shorter than 64 KiB, which no header exceeds). out receives the layout, without records.
+EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableData& out,
+                              TableGeometry& geometry);
+// The highest block number a chain may name in a file of fileSize bytes: the whole blocks
+// after the header, at most kMaxTableBlocks. Nothing beyond them is ever read.
+std::size_t BlocksAddressable(std::uint64_t fileSize, const TableGeometry& g);
+
 // Parses a table from its bytes. On failure out is left empty.
 EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out);
 // The same, taking over the bytes: the records are gathered inside them where the block
 // chain allows, so a table costs one copy in memory. bytes is left empty.
 EngineResult ParseTableBuffer(std::vector<std::uint8_t>&& bytes, TableData& out);
-// Reads the whole file in one go and parses it. kEngineTableNotFound when it does not exist,
-// kEngineCannotRead when it cannot be read, else the result of ParseTableBytes.
+// Reads the table at path (through its block chain: nothing past the blocks it names) and
+// gives all its records. kEngineTableNotFound when it does not exist, kEngineCannotRead when
+// it cannot be read, else the result ParseTableBytes gives on its bytes. (In table_reader.cpp.)
 EngineResult ReadTableFile(const std::string& path, TableData& out);
 
 // Checks that a table can be written: field count, types, sizes, widths and offsets agree

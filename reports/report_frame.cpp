@@ -1,11 +1,15 @@
 #include "reports/report_frame.h"
 
+#include "engine/engine.h"
+
 #include "core/status.h"
 #include "output/report_output.h"
 
 void RunReport(Destination destination, const ReportBody& body) {
   if (!OpenReportOutput(destination)) return;
   {
+    // One report run: every table it uses is read as it was at its first use.
+    EngineRunScope run;
     ReportContext report(destination);
     body(report);
   }

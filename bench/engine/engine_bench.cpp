@@ -4,7 +4,12 @@
 //      both) on an unchanged Student table, against one whole read of that table through the
 //      engine after its file changed (so the engine has to read and parse it afresh);
 //  (b) one whole read of the table through the engine (open, first/next, get record, get
-//      every text field), against reading the file's bytes into memory.
+//      every text field), against reading the file's bytes into memory;
+//  (c) the same lookup within a report run (the table checked once for the run), against the
+//      same cold whole-table read;
+//  (d) the records of one class from the Attend table (search on the class, move on while
+//      the class is the same, every field as text), within a run, against one whole read of
+//      that table after its file changed.
 // Each figure is the median of several runs.
 #include <fcntl.h>
 #include <stdlib.h>
@@ -30,6 +35,7 @@ constexpr int kStudents = 20000;
 constexpr int kClasses = 5000;
 constexpr int kRuns = 9;
 constexpr int kLookupsPerRun = 20000;
+constexpr int kClassesPerRun = 50;
 
 volatile std::size_t sink = 0;  // keeps the measured work from being optimised away
 
@@ -88,6 +94,49 @@ void ReadWholeTable(const char* name, int textFields) {
   sink = sink + total;
   Check(EngineCloseRecordBuffer(record), "close buffer");
   Check(EngineCloseTable(table), "close");
+}
+
+// The records of one class, as the attendance reports read them.
+void ReadClassRecords(const std::string& classId) {
+  TableHandle table;
+  RecordHandle record;
+  Check(EngineOpenTable("Attend", table, 0, false), "open");
+  Check(EngineOpenRecordBuffer(table, record), "buffer");
+  Check(EnginePutText(record, 1, classId), "put");
+  LongText value;
+  std::size_t total = 0;
+  for (EngineResult r = EngineSearchKey(table, record, 1, 0); r == kEngineOk;
+       r = EngineNextRecord(table)) {
+    Check(EngineGetRecord(table, record), "get record");
+    Check(EngineGetText(record, 1, value), "get text");
+    if (value.view() != classId) break;
+    for (std::int16_t f = 2; f <= 46; ++f) {
+      Check(EngineGetText(record, f, value), "get text");
+      total += value.size();
+    }
+  }
+  sink = sink + total;
+  Check(EngineCloseRecordBuffer(record), "close buffer");
+  Check(EngineCloseTable(table), "close");
+}
+
+// Class IDs spread over the whole Class table.
+std::vector<std::string> SomeClassIds(int n) {
+  std::vector<std::string> all;
+  TableHandle table;
+  RecordHandle record;
+  Check(EngineOpenTable("Class", table, 0, false), "open");
+  Check(EngineOpenRecordBuffer(table, record), "buffer");
+  LongText id;
+  for (EngineResult r = EngineFirstRecord(table); r == kEngineOk; r = EngineNextRecord(table)) {
+    Check(EngineGetRecord(table, record), "get record");
+    Check(EngineGetText(record, 1, id), "get text");
+    all.push_back(id.str());
+  }
+  Check(EngineCloseTable(table), "close");
+  std::vector<std::string> some;
+  for (int i = 0; i < n; ++i) some.push_back(all[all.size() * static_cast<std::size_t>(i) / n]);
+  return some;
 }
 
 // Gives the file a new modification time, so the engine's cached copy no longer matches.
@@ -152,20 +201,35 @@ int main() {
     ids.emplace_back(id);
   }
 
-  std::vector<double> lookup, cold, warm, bytes;
+  const std::vector<std::string> classIds = SomeClassIds(kClassesPerRun);
+  std::vector<double> lookup, lookupInRun, cold, warm, bytes, oneClass, attendCold;
   LookUpStudent(ids[0]);  // the first use reads the table
   for (int run = 0; run < kRuns; ++run) {
     lookup.push_back(Seconds([&] {
                        for (const auto& id : ids) LookUpStudent(id);
                      }) /
                      kLookupsPerRun);
+    lookupInRun.push_back(Seconds([&] {
+                            EngineRunScope report;
+                            for (const auto& id : ids) LookUpStudent(id);
+                          }) /
+                          kLookupsPerRun);
+    Touch("ATTEND.DB");
+    oneClass.push_back(Seconds([&] {
+                         EngineRunScope report;
+                         for (const auto& id : classIds) ReadClassRecords(id);
+                       }) /
+                       kClassesPerRun);
+    Touch("ATTEND.DB");
+    attendCold.push_back(Seconds([] { ReadWholeTable("Attend", 46); }));
     Touch("STUDENT.DB");
     cold.push_back(Seconds([] { ReadWholeTable("Student", 7); }));
     warm.push_back(Seconds([] { ReadWholeTable("Student", 7); }));
     bytes.push_back(Seconds([] { sink = sink + ReadBytes("STUDENT.DB"); }));
   }
   const double lookupTime = Median(lookup), coldTime = Median(cold), warmTime = Median(warm),
-               bytesTime = Median(bytes);
+               bytesTime = Median(bytes), inRunTime = Median(lookupInRun),
+               classTime = Median(oneClass), attendTime = Median(attendCold);
 
   std::printf("Student table: %d records, %ju bytes; medians of %d runs\n", kStudents,
               static_cast<std::uintmax_t>(std::filesystem::file_size("STUDENT.DB")), kRuns);
@@ -180,6 +244,15 @@ int main() {
   std::printf("(b) cold whole-table read / file bytes %12.3f  (target below 3) %s\n", ratioB,
               ratioB < 3 ? "met" : "NOT MET");
   std::printf("    warm whole-table read / file bytes %12.3f\n", warmTime / bytesTime);
+  std::printf("(c) lookup in a run / cold whole read  %12.6f  (1/%.0f)\n", inRunTime / coldTime,
+              coldTime / inRunTime);
+  std::printf(
+      "\nAttend table: %ju bytes; the records of one class (in a run, after the file\n"
+      "changed) %.3f us, the whole table after the file changed %.3f us\n",
+      static_cast<std::uintmax_t>(std::filesystem::file_size("ATTEND.DB")), classTime * 1e6,
+      attendTime * 1e6);
+  std::printf("(d) one class's records / whole table  %12.6f  (1/%.0f)\n", classTime / attendTime,
+              attendTime / classTime);
 
   Check(EngineStop(), "stop");
   std::filesystem::current_path(home);

@@ -101,6 +101,7 @@ TEST(TableDamage, EachSignOfDamageHasItsOwnResult) {
     out.fields.resize(3);  // whatever was there goes
     EXPECT_EQ(ParseTableBytes(bytes.data(), bytes.size(), out), c.expected) << c.what;
     EXPECT_TRUE(out.fields.empty() && out.records.empty()) << c.what;
+    EXPECT_EQ(ReadByBlocks(bytes, out), c.expected) << c.what << ", read by blocks";
   }
 }
 
@@ -133,8 +134,10 @@ TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
   PutLe16(bytes, BlockAt(1), 3);
   PutLe16(bytes, BlockAt(3), 2);
   PutLe16(bytes, BlockAt(2), 0);
-  TableData t;
+  TableData t, byBlocks;
   ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
+  ASSERT_EQ(ReadByBlocks(bytes, byBlocks), kEngineOk);
+  EXPECT_EQ(byBlocks.records, t.records);
   const auto keys = AlphaColumn(t, 0);
   ASSERT_EQ(keys.size(), 25u);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
@@ -147,6 +150,8 @@ TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
   PutLe16(unkeyed, BlockAt(3), 2);
   PutLe16(unkeyed, BlockAt(2), 0);
   ASSERT_EQ(ParseTableBytes(unkeyed.data(), unkeyed.size(), t), kEngineOk);
+  ASSERT_EQ(ReadByBlocks(unkeyed, byBlocks), kEngineOk);
+  EXPECT_EQ(byBlocks.records, t.records);
   const auto inChain = AlphaColumn(t, 0);
   EXPECT_EQ(inChain[9], "K109");
   EXPECT_EQ(inChain[10], "K120");  // block 3 came second
@@ -162,6 +167,9 @@ TEST(TableDamage, RecordsOutOfOrderAreSortedStably) {
   bytes[0x04] = 0;
   PutLe16(bytes, 0x23, 1);
   ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
+  TableData byBlocks;
+  ASSERT_EQ(ReadByBlocks(bytes, byBlocks), kEngineOk);
+  EXPECT_EQ(byBlocks.records, t.records);
   EXPECT_EQ(AlphaColumn(t, 0), (std::vector<std::string>{"A", "A", "B", "C"}));
   EXPECT_EQ(AlphaColumn(t, 1), (std::vector<std::string>{"second", "third", "1", "2"}));
 }
@@ -191,17 +199,21 @@ TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
       for (int spoil : {0x00, 0xFF, 0x7F, file[pos] ^ 0x01, file[pos] + 1}) {
         auto bytes = file;
         bytes[pos] = static_cast<std::uint8_t>(spoil);
-        TableData t;
+        TableData t, byBlocks;
         const EngineResult r = ParseTableBytes(bytes.data(), bytes.size(), t);
         if (r == kEngineOk) {
           ASSERT_EQ(t.records.size(), t.RecordCount() * t.recordSize);
           ASSERT_LE(t.records.size(), bytes.size());
         }
+        ASSERT_EQ(ReadByBlocks(bytes, byBlocks), r) << pos;
+        ASSERT_EQ(byBlocks.records, t.records) << pos;
       }
     }
     for (std::size_t n = 0; n < file.size(); n += 7) {
       TableData t;
       EXPECT_NE(ParseTableBytes(file.data(), n, t), kEngineOk) << n;
+      const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+      EXPECT_NE(ReadByBlocks(cut, t), kEngineOk) << n;
     }
   }
 }

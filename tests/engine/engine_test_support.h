@@ -17,6 +17,8 @@
 
 #include "engine/engine.h"
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
+#include "engine/table_source.h"
 
 namespace enginetest {
 
@@ -128,6 +130,16 @@ inline TableData MakeTable(const std::vector<FieldSpec>& specs, int keyFields,
     }
   }
   return t;
+}
+
+// Reads the bytes as the engine's open tables do, by blocks through the map of the chain
+// (never whole), and gives every record in out.
+inline EngineResult ReadByBlocks(const std::vector<std::uint8_t>& bytes, TableData& out) {
+  out = TableData{};
+  std::shared_ptr<TableReader> reader;
+  const EngineResult r = TableReader::Open(MemorySource(bytes), reader, 0);
+  if (r != kEngineOk) return r;
+  return reader->ReadAll(out);
 }
 
 // Field f (from 0) of every record, as stored text.

@@ -135,6 +135,100 @@ TEST_F(EngineCache, AnOpenLongAfterTheExistenceTestLooksAtTheFileAgain) {
   }
 }
 
+// A lookup asks the engine once: the try-open says missing or gives the table.
+TEST_F(EngineCache, ATryOpenAsksOnce) {
+  TableHandle t = 0;
+  bool found = true;
+  EXPECT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
+  EXPECT_FALSE(found);
+  EXPECT_EQ(EngineTryOpenTable("a/b", t, found), kEngineInvalidFileName);
+  CopySample("COUNTRY.DB", "country.db");
+  const std::size_t before = TableFileChecks();
+  ASSERT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
+  ASSERT_TRUE(found);
+  EXPECT_EQ(TableFileChecks() - before, 1u);
+  std::int32_t count = 0;
+  ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
+  EXPECT_EQ(count, 18);
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  // Missing tables take no handle: far more tries than handles all answer.
+  for (int i = 0; i < 3 * kEngineMaxOpenTables; ++i) {
+    ASSERT_EQ(EngineTryOpenTable("Nothing", t, found), kEngineOk);
+    ASSERT_FALSE(found);
+  }
+}
+
+// Within a run each table is checked once; outside one every lookup checks (once).
+TEST_F(EngineCache, ARunChecksEachTableOnce) {
+  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  for (const bool inRun : {true, false}) {
+    if (inRun) EngineBeginRun();
+    const std::size_t before = TableFileChecks();
+    for (int i = 0; i < 100; ++i) {
+      TableHandle t;
+      bool found = false;
+      ASSERT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
+      ASSERT_TRUE(found);
+      ASSERT_EQ(EngineCloseTable(t), kEngineOk);
+      bool exists = false;
+      ASSERT_EQ(EngineTableExists("Missing", exists), kEngineOk);
+      ASSERT_FALSE(exists);
+    }
+    EXPECT_EQ(TableFileChecks() - before, inRun ? 2u : 200u) << inRun;
+    if (inRun) EngineEndRun();
+  }
+}
+
+// A run sees the tables as they were when it first looked: replaced, removed or created by
+// another program meanwhile, they stay as they were until the run ends.
+TEST_F(EngineCache, ARunSeesOneStateOfEachTable) {
+  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  TableData changed;
+  const auto lima = WithCapitalOfPeru(original, "LIMA");
+  ASSERT_EQ(ParseTableBytes(lima.data(), lima.size(), changed), kEngineOk);
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    const char* inRun;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"replaced by a new file",
+       [&] { ASSERT_EQ(WriteTableFile("COUNTRY.DB", changed), kEngineOk); }, "Lima", "LIMA"},
+      {"removed", [] { std::filesystem::remove("COUNTRY.DB"); }, "Lima", "<missing>"},
+  };
+  for (const Case& c : cases) {
+    WriteBytes("COUNTRY.DB", original);
+    {
+      EngineRunScope run;
+      ASSERT_EQ(LookUpCapital("Peru"), "Lima") << c.what;
+      c.change();
+      EXPECT_EQ(LookUpCapital("Peru"), c.inRun) << c.what;
+    }
+    EXPECT_EQ(LookUpCapital("Peru"), c.after) << c.what;
+  }
+  {
+    EngineRunScope run;
+    std::filesystem::remove("COUNTRY.DB");
+    EXPECT_EQ(LookUpCapital("Peru"), "<missing>");
+    WriteBytes("COUNTRY.DB", original);
+    EXPECT_EQ(LookUpCapital("Peru"), "<missing>");
+  }
+  EXPECT_EQ(LookUpCapital("Peru"), "Lima");
+  // A table the run writes through the engine is seen as written.
+  {
+    EngineRunScope run;
+    bool exists = true;
+    ASSERT_EQ(EngineTableExists("Notes", exists), kEngineOk);
+    ASSERT_FALSE(exists);
+    const std::string_view names[] = {"Code"};
+    const std::string_view types[] = {"S"};
+    ASSERT_EQ(EngineCreateTable("Notes", 1, names, types), kEngineOk);
+    ASSERT_EQ(EngineTableExists("Notes", exists), kEngineOk);
+    EXPECT_TRUE(exists);
+  }
+}
+
 TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
   CopySample("COUNTRY.DB", "COUNTRY.DB");
   ASSERT_EQ(LookUpCapital("Peru"), "Lima");

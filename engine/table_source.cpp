@@ -1,0 +1,108 @@
+#include "engine/table_source.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+namespace {
+
+std::uint64_t bytesRead = 0;
+
+bool SameStatus(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+class FileSource final : public TableSource {
+ public:
+  FileSource(int fd, const struct stat& st) : fd_(fd), opened_(st) {}
+  ~FileSource() override { ::close(fd_); }
+  FileSource(const FileSource&) = delete;
+  FileSource& operator=(const FileSource&) = delete;
+
+  std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
+
+  std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
+    std::size_t got = 0;
+    while (got < n) {
+      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return -1;
+      }
+      if (r == 0) break;  // the end of the file, perhaps moved since it was opened
+      got += static_cast<std::size_t>(r);
+    }
+    bytesRead += got;
+    return static_cast<std::int64_t>(got);
+  }
+
+  bool ChangedSinceOpened() const override {
+    struct stat now;
+    return ::fstat(fd_, &now) != 0 || !SameStatus(now, opened_);
+  }
+
+ private:
+  int fd_;
+  struct stat opened_;
+};
+
+class BytesSource final : public TableSource {
+ public:
+  explicit BytesSource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t take = std::min<std::uint64_t>(n, bytes_.size() - offset);
+    std::memcpy(out, bytes_.data() + offset, take);
+    return static_cast<std::int64_t>(take);
+  }
+  bool ChangedSinceOpened() const override { return false; }
+
+ private:
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const TableSource>& source,
+                            struct stat& st) {
+  source.reset();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    ::close(fd);
+    return kEngineCannotRead;
+  }
+  try {
+    source = std::make_shared<FileSource>(fd, st);
+  } catch (const std::bad_alloc&) {
+    ::close(fd);
+    return kEngineOutOfMemory;
+  }
+  return kEngineOk;
+}
+
+std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes) {
+  return std::make_shared<BytesSource>(std::move(bytes));
+}
+
+std::uint64_t TableFileBytesRead() {
+  return bytesRead;
+}
+
+bool PauseBeforeReadingAgain(int attempt) {
+  static constexpr int kPausesMs[] = {10, 20, 40, 80, 160, 300, 390};
+  if (attempt < 0 || attempt >= static_cast<int>(std::size(kPausesMs))) return false;
+  const int ms = kPausesMs[attempt];
+  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
+  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
+  }
+  return true;
+}

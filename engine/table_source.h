@@ -1,0 +1,43 @@
+// Where the bytes of a table file come from for the block reader (table_reader.h): an open
+// file read at offsets (pread, never a memory map, so a file cut short by another program
+// gives a short read rather than a signal), or bytes held in memory (tests, the fuzzer).
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+
+class TableSource {
+ public:
+  virtual ~TableSource() = default;
+  // The size the source had when it was opened.
+  virtual std::uint64_t Size() const = 0;
+  // Reads up to n bytes at offset into out; gives how many it read (fewer at the end of the
+  // source or when it was cut short since), or -1 on a read error.
+  virtual std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const = 0;
+  // Whether the source has changed since it was opened (size or times); false for memory.
+  virtual bool ChangedSinceOpened() const = 0;
+};
+
+// Opens the regular file at path for reading. st receives its status, taken on the open file.
+// kEngineTableNotFound when there is no such file, kEngineCannotRead when it cannot be opened
+// or is not a regular file.
+EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const TableSource>& source,
+                            struct stat& st);
+
+// A source over a copy of bytes.
+std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes);
+
+// Bytes read from table files so far, over all file sources (for tests and diagnostics).
+std::uint64_t TableFileBytesRead();
+
+// The pause before reading again a file found changing while it was read (another program
+// writing it): a few pauses growing from 10 ms, about a second in all. attempt counts from 0;
+// false, without pausing, once they are used up.
+bool PauseBeforeReadingAgain(int attempt);

@@ -1,0 +1,289 @@
+// The block reader: it agrees with the whole-file parser, reads only the blocks a search or a
+// move needs, reads nothing past the chain, and copes with a file written over while it is
+// read.
+#include "engine/table_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "engine/engine.h"
+#include "engine/table_cache.h"
+#include "engine/table_file.h"
+#include "engine/table_source.h"
+#include "engine_test_support.h"
+
+using namespace enginetest;
+
+namespace {
+
+constexpr std::size_t kBlock = 2048;
+
+// An attendance-like table keyed on class and student: 7 students to a class and 10 records
+// to a block, so that most classes cross a block boundary. With classes 850 it is 595 blocks,
+// well past what is read whole.
+TableData ClassTable(int classes, const char* filler = "x") {
+  std::vector<std::vector<std::string>> rows;
+  for (int c = 0; c < classes; ++c)
+    for (int s = 0; s < 7; ++s)
+      rows.push_back({"C" + std::to_string(10000 + 2 * c), "S" + std::to_string(100 + s), filler,
+                      std::to_string(c % 1000)});
+  return MakeTable({{"Class", "A12"}, {"Student", "A9"}, {"Filler", "A180"}, {"N", "S"}}, 2, rows);
+}
+
+std::vector<std::uint8_t> BytesOf(const TableData& t) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  return bytes;
+}
+
+std::size_t WholeLowerBound(const TableData& t, const std::uint8_t* key, std::size_t n) {
+  std::size_t i = 0;
+  while (i < t.RecordCount() && std::memcmp(t.Record(i), key, n) < 0) ++i;
+  return i;
+}
+
+TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
+  const TableData t = ClassTable(120);
+  std::vector<std::uint8_t> bytes = BytesOf(t);
+  // Also with the chain in another order than the blocks' places in the file: swap the
+  // contents of blocks 2 and 5 and relink them.
+  std::vector<std::uint8_t> shuffled = bytes;
+  auto at = [](int n) { return 2048 + static_cast<std::size_t>(n - 1) * kBlock; };
+  std::swap_ranges(shuffled.begin() + static_cast<long>(at(2)),
+                   shuffled.begin() + static_cast<long>(at(3)),
+                   shuffled.begin() + static_cast<long>(at(5)));
+  PutLe16(shuffled, at(1), 5);
+  PutLe16(shuffled, at(5), 3);
+  PutLe16(shuffled, at(4), 2);
+  PutLe16(shuffled, at(2), 6);
+
+  for (const auto* file : {&bytes, &shuffled}) {
+    TableData whole;
+    ASSERT_EQ(ParseTableBytes(file->data(), file->size(), whole), kEngineOk);
+    std::shared_ptr<TableReader> reader;
+    ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0), kEngineOk);
+    ASSERT_EQ(reader->RecordCount(), whole.RecordCount());
+    for (std::size_t i = 0; i < whole.RecordCount(); i += 3) {  // out of order: jumps back too
+      const std::size_t j = (i * 7919) % whole.RecordCount();
+      const std::uint8_t* rec = nullptr;
+      std::shared_ptr<const void> keep;
+      ASSERT_EQ(reader->Record(j, rec, keep), kEngineOk);
+      ASSERT_EQ(std::memcmp(rec, whole.Record(j), whole.recordSize), 0) << j;
+    }
+    // Every key prefix that is there, and some that are not: before the first, between two,
+    // after the last.
+    std::vector<std::vector<std::uint8_t>> keys;
+    for (std::size_t i = 0; i < whole.RecordCount(); ++i)
+      keys.emplace_back(whole.Record(i), whole.Record(i) + 21);
+    for (const char* absent : {"A", "C10001", "C10100x", "Z"}) {
+      std::vector<std::uint8_t> key(21, 0);
+      std::memcpy(key.data(), absent, std::strlen(absent));
+      keys.push_back(key);
+    }
+    for (const auto& key : keys) {
+      for (std::size_t n : {std::size_t{12}, std::size_t{21}}) {
+        std::size_t found = 0;
+        ASSERT_EQ(reader->LowerBound(key.data(), n, found), kEngineOk);
+        ASSERT_EQ(found, WholeLowerBound(whole, key.data(), n));
+      }
+    }
+  }
+}
+
+class TableReaderOnDisk : public EngineDirTest {
+ protected:
+  void SetUp() override {
+    EngineDirTest::SetUp();
+    table_ = ClassTable(850);
+    bytes_ = BytesOf(table_);
+    ASSERT_GT(bytes_.size(), TableReader::kReadWholeUpTo);
+    WriteBytes("ATTEND.DB", bytes_);
+  }
+
+  // The records of one class through the engine, as the reports read them: search on the
+  // first key field, then move on while the class is the same. Gives the students.
+  std::vector<std::string> StudentsOf(TableHandle t, RecordHandle r, const std::string& cls) {
+    std::vector<std::string> students;
+    EXPECT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+    for (EngineResult m = EngineSearchKey(t, r, 1, 0); m == kEngineOk; m = EngineNextRecord(t)) {
+      EXPECT_EQ(EngineGetRecord(t, r), kEngineOk);
+      LongText value;
+      EXPECT_EQ(EngineGetText(r, 1, value), kEngineOk);
+      if (value.view() != cls) break;
+      EXPECT_EQ(EngineGetText(r, 2, value), kEngineOk);
+      students.push_back(value.str());
+    }
+    return students;
+  }
+
+  void OpenAttend(TableHandle& t, RecordHandle& r) {
+    ASSERT_EQ(EngineOpenTable("Attend", t, 0, false), kEngineOk);
+    ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+  }
+
+  TableData table_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
+  EngineRunScope run;
+  std::uint64_t before = TableFileBytesRead();
+  TableHandle t;
+  RecordHandle r;
+  ASSERT_EQ(EngineOpenTable("Attend", t, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+  // The open reads the header and a few bytes of each block.
+  const std::uint64_t opening = TableFileBytesRead() - before;
+  EXPECT_LT(opening, bytes_.size() / 20);
+
+  const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
+  for (int c = 0; c < 850; c += 17) {
+    before = TableFileBytesRead();
+    EXPECT_EQ(StudentsOf(t, r, "C" + std::to_string(10000 + 2 * c)), seven) << c;
+    // A class lies in one block or two (and the move past its last record may need a third).
+    EXPECT_LE(TableFileBytesRead() - before, 3 * kBlock) << c;
+  }
+  EXPECT_TRUE(StudentsOf(t, r, "C10001").empty());
+
+  // A whole pass gives every record in key order, reading each block about once.
+  before = TableFileBytesRead();
+  std::size_t n = 0;
+  for (EngineResult m = EngineFirstRecord(t); m == kEngineOk; m = EngineNextRecord(t), ++n) {
+    ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+    LongText cls, student;
+    ASSERT_EQ(EngineGetText(r, 1, cls), kEngineOk);
+    ASSERT_EQ(EngineGetText(r, 2, student), kEngineOk);
+    ASSERT_EQ(cls.view(), DecodeAlpha(table_.Record(n), 12));
+    ASSERT_EQ(student.view(), DecodeAlpha(table_.Record(n) + 12, 9));
+  }
+  EXPECT_EQ(n, table_.RecordCount());
+  EXPECT_LE(TableFileBytesRead() - before, bytes_.size());
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
+// A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
+// than those blocks, whether through an open table or read whole.
+TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
+  for (const char* name : {"ATTEND.DB", "SMALL.DB"}) {
+    if (std::string(name) == "SMALL.DB") WriteBytes(name, ReadBytes(SamplePath("COUNTRY.DB")));
+    const int fd = ::open(name, O_WRONLY);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
+    ::close(fd);
+
+    const std::uint64_t before = TableFileBytesRead();
+    TableHandle t;
+    RecordHandle r;
+    const std::string table(name, std::strchr(name, '.'));
+    ASSERT_EQ(EngineOpenTable(table, t, 0, false), kEngineOk) << name;
+    ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+    std::size_t n = 0;
+    for (EngineResult m = EngineFirstRecord(t); m == kEngineOk; m = EngineNextRecord(t), ++n)
+      ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+    TableData whole;
+    ASSERT_EQ(ReadTableFile(name, whole), kEngineOk);
+    EXPECT_EQ(whole.RecordCount(), n);
+    EXPECT_EQ(n, std::string(name) == "ATTEND.DB" ? table_.RecordCount() : 18u);
+    EXPECT_LT(TableFileBytesRead() - before, 3 * bytes_.size()) << name;
+  }
+}
+
+// Another program writes the table over in place while a run reads it: the records read
+// before stay as they were read, and the first block the run must read from the changed file
+// gives the changed-table result where the record is fetched (the search itself answers
+// "found", so that the failure is not taken for a missing record), never a crash or a record
+// of the new file.
+TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
+  const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
+  for (const bool sameContent : {true, false}) {
+    WriteBytes("ATTEND.DB", bytes_);
+    EngineRunScope run;
+    TableHandle t;
+    RecordHandle r;
+    OpenAttend(t, r);
+    ASSERT_EQ(StudentsOf(t, r, "C10000"), seven);
+
+    WriteBytes("ATTEND.DB", sameContent ? bytes_ : BytesOf(ClassTable(900, "y")));
+    EXPECT_EQ(StudentsOf(t, r, "C10000"), seven);  // kept from before
+    for (const char* cls : {"C11500", "C10000"}) {
+      ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+      // The failure stays with the open table.
+      EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead) << cls;
+    }
+    EXPECT_LE(EngineErrorText(kEngineTableChangedWhileRead).size(), 60u);
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+    // Another open in the same run takes the same state, and the same failure.
+    OpenAttend(t, r);
+    ASSERT_EQ(EnginePutText(r, 1, "C11500"), kEngineOk);
+    ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+    EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead);
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
+  // The next run reads the file as it is now.
+  EngineRunScope next;
+  TableHandle t;
+  RecordHandle r;
+  OpenAttend(t, r);
+  EXPECT_EQ(StudentsOf(t, r, "C11700"), seven);
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
+// A writer that saves a table by writing over it in place (truncate, then write) while a
+// reader opens and reads it again and again: the reader never sees a damaged table, and
+// always one version or the other whole.
+TEST_F(TableReaderOnDisk, ATableBeingWrittenOverIsReadAgainNotReportedDamaged) {
+  for (const bool large : {false, true}) {
+    const TableData a = large ? ClassTable(850) : ClassTable(20);
+    const TableData b = large ? ClassTable(700, "y") : ClassTable(12, "y");
+    const std::vector<std::uint8_t> versions[] = {BytesOf(a), BytesOf(b)};
+    WriteBytes("ATTEND.DB", versions[0]);
+    std::atomic<bool> stop{false};
+    std::atomic<int> rewrites{0};
+    std::thread writer([&] {
+      for (int i = 0; !stop; ++i, ++rewrites) {
+        const auto& v = versions[i % 2];
+        const int fd = ::open("ATTEND.DB", O_WRONLY | O_TRUNC);
+        if (fd < 0) return;
+        for (std::size_t done = 0; done < v.size();) {
+          const std::size_t piece = std::min<std::size_t>(v.size() - done, v.size() / 3 + 1);
+          if (::write(fd, v.data() + done, piece) <= 0) break;
+          done += piece;
+          std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(8));
+      }
+    });
+    // Reads until the writer has written the table over some dozens of times.
+    for (int i = 0; rewrites < (large ? 20 : 60); ++i) {
+      TableHandle t;
+      const EngineResult opened = EngineOpenTable("Attend", t, 0, false);
+      ASSERT_EQ(opened, kEngineOk) << EngineErrorText(opened) << " at open " << i;
+      std::int32_t count = 0;
+      ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
+      EXPECT_TRUE(static_cast<std::size_t>(count) == a.RecordCount() ||
+                  static_cast<std::size_t>(count) == b.RecordCount())
+          << count;
+      RecordHandle r;
+      ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
+      ASSERT_EQ(EngineFirstRecord(t), kEngineOk);
+      // Outside a run an open table of a large file reads its blocks as it goes, so the
+      // writer may overtake it: then the result says so. A small one was read whole.
+      const EngineResult got = EngineGetRecord(t, r);
+      EXPECT_TRUE(got == kEngineOk || (large && got == kEngineTableChangedWhileRead))
+          << EngineErrorText(got);
+      ASSERT_EQ(EngineCloseTable(t), kEngineOk);
+    }
+    stop = true;
+    writer.join();
+  }
+}
+
+}  // namespace
