@@ -52,7 +52,8 @@ TEST(BaseUniqueFd, ClosesExactlyOnceWhateverPathTheOwnerTakes) {
     a = std::move(b);  // the descriptor a held is closed, b's carries over
     EXPECT_FALSE(IsOpen(w));
     EXPECT_TRUE(IsOpen(bfd));
-    a = std::move(a);
+    UniqueFd& same = a;  // a move onto itself keeps the descriptor
+    a = std::move(same);
     EXPECT_TRUE(IsOpen(bfd));
     p.write.release();  // w was handed to a above
   }
