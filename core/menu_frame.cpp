@@ -7,6 +7,7 @@
 
 #include "base/text.h"
 #include "core/reference_data.h"
+#include "core/school_code_page.h"
 #include "core/status.h"
 #include "kit/backend/terminal_backend.h"
 #include "kit/kit.h"
@@ -107,6 +108,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
 }
 
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
+  if (!SetUpSchoolCodePage(program_invocation_short_name)) return 1;
   static TerminalBackend terminal;
   if (!terminal.Start()) {
     std::fprintf(stderr, "%s: cannot use this terminal (is TERM set?)\n",
