@@ -9,9 +9,9 @@
 // The typed search text: at most 30 characters.
 using PartialIdText = Text<30>;
 
-// Upper case of a code page 437 character: a to z, and the accented small letters that have
-// a capital in the code page (ü é ä å ç æ ö ñ). Every other character is left as it is.
-unsigned char UpperCaseCp437(unsigned char c);
+// Upper case of a character of the school's code page, by that code page's own case table
+// (UpperCaseTable): in 437 a to z and ü é ä å ç æ ö ñ, in 866 the Cyrillic letters too.
+unsigned char UpperCaseInSchoolCodePage(unsigned char c);
 
 // The typed text with the characters of code 32 or less removed at both ends, upper-cased.
 PartialIdText NormalizePartialClassId(std::string_view typed);

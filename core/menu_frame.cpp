@@ -8,6 +8,7 @@
 
 #include "base/text.h"
 #include "core/reference_data.h"
+#include "core/school_code_page.h"
 #include "core/start_up.h"
 #include "core/status.h"
 #include "kit/backend/terminal_backend.h"
@@ -120,6 +121,7 @@ std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const c
 }
 
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
+  if (!SetUpSchoolCodePage(program_invocation_short_name)) return 1;
   static TerminalBackend terminal;
   if (!terminal.Start()) {
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,

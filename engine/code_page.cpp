@@ -17,6 +17,7 @@ constexpr char32_t kReplacement = 0xFFFD;
 // The maps of one code page plus the reverse of its Unicode map, for UTF-8 input.
 struct FullMaps : CodePageMaps {
   std::vector<std::pair<char32_t, unsigned char>> byUnicode;  // sorted by code point
+  unsigned char upper[256] = {};
 
   bool Find(char32_t c, unsigned char& byte) const {
     auto it = std::lower_bound(byUnicode.begin(), byUnicode.end(), std::make_pair(c, '\0'),
@@ -76,6 +77,60 @@ void BuildReverse(FullMaps& m) {
   m.byUnicode = std::move(unique);
 }
 
+// Each byte of from as the byte of to with the same character: ASCII as itself, '?' where to
+// lacks the character or from leaves the byte undefined.
+void MapCharacters(const FullMaps& from, const FullMaps& to, unsigned char (&out)[256]) {
+  for (int b = 0; b < 256; ++b) {
+    unsigned char c = '?';
+    if (b < 128 && from.unicode[b] == static_cast<char32_t>(b)) {
+      c = static_cast<unsigned char>(b);
+    } else if (from.unicode[b] == kReplacement || !to.Find(from.unicode[b], c)) {
+      c = '?';
+    }
+    out[b] = c;
+  }
+}
+
+// The capital of a small letter of the scripts the DOS code pages hold (Latin-1, Latin
+// Extended-A, Greek, Cyrillic); 0 for every other character.
+char32_t CapitalOf(char32_t c) {
+  if (c >= U'a' && c <= U'z') return c - 0x20;
+  if (c >= 0xE0 && c <= 0xFE && c != 0xF7) return c - 0x20;  // à..þ, not ÷
+  if (c == 0xFF) return 0x178;                               // ÿ
+  if (c == 0x131) return U'I';                               // dotless ı
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return (c & 1) ? c - 1 : 0;
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? 0 : c - 1;
+  if (c >= 0x3B1 && c <= 0x3C9) return c == 0x3C2 ? 0x3A3 : c - 0x20;  // α..ω, final ς
+  if (c == 0x3AC) return 0x386;
+  if (c >= 0x3AD && c <= 0x3AF) return c - 0x25;
+  if (c == 0x3CA || c == 0x3CB) return c - 0x20;
+  if (c == 0x3CC) return 0x38C;
+  if (c == 0x3CD || c == 0x3CE) return c - 0x3F;
+  if (c >= 0x430 && c <= 0x44F) return c - 0x20;  // а..я
+  if (c >= 0x450 && c <= 0x45F) return c - 0x50;  // ѐ..џ
+  if ((c >= 0x460 && c <= 0x481) || (c >= 0x48A && c <= 0x4BF)) return (c & 1) ? c - 1 : 0;
+  return 0;
+}
+
+bool IsGreek(char32_t c) {
+  return c >= 0x370 && c <= 0x3FF;
+}
+
+void BuildUpperCase(FullMaps& m) {
+  // Greek counts as letters only in a Greek code page: one that holds λ (437's few Greek
+  // letters are mathematical symbols, and it has no λ).
+  unsigned char lambda = 0;
+  const bool greek = m.Find(0x3BB, lambda);
+  for (int b = 0; b < 256; ++b) {
+    m.upper[b] = static_cast<unsigned char>(b);
+    const char32_t c = m.unicode[b];
+    if (c == kReplacement || (IsGreek(c) && !greek)) continue;
+    const char32_t capital = CapitalOf(c);
+    unsigned char byte = 0;
+    if (capital != 0 && m.Find(capital, byte)) m.upper[b] = byte;
+  }
+}
+
 // Code page 437 itself, with ASCII as the fallback when iconv lacks it.
 FullMaps MakeCp437() {
   FullMaps m;
@@ -89,6 +144,7 @@ FullMaps MakeCp437() {
     m.fromCp437[b] = static_cast<unsigned char>(b);
   }
   BuildReverse(m);
+  BuildUpperCase(m);
   return m;
 }
 
@@ -107,18 +163,9 @@ class MapRegistry {
     m->codePage = codePage;
     m->identity = false;
     BuildReverse(*m);
-    for (int b = 0; b < 256; ++b) {
-      unsigned char c = '?';
-      if (b < 128 && m->unicode[b] == static_cast<char32_t>(b)) {
-        c = static_cast<unsigned char>(b);
-      } else if (m->unicode[b] != kReplacement && !cp437_.Find(m->unicode[b], c)) {
-        c = '?';
-      }
-      m->toCp437[b] = c;
-      unsigned char back = '?';
-      if (cp437_.unicode[b] != kReplacement && !m->Find(cp437_.unicode[b], back)) back = '?';
-      m->fromCp437[b] = back;
-    }
+    MapCharacters(*m, cp437_, m->toCp437);
+    MapCharacters(cp437_, *m, m->fromCp437);
+    BuildUpperCase(*m);
     const FullMaps& ref = *m;
     maps_.emplace(codePage, std::move(m));
     return ref;
@@ -134,6 +181,31 @@ MapRegistry& Registry() {
   static MapRegistry registry;
   return registry;
 }
+
+class TranslationRegistry {
+ public:
+  const CodePageTranslation& Get(std::uint16_t source, std::uint16_t target) {
+    const FullMaps& from = Registry().Get(source);
+    const FullMaps& to = Registry().Get(target);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto& slot = pairs_[{from.codePage, to.codePage}];
+    if (!slot) {
+      slot = std::make_unique<CodePageTranslation>();
+      slot->identity = from.codePage == to.codePage;
+      MapCharacters(from, to, slot->forward);
+      MapCharacters(to, from, slot->back);
+      if (slot->identity) {
+        for (int b = 0; b < 256; ++b)
+          slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
+      }
+    }
+    return *slot;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::unique_ptr<CodePageTranslation>> pairs_;
+};
 
 std::string MapBytes(std::string_view text, const unsigned char (&map)[256]) {
   std::string out(text.size(), '\0');
@@ -196,6 +268,15 @@ std::uint16_t EffectiveCodePage(std::uint16_t codePage) {
 
 const CodePageMaps& MapsForCodePage(std::uint16_t codePage) {
   return Registry().Get(codePage);
+}
+
+const CodePageTranslation& TranslationBetween(std::uint16_t source, std::uint16_t target) {
+  static TranslationRegistry registry;
+  return registry.Get(source, target);
+}
+
+const unsigned char* UpperCaseTable(std::uint16_t codePage) {
+  return Registry().Get(codePage).upper;
 }
 
 std::string ToCp437(std::string_view text, std::uint16_t codePage) {

@@ -27,6 +27,21 @@ struct CodePageMaps {
 // The maps for a code page (EffectiveCodePage applied); valid for the life of the program.
 const CodePageMaps& MapsForCodePage(std::uint16_t codePage);
 
+// Byte maps between two single-byte code pages: a character the target lacks becomes '?'.
+struct CodePageTranslation {
+  bool identity = true;             // the same code page (after EffectiveCodePage): bytes unchanged
+  unsigned char forward[256] = {};  // source byte -> target byte
+  unsigned char back[256] = {};     // target byte -> source byte
+};
+// Built once per pair; valid for the life of the program.
+const CodePageTranslation& TranslationBetween(std::uint16_t source, std::uint16_t target);
+
+// The code page's own upper case: each small letter whose capital the code page holds maps to
+// that capital, every other byte to itself. ASCII a to z as ever; the Greek letters of the
+// Latin code pages (0xE0 to 0xEF of 437, 850, ...) are mathematical symbols there and keep
+// their case, so code page 437 upper-cases exactly ü é ä å ç æ ö ñ beyond ASCII.
+const unsigned char* UpperCaseTable(std::uint16_t codePage);
+
 // Table code page -> 437, and back.
 std::string ToCp437(std::string_view text, std::uint16_t codePage);
 std::string FromCp437(std::string_view text, std::uint16_t codePage);

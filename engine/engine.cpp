@@ -12,6 +12,7 @@
 
 #include "base/ascii.h"
 #include "engine/code_page.h"
+#include "engine/program_code_page.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
@@ -25,7 +26,7 @@ struct OpenTable {
   bool open = false;
   std::string path;
   std::shared_ptr<TableReader> reader;
-  const CodePageMaps* maps = nullptr;
+  const CodePageTranslation* maps = nullptr;
   std::size_t cursor = kBeforeFirst;
   // A read that failed during a search; every later EngineGetRecord gives it, so that the
   // failure shows where the result is checked rather than as "no record".
@@ -38,7 +39,7 @@ struct RecordBuffer {
   // The table's fields and code page, fixed while the table is open (a write that would
   // change them is refused).
   std::shared_ptr<const TableData> layout;
-  const CodePageMaps* maps = nullptr;
+  const CodePageTranslation* maps = nullptr;
   std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
   // Shortcuts into layout and maps for the field operations.
   const FieldInfo* fields = nullptr;
@@ -271,7 +272,7 @@ EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
 
   TableData t;
   t.versionByte = kDefaultVersionByte;
-  t.codePage = kDefaultCodePage;
+  t.codePage = EngineProgramCodePage();
   t.sortOrder = "ascii";
   for (int i = 0; i < fieldCount; ++i) {
     FieldInfo f;
@@ -334,7 +335,7 @@ EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, boo
   OpenTable t;
   r = OpenTableByName(table, t.path, t.reader, found);
   if (r != kEngineOk || !found) return r;
-  t.maps = &MapsForCodePage(t.reader->Layout()->codePage);
+  t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
   t.cursor = kBeforeFirst;
   t.open = true;
   *slot = std::move(t);
@@ -488,7 +489,7 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
   if (b->maps->identity)
     value.Assign(std::string_view(stored, n));
   else
-    AssignTranslated(value, stored, n, b->maps->toCp437);
+    AssignTranslated(value, stored, n, b->maps->forward);
   return kEngineOk;
 }
 
@@ -501,7 +502,7 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   char text[255];
   const std::size_t n = std::min<std::size_t>(value.size(), f->width);
-  const unsigned char* map = b->maps->fromCp437;
+  const unsigned char* map = b->maps->back;
   for (std::size_t i = 0; i < n; ++i)
     text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
   EncodeAlpha(OwnBytes(*b) + f->offset, f->width, std::string_view(text, n));

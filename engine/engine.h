@@ -7,7 +7,8 @@
 //
 // Tables are found in the current directory by name, case-insensitively, with the
 // extension .DB ("Class" opens CLASS.DB or class.db); new tables get upper-case names.
-// Records come in primary-key order; texts come out in code page 437.
+// Records come in primary-key order; texts come out in the program code page (437 unless
+// set, see program_code_page.h).
 //
 // The engine is linked in, so it never fails to start. Every operation works whether or not
 // EngineStart ran; EngineStart and EngineStop both close every open table and record buffer

@@ -9,7 +9,7 @@
 
 class ScreenGrid;
 
-// Key codes. 1..255 are characters (code page 437 bytes, as typed); the named keys lie
+// Key codes. 1..255 are characters (bytes of the text code page, as typed); the named keys lie
 // above 255. Ctrl+letter and Alt+character have ranges of their own (see the helpers).
 enum KeyCode : std::uint16_t {
   kKeyNone = 0,
@@ -35,6 +35,7 @@ enum KeyCode : std::uint16_t {
   kKeyCtrlEnd,
   kKeyCtrlPgUp,
   kKeyCtrlPgDn,
+  kKeyNoSuchChar,  // a character typed that the text code page lacks
   kKeyF1 = 0x120,  // kKeyF1 + n - 1 is Fn, n = 1..10
   kKeyF10 = 0x129,
   kKeyCtrlA = 0x140,  // kKeyCtrlA + (letter - 'A'): Ctrl+A .. Ctrl+Z

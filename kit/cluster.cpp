@@ -32,7 +32,7 @@ void Cluster::Paint(Dialog& dialog, bool focused) {
     const std::uint8_t hot =
         static_cast<std::uint8_t>((attr & 0xF0) | (Attr(dc.clusterSelectChar) & 0x0F));
     dialog.FillInside(r, c, width_, ' ', attr);
-    dialog.WriteText(r, c, Marker(i), attr);
+    dialog.WriteText(r, c, Marker(i), attr, CellKind::kDrawing);
     HotkeyLabel label = labels_[static_cast<std::size_t>(i - 1)];
     const int room = width_ - 4;
     if (static_cast<int>(label.text.size()) > room) {

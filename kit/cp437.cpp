@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "kit/screen.h"
+
 namespace {
 
 // The glyph of every code page 437 byte, as the PC's character generator draws it.
@@ -365,4 +367,58 @@ std::string Utf8ToCp437(std::string_view utf8) {
     out.push_back(static_cast<char>(c < 0x80 ? static_cast<std::uint8_t>(c) : UnicodeToCp437(c)));
   }
   return out;
+}
+
+namespace {
+
+struct TextCodePage {
+  bool is437 = true;
+  char32_t glyphs[256] = {};
+};
+
+TextCodePage& TheTextCodePage() {
+  static TextCodePage page;
+  return page;
+}
+
+}  // namespace
+
+void SetTextCodePage(const char32_t (&unicode)[256]) {
+  TextCodePage& page = TheTextCodePage();
+  page.is437 = true;
+  for (int b = 0; b < 256; ++b) {
+    const char32_t c = b < 0x80 || unicode[b] == 0xFFFD ? kGlyphs[b] : unicode[b];
+    page.glyphs[b] = c;
+    if (c != kGlyphs[b]) page.is437 = false;
+  }
+}
+
+void ResetTextCodePage() {
+  TheTextCodePage().is437 = true;
+}
+
+char32_t TextToUnicode(std::uint8_t code) {
+  const TextCodePage& page = TheTextCodePage();
+  return page.is437 ? kGlyphs[code] : page.glyphs[code];
+}
+
+std::uint8_t UnicodeToText(char32_t ch, std::uint8_t fallback) {
+  const TextCodePage& page = TheTextCodePage();
+  if (page.is437) return UnicodeToCp437(ch, fallback);
+  if (ch >= 0x20 && ch < 0x7F) return static_cast<std::uint8_t>(ch);
+  for (int i = 1; i < 256; ++i) {
+    if (page.glyphs[i] == ch) return static_cast<std::uint8_t>(i);
+  }
+  return fallback;
+}
+
+std::string TextToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) AppendUtf8(out, TextToUnicode(static_cast<unsigned char>(c)));
+  return out;
+}
+
+char32_t CellGlyph(const Cell& cell) {
+  return cell.kind == CellKind::kDrawing ? kGlyphs[cell.ch] : TextToUnicode(cell.ch);
 }

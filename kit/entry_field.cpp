@@ -116,6 +116,10 @@ Reply EntryField::HandleKey(KeyCode key, CommandCode dialogCommand) {
     default:
       break;
   }
+  if (key == kKeyNoSuchChar) {  // a character no byte of the code page holds: not taken
+    KitBeep();
+    return Reply::Used();
+  }
   if (!IsCharKey(key)) return Reply::Unused();
   const auto c = static_cast<unsigned char>(key);
   if (!filter_.Accepts(c)) {

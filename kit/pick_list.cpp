@@ -92,11 +92,11 @@ void PickList::Paint() {
     const std::string text = text_ ? text_(index) : std::string();
     cell.replace(1, std::min<std::size_t>(text.size(), static_cast<std::size_t>(textWidth)),
                  text.substr(0, static_cast<std::size_t>(textWidth)));
-    if (marked_[static_cast<std::size_t>(index - 1)]) {
-      cell.front() = '\x10';  // ►
-      cell.back() = '\x11';   // ◄
-    }
     WriteText(r, 1, cell, attr);
+    if (marked_[static_cast<std::size_t>(index - 1)]) {
+      WriteText(r, 1, "\x10", attr, CellKind::kDrawing);             // ►
+      WriteText(r, columnWidth_, "\x11", attr, CellKind::kDrawing);  // ◄
+    }
   }
   if (HasScrollBar()) SetScrollBarValue(current_, count_);
 }

@@ -1,7 +1,10 @@
-// The screen: an 80x25 grid of cells, each a code page 437 character byte and a DOS
-// attribute byte (low nibble foreground, high nibble background). Every component draws into
-// this one grid; the backend shows it (kit.h presents it before every wait for input), and a
-// terminal backend sends only the cells that changed. Rows and columns count from 1.
+// The screen: an 80x25 grid of cells, each a character byte, a DOS attribute byte (low nibble
+// foreground, high nibble background) and its kind: a text cell holds a character of the text
+// code page (437 unless the program sets another, kit/cp437.h), a drawing cell a code page 437
+// drawing character (frames, scroll bars, markers) that stays line drawing in every code page.
+// Every component draws into this one grid; the backend shows it (kit.h presents it before every
+// wait for input), and a terminal backend sends only the cells that changed. Rows and columns count
+// from 1.
 #pragma once
 
 #include <cstdint>
@@ -19,11 +22,17 @@ inline constexpr std::uint8_t kDisplayColor = 1;
 inline constexpr std::uint8_t kDisplayMonochrome = 2;
 extern std::uint8_t DisplayMode;
 
+enum class CellKind : std::uint8_t { kText, kDrawing };
+
 struct Cell {
   std::uint8_t ch = ' ';
   std::uint8_t attr = 0x07;
+  CellKind kind = CellKind::kText;
   friend bool operator==(const Cell&, const Cell&) = default;
 };
+
+// The Unicode character a backend shows for the cell (kit/cp437.cpp).
+char32_t CellGlyph(const Cell& cell);
 
 class ScreenGrid {
  public:
@@ -36,6 +45,10 @@ class ScreenGrid {
   Cell At(int row, int col) const;
   void Put(int row, int col, Cell cell);
   void Put(int row, int col, std::uint8_t ch, std::uint8_t attr) { Put(row, col, Cell{ch, attr}); }
+  // A drawing cell (a frame, scroll bar or marker character).
+  void PutDrawing(int row, int col, std::uint8_t ch, std::uint8_t attr) {
+    Put(row, col, Cell{ch, attr, CellKind::kDrawing});
+  }
   void SetAttr(int row, int col, std::uint8_t attr);
 
   // Writes the bytes of text from (row, col) rightwards, cut at the right edge of the screen.
@@ -43,7 +56,7 @@ class ScreenGrid {
   void Fill(int row1, int col1, int row2, int col2, Cell cell);
   void Clear(std::uint8_t attr = 0x07) { Fill(1, 1, kScreenHeight, kScreenWidth, Cell{' ', attr}); }
 
-  // The characters (code page 437 bytes) of a row, or of len cells of it from col.
+  // The character bytes of a row, or of len cells of it from col.
   std::string RowText(int row) const;
   std::string Text(int row, int col, int len) const;
 

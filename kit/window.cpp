@@ -115,21 +115,23 @@ void Window::WriteText(int row, int col, std::string_view text) {
   WriteText(row, col, text, Attr(colors_.text));
 }
 
-void Window::WriteText(int row, int col, std::string_view text, std::uint8_t attr) {
+void Window::WriteText(int row, int col, std::string_view text, std::uint8_t attr, CellKind kind) {
   if (row < 1 || row > Height()) return;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const int c = col + static_cast<int>(i);
     if (c < 1) continue;
     if (c > Width()) break;
     inside_[static_cast<std::size_t>((row - 1) * Width() + (c - 1))] =
-        Cell{static_cast<std::uint8_t>(text[i]), attr};
+        Cell{static_cast<std::uint8_t>(text[i]), attr, kind};
   }
   if (drawn_) BlitInside();
 }
 
-void Window::FillInside(int row, int col, int width, std::uint8_t ch, std::uint8_t attr) {
+void Window::FillInside(int row, int col, int width, std::uint8_t ch, std::uint8_t attr,
+                        CellKind kind) {
   WriteText(row, col,
-            std::string(static_cast<std::size_t>(std::max(width, 0)), static_cast<char>(ch)), attr);
+            std::string(static_cast<std::size_t>(std::max(width, 0)), static_cast<char>(ch)), attr,
+            kind);
 }
 
 Cell Window::InsideAt(int row, int col) const {
@@ -154,17 +156,17 @@ void Window::DrawFrame() {
   ScreenGrid& s = TheScreen();
   const std::uint8_t fa = Attr(colors_.frame);
   const int top = y1_ - 1, bottom = y2_ + 1, left = x1_ - 1, right = x2_ + 1;
-  s.Put(top, left, frame_.topLeft, fa);
-  s.Put(top, right, frame_.topRight, fa);
-  s.Put(bottom, left, frame_.bottomLeft, fa);
-  s.Put(bottom, right, frame_.bottomRight, fa);
+  s.PutDrawing(top, left, frame_.topLeft, fa);
+  s.PutDrawing(top, right, frame_.topRight, fa);
+  s.PutDrawing(bottom, left, frame_.bottomLeft, fa);
+  s.PutDrawing(bottom, right, frame_.bottomRight, fa);
   for (int c = x1_; c <= x2_; ++c) {
-    s.Put(top, c, frame_.top, fa);
-    s.Put(bottom, c, frame_.bottom, fa);
+    s.PutDrawing(top, c, frame_.top, fa);
+    s.PutDrawing(bottom, c, frame_.bottom, fa);
   }
   for (int r = y1_; r <= y2_; ++r) {
-    s.Put(r, left, frame_.left, fa);
-    s.Put(r, right, frame_.right, fa);
+    s.PutDrawing(r, left, frame_.left, fa);
+    s.PutDrawing(r, right, frame_.right, fa);
   }
   const std::uint8_t ta = Attr(colors_.title);
   auto title = [&](const std::string& t, int row) {
@@ -183,16 +185,16 @@ void Window::DrawScrollBar() {
   const std::uint8_t ta = Attr(colors_.scrollBar);
   const ScrollBarArrows arrows = GetScrollBarArrows();
   if (Height() == 1) {
-    s.Put(y1_, col, 0xFE, Attr(colors_.slider));
+    s.PutDrawing(y1_, col, 0xFE, Attr(colors_.slider));
     return;
   }
-  s.Put(y1_, col, arrows.up, ta);
-  s.Put(y2_, col, arrows.down, ta);
+  s.PutDrawing(y1_, col, arrows.up, ta);
+  s.PutDrawing(y2_, col, arrows.down, ta);
   const int track = Height() - 2;
-  for (int r = y1_ + 1; r < y2_; ++r) s.Put(r, col, 0xB0, ta);
+  for (int r = y1_ + 1; r < y2_; ++r) s.PutDrawing(r, col, 0xB0, ta);
   if (track > 0) {
     const int pos = scrollMax_ > 1 ? (scrollValue_ - 1) * (track - 1) / (scrollMax_ - 1) : 0;
-    s.Put(y1_ + 1 + pos, col, 0xFE, Attr(colors_.slider));
+    s.PutDrawing(y1_ + 1 + pos, col, 0xFE, Attr(colors_.slider));
   }
 }
 

@@ -23,7 +23,7 @@
 #include "kit/modal_loop.h"
 #include "kit/screen.h"
 
-// The eight frame characters, code page 437.
+// The eight frame characters, code page 437 (drawn as drawing cells).
 struct FrameChars {
   std::uint8_t topLeft, bottomLeft, topRight, bottomRight, top, bottom, left, right;
 };
@@ -94,8 +94,12 @@ class Window : public ModalHandler {
   // --- the inside's cells (rows and columns from 1 inside the window; cut at its edges) ---
   void ClearInside();
   void WriteText(int row, int col, std::string_view text);  // in the text colour
-  void WriteText(int row, int col, std::string_view text, std::uint8_t attr);
-  void FillInside(int row, int col, int width, std::uint8_t ch, std::uint8_t attr);
+  // Text cells unless told otherwise; a component's frame, marker and other drawing
+  // characters are written as drawing cells.
+  void WriteText(int row, int col, std::string_view text, std::uint8_t attr,
+                 CellKind kind = CellKind::kText);
+  void FillInside(int row, int col, int width, std::uint8_t ch, std::uint8_t attr,
+                  CellKind kind = CellKind::kText);
   Cell InsideAt(int row, int col) const;
 
   // --- drawing ---

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tools/school_tables_build.h"
 #include "tools/school_tables_files.h"
@@ -26,15 +27,19 @@ class TableCollector : public DemoRowSink {
     TableData data;
   };
 
+  explicit TableCollector(std::uint16_t codePage) : codePage_(codePage) {}
+
   void BeginTable(const SchoolTableLayout& layout) override {
     tables_.push_back({layout.name, MakeSchoolTable(layout)});
+    tables_.back().data.codePage = codePage_;
   }
   void Row(const std::vector<std::string>& values) override {
     TableData& t = tables_.back().data;
     std::uint8_t* record = AppendBlankRecord(t);
     for (std::size_t i = 0; i < values.size() && i < t.fields.size(); ++i) {
       std::string why;
-      if (!PutFieldValue(t.fields[i], record, values[i], why) && error_.empty())
+      const std::string value = codePage_ == 437 ? values[i] : Utf8ToCodePage(values[i], codePage_);
+      if (!PutFieldValue(t.fields[i], record, value, why) && error_.empty())
         error_ = tables_.back().name + ": " + why;
     }
   }
@@ -44,6 +49,7 @@ class TableCollector : public DemoRowSink {
   const std::string& error() const { return error_; }
 
  private:
+  std::uint16_t codePage_;
   std::vector<Table> tables_;
   std::string error_;
 };
@@ -59,7 +65,7 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     return false;
   }
 
-  TableCollector collector;
+  TableCollector collector(options.codePage);
   GenerateDemoSchool(options, collector);
   if (!collector.error().empty()) {
     error = "the demo school does not fit its tables: " + collector.error();

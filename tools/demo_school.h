@@ -15,6 +15,8 @@ struct DemoSchoolOptions {
   std::uint64_t seed = 1;
   int minClassSize = 10;  // enrolments per class, drawn evenly from this range
   int maxClassSize = 40;  // (at most 45, what the reports accept for one class)
+  // The code page of the tables; in another than 437 the names are in its script's letters.
+  std::uint16_t codePage = 437;
 };
 
 // The most students a Student table holds: 65,535 blocks of ten 194-byte records.
@@ -23,7 +25,7 @@ inline constexpr int kDemoMaxClasses = 20000;
 inline constexpr int kDemoMaxClassSize = 45;
 
 // Receives the tables one after the other, each with its rows in primary-key order. Values
-// are texts in code page 437 (plain ASCII here); short numbers come as decimal texts.
+// are UTF-8 texts (plain ASCII in code page 437); short numbers come as decimal texts.
 class DemoRowSink {
  public:
   virtual ~DemoRowSink() = default;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/demo_school.h"
+#include "tools/demo_school_names.h"
 
 namespace {
 
@@ -26,6 +27,10 @@ class DemoRandom {
   template <typename T, std::size_t N>
   const T& Pick(const T (&items)[N]) {
     return items[Below(static_cast<int>(N))];
+  }
+  template <typename T>
+  const T& Pick(const std::vector<T>& items) {
+    return items[static_cast<std::size_t>(Below(static_cast<int>(items.size())))];
   }
 
  private:
@@ -127,10 +132,22 @@ std::string Format(const char* pattern, int value) {
   return buffer;
 }
 
-std::string PersonName(DemoRandom& random) {
-  std::string name = random.Pick(kLastNames);
+// The school's own names: the English ones above in code page 437, those of the code page's
+// script otherwise.
+DemoNames NamesFor(std::uint16_t codePage) {
+  if (codePage != 437) return LocalDemoNames(codePage);
+  DemoNames names;
+  names.school = "Lincoln High School";
+  names.firstNames.assign(std::begin(kFirstNames), std::end(kFirstNames));
+  names.lastNames.assign(std::begin(kLastNames), std::end(kLastNames));
+  for (const Course& c : kCourses) names.courses.push_back({c.code, c.subject, c.place});
+  return names;
+}
+
+std::string PersonName(DemoRandom& random, const DemoNames& names) {
+  std::string name = random.Pick(names.lastNames);
   name += ", ";
-  name += random.Pick(kFirstNames);
+  name += random.Pick(names.firstNames);
   return name;
 }
 
@@ -183,8 +200,8 @@ std::string Schedule(DemoRandom& random) {
 const int kRooms[] = {101, 102, 103, 104, 105, 106, 110, 112, 114, 116, 118, 120, 201, 202,
                       203, 204, 205, 207, 209, 210, 212, 214, 216, 218, 220, 301, 303, 305};
 
-std::string Location(DemoRandom& random, const Course& course) {
-  const std::string place = course.place;
+std::string Location(DemoRandom& random, const DemoCourse& course) {
+  const std::string& place = course.place;
   if (place == "Room") return Format("Room %d", random.Pick(kRooms));
   if (place == "Science Lab") return Format("Science Lab %d", random.Between(1, 4));
   if (place == "Computer Lab") return Format("Computer Lab %d", random.Between(1, 2));
@@ -227,6 +244,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   options.minClassSize = std::clamp(options.minClassSize, 1, options.maxClassSize);
 
   DemoRandom random(options.seed);
+  const DemoNames names = NamesFor(options.codePage);
   auto layout = [&](const char* name) -> const SchoolTableLayout& {
     return *FindSchoolTableLayout(name);
   };
@@ -234,7 +252,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
 
   // School: one record.
   sink.BeginTable(layout("School"));
-  row = {"Lincoln High School", "1200 Lincoln Avenue", "Springfield, IL  62704", "(217) 555-0100",
+  row = {names.school, "1200 Lincoln Avenue", "Springfield, IL  62704", "(217) 555-0100",
          "1991-1992"};
   sink.Row(row);
   sink.EndTable();
@@ -244,7 +262,8 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   sink.BeginTable(layout("Teacher"));
   for (int t = 1; t <= teachers; ++t) {
     const Address address = MakeAddress(random);
-    row = {Format("T%04d", t), PersonName(random), address.line1, address.line2, Telephone(random)};
+    row = {Format("T%04d", t), PersonName(random, names), address.line1, address.line2,
+           Telephone(random)};
     sink.Row(row);
   }
   sink.EndTable();
@@ -253,14 +272,14 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   sink.BeginTable(layout("Student"));
   std::string firstName;
   for (int s = 0; s < options.students; ++s) {
-    const std::string last = random.Pick(kLastNames);
-    std::string name = last + ", " + random.Pick(kFirstNames);
+    const std::string last = random.Pick(names.lastNames);
+    std::string name = last + ", " + random.Pick(names.firstNames);
     if (s == 0) firstName = name;
     if (s == 1) name = firstName;
     const Address address = MakeAddress(random);
     const std::string home = Telephone(random);
-    std::string guardian = last + ", " + random.Pick(kFirstNames);
-    if (random.OneIn(10)) guardian = PersonName(random);
+    std::string guardian = last + ", " + random.Pick(names.firstNames);
+    if (random.OneIn(10)) guardian = PersonName(random, names);
     const std::string guardianPhone = random.OneIn(3) ? home : Telephone(random);
     row = {Format("S%06d", s + 1), name, address.line1, address.line2, home, guardian,
            guardianPhone};
@@ -270,15 +289,15 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
 
   // Class: courses in turn, numbered in sections; the second class has no teacher and the
   // third names a teacher who is not in the Teacher table.
-  constexpr int courseCount = static_cast<int>(std::size(kCourses));
+  const int courseCount = static_cast<int>(names.courses.size());
   const int sections = (options.classes + courseCount - 1) / courseCount;
   const char* sectionPattern = sections > 99 ? "%s-%03d" : "%s-%02d";
   std::vector<DemoClass> classes(static_cast<std::size_t>(options.classes));
   for (int i = 0; i < options.classes; ++i) {
     DemoClass& c = classes[static_cast<std::size_t>(i)];
-    const Course& course = kCourses[i % courseCount];
+    const DemoCourse& course = names.courses[static_cast<std::size_t>(i % courseCount)];
     char id[32];
-    std::snprintf(id, sizeof id, sectionPattern, course.code, i / courseCount + 1);
+    std::snprintf(id, sizeof id, sectionPattern, course.code.c_str(), i / courseCount + 1);
     c.id = id;
     c.subject = course.subject;
     c.schedule = Schedule(random);

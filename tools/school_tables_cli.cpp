@@ -26,14 +26,15 @@ std::string Usage() {
          "usage: school_tables COMMAND ARGUMENTS\n"
          "       school_tables --help | --version\n"
          "\n"
-         "  demo DIR [--students N] [--classes N] [--seed N] [--replace]\n"
+         "  demo DIR [--students N] [--classes N] [--seed N] [--code-page N] [--replace]\n"
          "      writes a complete made-up school into DIR (made when missing): 400 students\n"
          "      (1 to " +
          std::to_string(kDemoMaxStudents) + ") and 30 classes (1 to " +
          std::to_string(kDemoMaxClasses) +
          ") unless told otherwise; the same\n"
-         "      seed gives the same tables. Tables already in DIR are replaced only with\n"
-         "      --replace.\n"
+         "      seed gives the same tables. With --code-page N the tables are in code page N\n"
+         "      and the names in its letters (Cyrillic, Central or Western European). Tables\n"
+         "      already in DIR are replaced only with --replace.\n"
          "  import TABLE FILE.csv [--replace] [--code-page N]\n"
          "      makes TABLE in the current folder from a CSV file (UTF-8, the first row the\n"
          "      field names). A school table gets its own layout, the columns matched to its\n"
@@ -163,15 +164,15 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
-  if (!SplitArguments(words, positional, {"--students", "--classes", "--seed"}, {"--replace"},
-                      options, error)) {
+  if (!SplitArguments(words, positional, {"--students", "--classes", "--seed", "--code-page"},
+                      {"--replace"}, options, error)) {
     Report(err, error);
     return 2;
   }
   if (positional.size() != 1) {
     Report(err,
            "demo takes one folder: school_tables demo DIR [--students N] [--classes N] "
-           "[--seed N] [--replace]");
+           "[--seed N] [--code-page N] [--replace]");
     return 2;
   }
   DemoSchoolOptions demo;
@@ -191,6 +192,9 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
     } else if (name == "--seed") {
       ok = ParseCount<std::uint64_t>(value, 0, UINT64_MAX, demo.seed);
       if (!ok) Report(err, "--seed takes a whole number from 0, not \"" + value + "\"");
+    } else if (name == "--code-page") {
+      ok = ParseCodePage(value, demo.codePage, error);
+      if (!ok) Report(err, error);
     } else {
       replace = true;
     }

@@ -262,7 +262,7 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
       const int bg = (cell.attr >> 4) & 0x0F;
       attr_t attrs = A_NORMAL;
       short pair = 0;
-      wchar_t glyph[2] = {static_cast<wchar_t>(Cp437ToUnicode(cell.ch)), L'\0'};
+      wchar_t glyph[2] = {static_cast<wchar_t>(CellGlyph(cell)), L'\0'};
       if (colour) {
         int cfg = kCursesColor[fg & 7], cbg = kCursesColor[bg & 7];
         if (s.brightColors) {
@@ -317,8 +317,9 @@ KeyCode FromModified(int code, int modifier) {
     return CharKey(static_cast<unsigned char>(code));
   }
   if (code >= 128) {
-    const std::uint8_t c = UnicodeToCp437(static_cast<char32_t>(code), 0);
+    const std::uint8_t c = UnicodeToText(static_cast<char32_t>(code), 0);
     if (c != 0) return alt ? AltKey(static_cast<char>(c)) : CharKey(c);
+    if (!alt) return kKeyNoSuchChar;
   }
   return kKeyNone;
 }
@@ -493,8 +494,8 @@ bool TerminalBackend::NextEvent(Event& event) {
     } else if (ch >= 32 && ch < 127) {
       k = CharKey(static_cast<unsigned char>(ch));
     } else if (ch >= 128) {
-      const std::uint8_t c = UnicodeToCp437(static_cast<char32_t>(ch), 0);
-      if (c != 0) k = CharKey(c);
+      const std::uint8_t c = UnicodeToText(static_cast<char32_t>(ch), 0);
+      k = c != 0 ? CharKey(c) : kKeyNoSuchChar;
     }
     if (k == kKeyNone) continue;
     event = Event::Key(k);

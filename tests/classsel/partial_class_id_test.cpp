@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/program_code_page.h"
+
 namespace {
 
 TEST(ClassSelPartialId, NormalizeTrimsAndUpperCases) {
@@ -59,6 +61,21 @@ TEST(ClassSelPartialId, MatchComparesTheBeginningUpperCased) {
   for (const Case& c : cases)
     EXPECT_EQ(ClassIdMatches(c.classId, c.normalized), c.matches)
         << c.classId << " against " << c.normalized;
+}
+
+// In a school in code page 866 the search upper-cases Cyrillic: "физ" finds "ФИЗ-1" and the
+// ID's own small letters compare upper-cased too; 437's letters are not 866's.
+TEST(ClassSelPartialId, UpperCasesByTheSchoolsCodePage) {
+  EngineSetProgramCodePage(866);
+  const std::string fiz = "\xE4\xA8\xA7";                         // физ
+  EXPECT_EQ(NormalizePartialClassId(fiz).str(), "\x94\x88\x87");  // ФИЗ
+  EXPECT_TRUE(ClassIdMatches("\x94\x88\x87-1", NormalizePartialClassId(fiz).str()));
+  EXPECT_TRUE(ClassIdMatches("\xE4\xA8\xA7-2", NormalizePartialClassId("\x94\x88").str()));
+  EXPECT_FALSE(ClassIdMatches("\x95\x88\x8C-1", NormalizePartialClassId(fiz).str()));  // ХИМ
+  // In 866 0x81 is the capital Б (its small б is 0xA1), not 437's ü.
+  EXPECT_EQ(NormalizePartialClassId("\xA1\x81").str(), "\x81\x81");
+  EngineSetProgramCodePage(437);
+  EXPECT_EQ(NormalizePartialClassId("\x81").str(), "\x9A");  // ü Ü again
 }
 
 }  // namespace

@@ -11,20 +11,6 @@ lpt1="$WORK/lpt1.out"
 want="$WORK/want"
 mapfile -t class_ids < <(table_csv "$school" Class | tail -n +2 | cut -d, -f1)
 
-# pick POSITION...: marks these positions (from 1) of the open pick list, in this order, and
-# confirms.
-pick() {
-  wait_for_text " Select Classes " || { fail "no class pick list"; screen >&2; return; }
-  local at=1 p
-  for p in "$@"; do
-    while [ "$at" -lt "$p" ]; do send Down; at=$((at + 1)); done
-    while [ "$at" -gt "$p" ]; do send Up; at=$((at - 1)); done
-    send Space
-  done
-  send Enter
-  wait_gone " Select Classes " || fail "the pick list did not close"
-}
-
 # back_to_menu: Esc in the viewer brings the menu back.
 back_to_menu() {
   esc

@@ -7,11 +7,14 @@ import csv
 import datetime
 import functools
 import io
+import os
 import subprocess
 import sys
 
 DIR, BUILD = sys.argv[1], sys.argv[2]
 ARGS = sys.argv[3:]
+# The school's code page: the reports carry its bytes and sort by them.
+ENCODING = "cp" + os.environ.get("E2E_CODE_PAGE", "437")
 AS_OF = "(As of " + datetime.date.today().strftime("%m/%d/%Y") + ")"
 FF = object()
 GRID = "-" * 30 + "+---" * 12 + "+"
@@ -35,13 +38,13 @@ def ralign(t, n):
 
 
 def byte_order(t):
-    return t.encode("cp437")
+    return t.encode(ENCODING)
 
 
 def write_report(path, items):
     with open(path, "wb") as f:
         for item in items:
-            f.write(b"\x0c" if item is FF else item.encode("cp437") + b"\r\n")
+            f.write(b"\x0c" if item is FF else item.encode(ENCODING) + b"\r\n")
 
 
 def school():
@@ -253,3 +256,23 @@ def write_screen(path, items, rows_shown=25, width=80):
     with open(path, "w", encoding="utf-8") as f:
         for line in lines:
             f.write(line[:width] + "\n")
+
+
+def distinct_name_classes(table):
+    """Two positions (from 1, in table order) of classes whose students in TABLE, taken together,
+    never share a name, so that every report over them has one order; the test picks those."""
+    names = student_names()
+    ids = [c[0] for c in rows("Class")]
+
+    def clean(chosen):
+        seen = {}
+        for r in rows(table):
+            if r[0] in chosen:
+                seen.setdefault(names.get(r[1], ""), set()).add(r[1])
+        return all(len(s) == 1 for s in seen.values())
+
+    for i in range(len(ids)):
+        for j in range(i + 1, len(ids)):
+            if clean({ids[i], ids[j]}):
+                return i + 1, j + 1
+    sys.exit("no two classes whose students all have names of their own")

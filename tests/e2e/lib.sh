@@ -261,6 +261,20 @@ expect_screen_rows() {
   diff <(sed 's/ *$//' "$want") <(echo "$got") | head -20 >&2
 }
 
+# pick POSITION...: marks these positions (from 1) of the open pick list, in this order, and
+# confirms.
+pick() {
+  wait_for_text " Select Classes " || { fail "no class pick list"; screen >&2; return; }
+  local at=1 p
+  for p in "$@"; do
+    while [ "$at" -lt "$p" ]; do send Down; at=$((at + 1)); done
+    while [ "$at" -gt "$p" ]; do send Up; at=$((at - 1)); done
+    send Space
+  done
+  send Enter
+  wait_gone " Select Classes " || fail "the pick list did not close"
+}
+
 # expect_row N WIDTH WANT WHAT: the first WIDTH characters of screen row N are WANT, within a
 # few seconds.
 expect_row() {

@@ -210,6 +210,7 @@ TEST_F(KitDialog, EntryFieldEditingKeys) {
         Event::Key(CharKey('S'))},
        "CS1"},
       {"Ctrl+Y clears", {Event::Key(CtrlKey('Y')), Event::Key(CharKey('z'))}, "z"},
+      {"a character the code page lacks is not taken", {Event::Key(kKeyNoSuchChar)}, "cs1"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -176,3 +176,41 @@ TEST_F(KitWindow, InputEndIsRememberedUntilTheNextOpen) {
   KitOpen(backend);
   EXPECT_FALSE(KitInputEnded());
 }
+
+// In code page 850 the bytes of the frame's corners are letters (0xD5 ı, 0xB8 ©, 0xD4 È,
+// 0xBE ¥): the frame's cells are drawing cells and show line drawing, the text cells the
+// school's letters; the shadow keeps each cell's kind.
+TEST_F(KitWindow, DrawingCellsStayLineDrawingWhateverTheTextCodePage) {
+  char32_t cp850[256];
+  for (int b = 0; b < 256; ++b) cp850[b] = Cp437ToUnicode(static_cast<std::uint8_t>(b));
+  cp850[0xD5] = U'ı';
+  cp850[0xB8] = U'©';
+  cp850[0xD4] = U'È';
+  cp850[0xBE] = U'¥';
+  cp850[0x9D] = U'Ø';
+  SetTextCodePage(cp850);
+  auto w = Window::Create(37, 11, 44, 15, SharedColors);
+  ASSERT_NE(w, nullptr);
+  w->SetFrame();
+  w->AddShadow();
+  w->AddVerticalScrollBar();
+  w->WriteText(1, 1, "\x9D\xD5\xB8");
+  w->Draw();
+  TheScreen().Write(11, 46, "\xD5", 0x07);  // a text cell where the shadow falls
+  w->Draw();
+  EXPECT_EQ(CellGlyph(At(10, 36)), U'╒');
+  EXPECT_EQ(CellGlyph(At(10, 45)), U'╕');
+  EXPECT_EQ(CellGlyph(At(16, 36)), U'╘');
+  EXPECT_EQ(CellGlyph(At(16, 45)), U'╛');
+  EXPECT_EQ(CellGlyph(At(12, 45)), U'■');  // the scroll bar's slider and track
+  EXPECT_EQ(CellGlyph(At(14, 45)), U'░');
+  EXPECT_EQ(At(10, 36).kind, CellKind::kDrawing);
+  EXPECT_EQ(At(11, 37).kind, CellKind::kText);
+  EXPECT_EQ(CellGlyph(At(11, 37)), U'Ø');
+  EXPECT_EQ(CellGlyph(At(11, 38)), U'ı');
+  EXPECT_EQ(CellGlyph(At(11, 39)), U'©');
+  EXPECT_EQ(At(11, 46).attr, SharedColors.shadow.color);
+  EXPECT_EQ(CellGlyph(At(11, 46)), U'ı');
+  ResetTextCodePage();
+  EXPECT_EQ(CellGlyph(At(11, 38)), U'╒');  // in 437 the same byte is the corner again
+}

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tests/tools/tools_test_support.h"
 
@@ -231,5 +232,46 @@ TEST(ToolsDemoSchool, PutsAPrinterLibraryBesideTheTablesButKeepsOneThere) {
   EXPECT_EQ(ReadFile(kept / "PRINTER.LIB"), ReadFile(fresh / "PRINTER.LIB"));
 }
 #endif
+
+// In another code page every table declares it and the names use its letters: each text is
+// in the code page without a '?' where a letter went missing, and the Student names hold
+// letters beyond ASCII.
+TEST(ToolsDemoSchool, InAnotherCodePageTheNamesUseItsLetters) {
+  struct Case {
+    std::uint16_t codePage;
+    std::string schoolName;  // as stored
+  };
+  const Case cases[] = {
+      {866, Utf8ToCodePage("Средняя школа № 57", 866)},
+      {852, Utf8ToCodePage("Szkoła Podstawowa nr 3 w Łodzi", 852)},
+      {850, Utf8ToCodePage("Østbø skole", 850)},
+      {860, Utf8ToCodePage("Escola Secundária João de Deus", 860)},  // 860 has no Ø
+  };
+  for (const Case& c : cases) {
+    DemoSchoolOptions options;
+    options.codePage = c.codePage;
+    options.students = 50;
+    options.classes = 20;
+    DemoRun run(options);
+    ASSERT_TRUE(run.ok) << run.error;
+    for (const char* name : kDemoTables) {
+      const TableData t = Read(run.folder / name);
+      EXPECT_EQ(t.codePage, c.codePage) << name;
+      for (std::size_t r = 0; r < t.RecordCount(); ++r) {
+        for (std::size_t f = 1; f <= t.fields.size(); ++f) {
+          if (t.fields[f - 1].type != kFieldAlpha) continue;
+          ASSERT_EQ(Text(t, r, f).find('?'), std::string::npos) << c.codePage << " " << name;
+        }
+      }
+    }
+    EXPECT_EQ(Text(Read(run.folder / "SCHOOL.DB"), 0, 1), c.schoolName);
+    const TableData students = Read(run.folder / "STUDENT.DB");
+    std::size_t beyondAscii = 0;
+    for (std::size_t r = 0; r < students.RecordCount(); ++r)
+      for (const char ch : Text(students, r, 2))
+        beyondAscii += static_cast<unsigned char>(ch) >= 0x80;
+    EXPECT_GT(beyondAscii, students.RecordCount()) << c.codePage;
+  }
+}
 
 }  // namespace

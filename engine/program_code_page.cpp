@@ -1,0 +1,49 @@
+#include "engine/program_code_page.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/table_cache.h"
+
+namespace {
+
+constexpr std::uint16_t kSchoolCodePages[] = {437, 850, 852, 855, 857, 858,
+                                              860, 861, 863, 865, 866};
+
+std::uint16_t programCodePage = 437;
+bool headers437 = false;
+
+}  // namespace
+
+std::span<const std::uint16_t> SchoolCodePages() {
+  return kSchoolCodePages;
+}
+
+bool IsSchoolCodePage(std::uint16_t codePage) {
+  return std::binary_search(std::begin(kSchoolCodePages), std::end(kSchoolCodePages), codePage);
+}
+
+void EngineSetProgramCodePage(std::uint16_t codePage, bool headers437AreProgram) {
+  programCodePage = IsSchoolCodePage(codePage) ? codePage : 437;
+  headers437 = headers437AreProgram;
+}
+
+std::uint16_t EngineProgramCodePage() {
+  return programCodePage;
+}
+
+const CodePageTranslation& ProgramTranslation(std::uint16_t tableCodePage) {
+  if (headers437 && (tableCodePage == 0 || tableCodePage == 437))
+    return TranslationBetween(programCodePage, programCodePage);
+  return TranslationBetween(tableCodePage, programCodePage);
+}
+
+EngineResult EngineTableCodePage(std::string_view table, std::uint16_t& codePage) {
+  std::string path;
+  std::shared_ptr<const TableData> data;
+  const EngineResult r = LoadTableByName(table, path, data);
+  if (r != kEngineOk) return r;
+  codePage = data->codePage;
+  return kEngineOk;
+}
