@@ -235,7 +235,25 @@ void NumberNewRecord(TableData& t, std::uint8_t* record) {
   }
 }
 
+// The table file that the last EngineOpenTable (or a failing EngineTableExists) was about,
+// when it failed.
+std::string failedTableFile;
+
+EngineResult NoteFailedTable(std::string_view table, const std::string& path, EngineResult r) {
+  if (path.empty()) {
+    failedTableFile = NewTableFileName(table);
+  } else {
+    const std::size_t slash = path.rfind('/');
+    failedTableFile = slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  return r;
+}
+
 }  // namespace
+
+const std::string& EngineFailedTableFile() {
+  return failedTableFile;
+}
 
 EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
   CloseEverything();
@@ -252,7 +270,7 @@ EngineResult EngineTableExists(std::string_view table, bool& exists) {
   std::string path;
   struct stat st;
   const EngineResult r = FindTableFile(table, path, st);
-  if (r == kEngineInvalidFileName) return r;
+  if (r == kEngineInvalidFileName) return NoteFailedTable(table, path, r);
   exists = r == kEngineOk;
   return kEngineOk;
 }
@@ -319,7 +337,7 @@ EngineResult EngineEmptyTable(std::string_view table) {
 EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
                              bool) {
   EngineResult r = CheckTableName(table);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   if (indexId != 0) return kEngineNoSuchIndex;
   auto slot =
       std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
@@ -327,7 +345,8 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
 
   OpenTable t;
   r = LoadTableByName(table, t.path, t.data);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
+  failedTableFile.clear();
   t.maps = &MapsForCodePage(t.data->codePage);
   t.cursor = kBeforeFirst;
   t.open = true;

@@ -122,3 +122,8 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record);
 EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
                                   std::int16_t count);
 std::string EngineErrorText(EngineResult result);
+
+// When the last EngineOpenTable failed (or an EngineTableExists since): the file of the table
+// it was about, the file found or the name a table of that name is looked for under
+// ("GRADES.DB"), for messages that name the table file. Empty otherwise.
+const std::string& EngineFailedTableFile();

@@ -3,14 +3,16 @@
 #include "core/status.h"
 #include "output/report_output.h"
 
-void RunReport(Destination destination, const ReportBody& body) {
-  if (!OpenReportOutput(destination)) return;
+void RunReport(const ReportTarget& target, const ReportBody& body) {
+  if (!OpenReportOutput(target)) return;
   {
-    ReportContext report(destination);
+    // The scope of one run: what lives for exactly the length of the body (its context, and
+    // any per-run state of the tables it reads) is made here and ends here.
+    ReportContext report(target.destination);
     body(report);
   }
-  CloseReportOutput(destination);
-  if (destination == Destination::kScreen) ShowReportOutput();
+  CloseReportOutput(target);
+  if (target.destination == Destination::kScreen) ShowReportOutput();
 }
 
 std::uint16_t ReportSortStatus(std::uint16_t status) {
