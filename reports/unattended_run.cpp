@@ -38,14 +38,14 @@ ReportTarget TargetOf(UnattendedOutput output) {
 int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
-  options.name = "the report";
   const ReportPdfResult result = WriteReportPdf(bytes, options, path);
   if (result.status == ReportPdfStatus::EmptyReport) {
     StatusMessage("the report is empty; no PDF was written", path);
     return kDone;
   }
   if (!result.ok()) {
-    StatusMessage(result.message, path);
+    // The layout's messages name the file where it matters.
+    StatusMessage(result.message, result.message.find(path) == std::string::npos ? path : "");
     return result.status == ReportPdfStatus::WriteFailed ? kFileWriteError : kCannotRun;
   }
   return kDone;
