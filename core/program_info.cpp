@@ -19,7 +19,7 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
   std::fprintf(out,
                "usage: %s [/C | /M]\n"
                "       %s --report NAME [--class ID]... [--class-prefix TEXT]...\n"
-               "                        [--to file|stdout|printer | --to pdf --output FILE]\n"
+               "       %*s [--to file|stdout|printer | --to pdf --output FILE]\n"
                "       %s --help | --version\n"
                "\n"
                "%s\n"
@@ -28,7 +28,8 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
                "  /C                 colour attributes\n"
                "  /M                 monochrome attributes (also when NO_COLOR is set)\n"
                "  --report NAME      runs one report without the screen and ends\n",
-               info.name, info.name, info.name, info.summary);
+               info.name, info.name, static_cast<int>(std::strlen(info.name)), "", info.name,
+               info.summary);
   if (!names.empty()) std::fprintf(out, "                     of all records: %s\n", names.c_str());
   if (!classNames.empty())
     std::fprintf(out, "                     of selected classes: %s\n", classNames.c_str());
