@@ -29,7 +29,7 @@ void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
   bool exists = false;
   EngineCheck(EngineTableExists("Attend", exists));
   if (!exists) {
-    StatusMessage("No attendance file was found.");
+    StatusMessage("No attendance file was found.", "ATTEND.DB");
     return;
   }
   AttendanceRun run(report);

@@ -47,3 +47,10 @@ const ReportsProgram kAttendanceReports{
     LoadStoredPrinterSettings,
     ItemId(AttendanceItem::kMainMenu),
     Act};
+
+const UnattendedReport kAttendanceUnattendedReports[] = {
+    {{"by-student", true}, ReadAttendanceCodes, WriteAttendanceByStudent},
+    {{"by-class", true}, ReadAttendanceCodes, WriteAttendanceByClass},
+};
+const std::size_t kAttendanceUnattendedReportCount =
+    sizeof kAttendanceUnattendedReports / sizeof kAttendanceUnattendedReports[0];

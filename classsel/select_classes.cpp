@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "classsel/class_dialogs.h"
+#include "classsel/class_table.h"
 #include "classsel/partial_class_id.h"
 #include "classsel/pick_command_set.h"
 #include "core/status.h"
@@ -21,49 +22,13 @@ constexpr int kMatchingListSize = 100;
 // The search text, kept between the retries of one selection.
 PartialIdText PartialClassId;
 
-// The Class table and its record buffer, open for the length of one selection.
-class ClassTable {
- public:
-  ClassTable() {
-    EngineCheck(EngineOpenTable("Class", table_, 0, false));
-    EngineCheck(EngineRecordCount(table_, count_));
-    EngineCheck(EngineOpenRecordBuffer(table_, record_));
-    EngineCheck(EngineClearRecordBuffer(record_));
-  }
-  ~ClassTable() {
-    EngineCheck(EngineCloseRecordBuffer(record_));
-    EngineCheck(EngineCloseTable(table_));
-  }
-  ClassTable(const ClassTable&) = delete;
-  ClassTable& operator=(const ClassTable&) = delete;
-
-  std::int32_t Count() const { return count_; }
-  TableHandle Table() const { return table_; }
-
-  // Field 1 of the current record, as held (12 characters).
-  ClassIdText CurrentClassId() const {
-    LongText value;
-    EngineCheck(EngineGetRecord(table_, record_));
-    EngineCheck(EngineGetText(record_, 1, value));
-    return ClassIdText(value.view());
-  }
-
-  // Adds the class ID of every record, in table order, that `keep` accepts. False when the
-  // list runs out of memory (its error status tells why).
-  template <typename Keep>
-  bool CollectClassIds(StringList& list, Keep keep) const {
-    for (EngineResult r = EngineFirstRecord(table_); r == kEngineOk; r = EngineNextRecord(table_)) {
-      const ClassIdText id = CurrentClassId();
-      if (keep(id.view()) && !list.Add(id.view())) return false;
-    }
-    return true;
-  }
-
- private:
-  TableHandle table_ = 0;
-  RecordHandle record_ = 0;
-  std::int32_t count_ = 0;
-};
+// Adds the class ID of every record, in table order, that keep accepts. False when the list
+// runs out of memory (its error status tells why).
+template <typename Keep>
+bool CollectClassIds(const ClassTable& table, StringList& list, Keep keep) {
+  return table.ForEachClassId(
+      [&](const ClassIdText& id) { return !keep(id.view()) || list.Add(id.view()); });
+}
 
 void SelectOne(SelectedClassesData& r, std::string_view id) {
   r.classIds.assign(1, ClassIdText(id));
@@ -96,8 +61,9 @@ std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
     if (!list) return nullptr;
     PartialClassId = NormalizePartialClassId(PartialClassId.view());
     const PartialIdText wanted = PartialClassId;
-    if (!table.CollectClassIds(
-            *list, [&wanted](std::string_view id) { return ClassIdMatches(id, wanted.view()); })) {
+    if (!CollectClassIds(table, *list, [&wanted](std::string_view id) {
+          return ClassIdMatches(id, wanted.view());
+        })) {
       ComponentError(kComponentString, list->ErrorStatus());
       return nullptr;
     }
@@ -155,7 +121,7 @@ bool SelectClasses(SelectedClassesData& r) {
   if (n <= static_cast<std::int32_t>(kMaxSelectedClasses)) {
     list = CreateClassIdList(kAllClassesListSize);
     if (!list) return false;
-    if (!table.CollectClassIds(*list, [](std::string_view) { return true; })) {
+    if (!CollectClassIds(table, *list, [](std::string_view) { return true; })) {
       ComponentError(kComponentString, list->ErrorStatus());
       return false;
     }

@@ -1,17 +1,56 @@
-// What a report program answers on its command line before it starts the screen: --help
-// (a short usage text) and --version (the program's name and the suite's version). The
-// display switches (/C, /M) and other words not starting with "--" are left to the program.
+// What a report program reads on its command line before anything else: --help (a short usage
+// text), --version (the program's name and the suite's version), and the request of a run
+// without the screen (--report NAME with its classes and its output). The display switches
+// (/C, /M) and other words not starting with "--" are left to the program.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
+
+// A report that runs without the screen, by the name it is asked for.
+struct UnattendedReportName {
+  const char* name;   // "roster"
+  bool takesClasses;  // needs --class or --class-prefix; the others take neither
+};
 
 struct ProgramInfo {
   const char* name;     // "database_reports"
   const char* summary;  // one line on what the program does
+  const UnattendedReportName* reports;
+  std::size_t reportCount;
 };
 
-// Looks through the arguments: --help or --version prints its answer on out and gives exit
-// code 0; an option starting with "--" the programs do not know is named on err with exit
-// code 2. Returns -1 when the program is to start as usual.
-int AnswerProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,
-                         std::FILE* err);
+// Where an unattended report goes: QJ.OUT as the File destination writes it, the same bytes on
+// standard output, the printer of the stored settings, or a PDF file laid out on the printer's
+// sheets.
+enum class UnattendedOutput : std::uint8_t { kFile, kStandardOutput, kPrinter, kPdf };
+
+struct UnattendedRequest {
+  std::size_t report = 0;             // index into ProgramInfo::reports
+  std::vector<std::string> classIds;  // --class, exact IDs as stored
+  std::vector<std::string> prefixes;  // --class-prefix, as typed
+  UnattendedOutput output = UnattendedOutput::kFile;
+  std::string outputPath;  // --output, with --to pdf only
+};
+
+struct ProgramOptions {
+  enum class Kind : std::uint8_t {
+    kStartScreen,  // no option of ours: the menu on the screen
+    kAnswered,     // --help, --version or a usage error: end with exitCode
+    kUnattended,   // run request's report and end
+  };
+  Kind kind = Kind::kStartScreen;
+  int exitCode = 0;  // kAnswered: 0 after --help or --version, 2 after a usage error
+  UnattendedRequest request;
+};
+
+// Reads the arguments in order. --help and --version print their answer on out as soon as
+// they are met. A usage error (an unknown option or report, a missing or surplus value, class
+// options the report does not take or lacks, --output without --to pdf or the reverse) is one
+// line on err naming the program and the cause. Options take their value as the next
+// argument or after "=".
+ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,
+                                  std::FILE* err);

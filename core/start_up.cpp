@@ -35,6 +35,10 @@ void StartUp(int argc, char** argv) {
       set->SetMouseSupport(true);
     }
   }
+  StartEngine();
+}
+
+void StartEngine() {
   EngineCheck(EngineStart("", 1, "QJUser"));
 }
 

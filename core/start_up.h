@@ -6,5 +6,9 @@
 // user name "QJUser" (a failure is fatal through EngineCheck).
 void StartUp(int argc, char** argv);
 
+// Starts the engine alone, with the user name "QJUser" (a failure is fatal through
+// EngineCheck): the start-up of a run without the screen.
+void StartEngine();
+
 // Stops the engine (a failure is fatal through EngineCheck).
 void ShutDown();

@@ -1,11 +1,9 @@
 #include "core/status.h"
 
-#include <cstdlib>
 #include <string>
 
-#include "core/message_box.h"
+#include "core/message_sink.h"
 #include "engine/engine.h"
-#include "kit/kit.h"
 
 const char* const ComponentErrorNames[13] = {
     "",       "Dialog", "String", "Find",    "Pick",    "Prompt", "Entry",
@@ -15,13 +13,18 @@ const char* const ComponentErrorNames[13] = {
 namespace {
 
 std::string g_lastStatusMessage;
+std::size_t g_statusMessageCount = 0;
 
 }  // namespace
 
-void StatusMessage(std::string_view message) {
+void StatusMessage(std::string_view message, std::string_view about) {
   g_lastStatusMessage.assign(message);
-  KitBeep();
-  MessageBox("ERROR", message);
+  ++g_statusMessageCount;
+  CurrentMessageSink().Tell(message, about);
+}
+
+std::size_t StatusMessageCount() {
+  return g_statusMessageCount;
 }
 
 std::string_view LastStatusMessage() {
@@ -31,17 +34,19 @@ void ClearLastStatusMessage() {
   g_lastStatusMessage.clear();
 }
 
-void ComponentError(std::uint8_t component, std::int32_t status) {
+void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about) {
   std::string text = (component >= 1 && component <= 12) ? ComponentErrorNames[component] : "";
   text += " error.";
   if (status != 0) text += "  Status = " + std::to_string(status);
-  StatusMessage(text);
+  StatusMessage(text, about);
 }
 
 void EngineCheck(std::uint16_t result) {
   if (result == 0) return;
-  StatusMessage(EngineErrorText(result));
-  std::exit(0);
+  const std::string message = EngineErrorText(result);
+  g_lastStatusMessage = message;
+  ++g_statusMessageCount;
+  CurrentMessageSink().Fail(message, EngineFailedTableFile());
 }
 
 void KitErrorHandler(std::uint8_t /*component*/, std::uint16_t code, std::string_view message) {

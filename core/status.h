@@ -1,12 +1,18 @@
-// The one way every error reaches the user: the message window titled "ERROR", and the
-// error paths of the components, the kit and the engine.
+// The one way every error reaches the user: the message window titled "ERROR" (or, in a run
+// without the screen, a line on standard error: message_sink.h), and the error paths of the
+// components, the kit and the engine.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-// Beeps, then MessageBox with the title "ERROR". All error messages go through here.
-void StatusMessage(std::string_view message);
+// Beeps, then MessageBox with the title "ERROR". All error messages go through here. about
+// names the table file, class or port the message concerns, for the line on standard error.
+void StatusMessage(std::string_view message, std::string_view about = {});
+
+// How many messages StatusMessage has given since the program started.
+std::size_t StatusMessageCount();
 
 // The text most recently given to StatusMessage (empty before the first); lets tests that
 // run on the headless screen, where every box closes at once, see what the user was told.
@@ -32,10 +38,12 @@ enum ComponentIndex : std::uint8_t {
 extern const char* const ComponentErrorNames[13];  // indexed from 1
 
 // "<name> error." and, for a non-zero status, "  Status = <n>", through StatusMessage.
-void ComponentError(std::uint8_t component, std::int32_t status);
+void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about = {});
 
 // Does nothing for 0; otherwise shows the engine's message and ends the program with exit
-// code 0 once the user has closed the box.
+// code 0 once the user has closed the box, after a line on standard error that names the
+// table file concerned (EngineFailedTableFile) and the message. Without the screen: the line,
+// then exit code 1.
 void EngineCheck(std::uint16_t result);
 
 // The error procedure of the menu bar and the class selection dialogs:

@@ -1,15 +1,12 @@
 // database_reports: class rosters, student, class and teacher information.
-#include <cstdio>
-
-#include "core/program_info.h"
 #include "dbreports/program.h"
+#include "reports/program_main.h"
 
 int main(int argc, char** argv) {
-  const ProgramInfo info{
+  const ReportsProgramMain program{
       "database_reports",
       "Class rosters, student information for selected classes, and information\n"
-      "on all classes and all teachers."};
-  const int answered = AnswerProgramOptions(argc, argv, info, stdout, stderr);
-  if (answered >= 0) return answered;
-  return RunReportsProgram(argc, argv, kDatabaseReports);
+      "on all classes and all teachers.",
+      kDatabaseReports, kDatabaseUnattendedReports, kDatabaseUnattendedReportCount};
+  return RunReportsProgramMain(argc, argv, program);
 }

@@ -61,3 +61,17 @@ const ReportsProgram kDatabaseReports{
     LoadStoredPrinterSettings,
     ItemId(DatabaseItem::kMainMenu),
     Act};
+
+// The reports print nothing from the grade letters, so a run without the screen leaves them.
+const UnattendedReport kDatabaseUnattendedReports[] = {
+    {{"teachers", false},
+     nullptr,
+     [](ReportContext& report, const ClassChoice&) { WriteTeacherReport(report); }},
+    {{"classes", false},
+     nullptr,
+     [](ReportContext& report, const ClassChoice&) { WriteClassReport(report); }},
+    {{"students", true}, nullptr, WriteStudentReport},
+    {{"roster", true}, nullptr, WriteRosterReport},
+};
+const std::size_t kDatabaseUnattendedReportCount =
+    sizeof kDatabaseUnattendedReports / sizeof kDatabaseUnattendedReports[0];

@@ -1,6 +1,14 @@
-// The menu items and actions of the program, run by the shared menu frame.
+// The menu items and actions of the program, run by the shared menu frame, and its reports
+// as they run without the screen.
 #pragma once
 
+#include <cstddef>
+
 #include "core/menu_frame.h"
+#include "reports/unattended_run.h"
 
 extern const ReportsProgram kDatabaseReports;
+
+// The reports by the names --report takes: teachers, classes, students, roster.
+extern const UnattendedReport kDatabaseUnattendedReports[];
+extern const std::size_t kDatabaseUnattendedReportCount;

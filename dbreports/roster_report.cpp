@@ -97,7 +97,7 @@ void WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
   bool exists = false;
   EngineCheck(EngineTableExists("Grades", exists));
   if (!exists) {
-    StatusMessage("No students have been enrolled in classes.");
+    StatusMessage("No students have been enrolled in classes.", "GRADES.DB");
     return;
   }
   RosterRun run{report, EngineTable("Grades"), {}};

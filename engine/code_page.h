@@ -53,3 +53,7 @@ std::string CodePageToUtf8(std::string_view text, std::uint16_t codePage);
 // UTF-8 sequence, becomes '?'; replaced (when given) receives how many did.
 std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage,
                            std::size_t* replaced = nullptr);
+
+// True when text is well-formed UTF-8 (no stray continuation bytes, no overlong or cut
+// sequences, nothing above U+10FFFF, no surrogates).
+bool IsWellFormedUtf8(std::string_view text);

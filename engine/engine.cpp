@@ -246,7 +246,25 @@ void NumberNewRecord(TableData& t, std::uint8_t* record) {
   }
 }
 
+// The table file that the last EngineOpenTable (or a failing EngineTableExists) was about,
+// when it failed.
+std::string failedTableFile;
+
+EngineResult NoteFailedTable(std::string_view table, const std::string& path, EngineResult r) {
+  if (path.empty()) {
+    failedTableFile = NewTableFileName(table);
+  } else {
+    const std::size_t slash = path.rfind('/');
+    failedTableFile = slash == std::string::npos ? path : path.substr(slash + 1);
+  }
+  return r;
+}
+
 }  // namespace
+
+const std::string& EngineFailedTableFile() {
+  return failedTableFile;
+}
 
 EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
   CloseEverything();
@@ -259,7 +277,9 @@ EngineResult EngineStop() {
 }
 
 EngineResult EngineTableExists(std::string_view table, bool& exists) {
-  return TableFileExists(table, exists);
+  const EngineResult r = TableFileExists(table, exists);
+  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
+  return r;
 }
 
 EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
@@ -327,14 +347,16 @@ EngineResult EngineEmptyTable(std::string_view table) {
 EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
   found = false;
   EngineResult r = CheckTableName(table);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   auto slot =
       std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
   if (slot == tables.end()) return kEngineTooManyTables;
 
   OpenTable t;
   r = OpenTableByName(table, t.path, t.reader, found);
-  if (r != kEngineOk || !found) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
+  if (!found) return kEngineOk;
+  failedTableFile.clear();
   t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
   t.cursor = kBeforeFirst;
   t.open = true;
@@ -346,12 +368,12 @@ EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, boo
 EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
                              bool) {
   EngineResult r = CheckTableName(table);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   if (indexId != 0) return kEngineNoSuchIndex;
   bool found = false;
   r = EngineTryOpenTable(table, handle, found);
   if (r != kEngineOk) return r;
-  return found ? kEngineOk : kEngineTableNotFound;
+  return found ? kEngineOk : NoteFailedTable(table, {}, kEngineTableNotFound);
 }
 
 EngineResult EngineCloseTable(TableHandle table) {

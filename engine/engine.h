@@ -151,3 +151,8 @@ class EngineRunScope {
   EngineRunScope(const EngineRunScope&) = delete;
   EngineRunScope& operator=(const EngineRunScope&) = delete;
 };
+
+// When the last EngineOpenTable failed (or an EngineTableExists since): the file of the table
+// it was about, the file found or the name a table of that name is looked for under
+// ("GRADES.DB"), for messages that name the table file. Empty otherwise.
+const std::string& EngineFailedTableFile();

@@ -1,6 +1,7 @@
 #include "output/printer_output.h"
 
 #include <memory>
+#include <string>
 
 #include "core/status.h"
 #include "output/printer_definition.h"
@@ -54,7 +55,7 @@ bool OpenPrinterOutput() {
   auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
                                       kPrinterLibraryBuffer, kPrinterLibrarySignature);
   if (library->Status() != kLibOk) {
-    ComponentError(kComponentPrinter, library->TakeStatus());
+    ComponentError(kComponentPrinter, library->TakeStatus(), kPrinterLibraryName);
     return false;
   }
   library->RegisterPrinterTypes();
@@ -69,14 +70,15 @@ bool OpenPrinterOutput() {
   const std::uint16_t status = library->TakeStatus();
   library->Close();
   if (status != kLibOk || !loaded) {
-    ComponentError(kComponentPrinter, status);
+    ComponentError(kComponentPrinter, status, kPrinterLibraryName);
     return false;
   }
   definition = std::make_unique<PrinterDefinition>(std::move(data));
 
+  const std::string portName = "LPT" + std::to_string(PrinterSettings.port);
   port = PrinterPort::Create(PrinterSettings.port - 1, kReadinessMode, 0);
   if (!port) {
-    ComponentError(kComponentPrinter, kPrinterPortRejected);
+    ComponentError(kComponentPrinter, kPrinterPortRejected, portName);
     return false;
   }
   // The stored device is dropped; the definition prints on our port, which it does not own.
@@ -88,7 +90,7 @@ bool OpenPrinterOutput() {
     CloseReportStream();
     definition->SetOutputDevice(nullptr);
     port.reset();
-    StatusMessage("Printer is not ready");
+    StatusMessage("Printer is not ready", portName);
     return false;
   }
 

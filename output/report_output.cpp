@@ -6,17 +6,35 @@
 #include "output/report_stream.h"
 #include "output/report_viewer.h"
 
-bool OpenReportOutput(Destination destination) {
+bool OpenReportOutput(const ReportTarget& target) {
   if (ReportOutputIsOpen()) CloseReportStream();
-  if (destination == Destination::kPrinter) return OpenPrinterOutput();
+  switch (target.sink) {
+    case ReportSink::kStandardOutput:
+      OpenReportStreamOnStandardOutput();
+      return true;
+    case ReportSink::kMemory:
+      OpenReportStreamInMemory();
+      return true;
+    case ReportSink::kDestination:
+      break;
+  }
+  if (target.destination == Destination::kPrinter) return OpenPrinterOutput();
   return OpenReportFileStream(kReportFileName);
 }
 
-void CloseReportOutput(Destination destination) {
-  const bool onPrinter = ReportStreamOnPrinter() || destination == Destination::kPrinter;
+void CloseReportOutput(const ReportTarget& target) {
+  if (target.sink != ReportSink::kDestination) {
+    CloseReportStream();
+    return;
+  }
+  const bool onPrinter = ReportStreamOnPrinter() || target.destination == Destination::kPrinter;
   CloseReportStream();
   if (onPrinter) ReleasePrinterPort();
-  if (destination != Destination::kScreen) ForgetShownReport(kReportFileName);
+  if (target.destination != Destination::kScreen) ForgetShownReport(kReportFileName);
+}
+
+std::string TakeReportOutputBytes() {
+  return TakeReportStreamBytes();
 }
 
 void ShowReportOutput() {
@@ -54,6 +72,10 @@ void EndLine() {
 }
 
 void NewPage() {
+  if (ReportStreamInMemory()) {
+    WriteReportByte('\f');
+    return;
+  }
   FlushReportOutput();
   EjectPrinterPage();
 }

@@ -11,15 +11,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/program_state.h"
 
 inline constexpr const char* kReportFileName = "QJ.OUT";
 
-bool OpenReportOutput(Destination destination);
-void CloseReportOutput(Destination destination);
+// Where a run's bytes go: its destination's own place, or, for a run without the screen,
+// standard output (with a File run's bytes) or memory (with a Printer run's bytes: page
+// rules and ejects as on the printer, a form feed for every NewPage as Generic Epsons ejects,
+// no control codes, no port, no printer library).
+enum class ReportSink : std::uint8_t { kDestination, kStandardOutput, kMemory };
+
+struct ReportTarget {
+  ReportTarget(Destination d) : destination(d) {}  // NOLINT: a destination is its own target
+  ReportTarget(Destination d, ReportSink s) : destination(d), sink(s) {}
+  Destination destination;
+  ReportSink sink = ReportSink::kDestination;
+};
+
+bool OpenReportOutput(const ReportTarget& target);
+void CloseReportOutput(const ReportTarget& target);
 void ShowReportOutput();
+// What a run on the memory sink wrote, once it is closed.
+std::string TakeReportOutputBytes();
 
 // Writing to ReportOutput. A value padded to n is followed by blanks up to n characters, a
 // value right-aligned in n is preceded by blanks; a longer value is written whole.
@@ -29,5 +45,6 @@ void WriteRightAligned(std::string_view text, std::size_t n);
 void WriteRun(char c, std::size_t n);
 void EndLine();
 
-// Ejects the current sheet through the loaded printer definition. Only on the printer.
+// Ejects the current sheet through the loaded printer definition (a form feed in memory).
+// Only on the printer.
 void NewPage();

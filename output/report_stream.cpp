@@ -24,13 +24,16 @@ constexpr std::size_t kFileBufferSize = 4096;
 constexpr std::size_t kPrinterBufferSize = 128;
 constexpr int kFileWriteError = 101;  // disk write error
 
-enum class StreamKind : std::uint8_t { kClosed, kFile, kPrinter };
+// A file stream writes a descriptor: QJ.OUT (placed when closed) or standard output.
+enum class StreamKind : std::uint8_t { kClosed, kFile, kPrinter, kMemory };
 
 struct Stream {
   StreamKind kind = StreamKind::kClosed;
   UniqueFd fd;
   std::string fileName;
   std::string tempName;  // the run's new file beside fileName (empty: written in place)
+  bool placed = true;    // a report file put in place when closed (not standard output)
+  std::string memory;    // what a memory stream has taken
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
@@ -46,8 +49,10 @@ void FlushFile() {
     const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
     const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
     // The file holds what was written up to the failure, as a file written in place would.
-    PlaceReportFile(stream.fileName, stream.tempName, shownFile);
-    ForgetShownReportFile(stream.fileName, shownFile);
+    if (stream.placed) {
+      PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+      ForgetShownReportFile(stream.fileName, shownFile);
+    }
     ReportWriteFailed(kFileWriteError, what.c_str());
   }
   stream.used = 0;
@@ -68,7 +73,22 @@ void Flush() {
     FlushFile();
   } else if (stream.kind == StreamKind::kPrinter) {
     FlushPrinter();
+  } else if (stream.kind == StreamKind::kMemory) {
+    stream.memory.append(reinterpret_cast<const char*>(stream.buffer), stream.used);
+    stream.used = 0;
   }
+}
+
+// The stream on a descriptor through the file's buffer.
+void OpenFileKind(int fd, const char* name, const std::string& temp, bool placed) {
+  stream.kind = StreamKind::kFile;
+  stream.fd.reset(fd);
+  stream.fileName = name;
+  stream.tempName = temp;
+  stream.placed = placed;
+  stream.port = nullptr;
+  stream.capacity = kFileBufferSize;
+  stream.used = 0;
 }
 
 }  // namespace
@@ -109,14 +129,40 @@ bool OpenReportFileStream(const char* fileName) {
   // A file size limit makes a write fail (and the program end with its message) instead of
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
-  stream.kind = StreamKind::kFile;
-  stream.fd.reset(fd);
-  stream.fileName = fileName;
-  stream.tempName = temp;
+  OpenFileKind(fd, fileName, temp, true);
+  return true;
+}
+
+void OpenReportStreamOnStandardOutput() {
+  if (stream.kind != StreamKind::kClosed) CloseReportStream();
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A pipe whose reader has gone is a failed write (EPIPE), not a signal that ends the program.
+  ::signal(SIGPIPE, SIG_IGN);
+  // A copy of the descriptor, so that closing the stream leaves standard output open.
+  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (fd < 0) ReportWriteFailed(kFileWriteError, "standard output is not open");
+  OpenFileKind(fd, "standard output", std::string(), false);
+}
+
+void OpenReportStreamInMemory() {
+  if (stream.kind != StreamKind::kClosed) CloseReportStream();
+  stream.kind = StreamKind::kMemory;
+  stream.fd.reset();
+  stream.fileName.clear();
   stream.port = nullptr;
+  stream.memory.clear();
   stream.capacity = kFileBufferSize;
   stream.used = 0;
-  return true;
+}
+
+bool ReportStreamInMemory() {
+  return stream.kind == StreamKind::kMemory;
+}
+
+std::string TakeReportStreamBytes() {
+  std::string bytes = std::move(stream.memory);
+  stream.memory.clear();
+  return bytes;
 }
 
 void BindReportOutputToPrinter(PrinterPort& port) {
@@ -133,8 +179,9 @@ void CloseReportStream() {
   Flush();
   if (stream.kind == StreamKind::kFile) {
     stream.fd.reset();
-    PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+    if (stream.placed) PlaceReportFile(stream.fileName, stream.tempName, shownFile);
   }
+  stream.placed = true;
   stream.tempName.clear();
   stream.kind = StreamKind::kClosed;
   stream.fd.reset();

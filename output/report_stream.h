@@ -21,6 +21,15 @@ bool OpenReportFileStream(const char* fileName);
 // link to what this run wrote until ForgetShownReport (empty before any run).
 const std::string& ShownReportFile();
 void ForgetShownReport(const char* fileName);
+// Opens the stream on standard output with the file's buffering; nothing is replaced or moved.
+// A failed write ends the program with 101, naming standard output.
+void OpenReportStreamOnStandardOutput();
+// Opens the stream on memory, for a run whose bytes are laid out afterwards (a PDF); such a
+// run is written with the printer's page rules (see report_output.h).
+void OpenReportStreamInMemory();
+bool ReportStreamInMemory();
+// The bytes the memory stream has taken (after it is closed), handed over once.
+std::string TakeReportStreamBytes();
 // Opens the stream on the port.
 void BindReportOutputToPrinter(PrinterPort& port);
 // Writes out what is buffered and closes the stream; the failure of the closing itself is

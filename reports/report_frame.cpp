@@ -5,16 +5,17 @@
 #include "core/status.h"
 #include "output/report_output.h"
 
-void RunReport(Destination destination, const ReportBody& body) {
-  if (!OpenReportOutput(destination)) return;
+void RunReport(const ReportTarget& target, const ReportBody& body) {
+  if (!OpenReportOutput(target)) return;
   {
-    // One report run: every table it uses is read as it was at its first use.
+    // One report run: what lives for exactly the length of the body is made here and ends
+    // here, and every table the report uses is read as it was at its first use.
     EngineRunScope run;
-    ReportContext report(destination);
+    ReportContext report(target.destination);
     body(report);
   }
-  CloseReportOutput(destination);
-  if (destination == Destination::kScreen) ShowReportOutput();
+  CloseReportOutput(target);
+  if (target.destination == Destination::kScreen) ShowReportOutput();
 }
 
 std::uint16_t ReportSortStatus(std::uint16_t status) {

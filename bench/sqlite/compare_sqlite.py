@@ -6,8 +6,9 @@ rows from the same tables, as whole processes, side by side in turn.
 
 Builds a demo school (20,000 students and 5,000 classes by default, and a second one with 100
 teachers for the teacher report), exports every table with `school_tables export`, loads the
-CSV into sqlite3 with the tables' key fields as primary keys, then runs each pair --runs times,
-alternating, and prints each pair's median time, peak memory and the ratios
+CSV into sqlite3 with the tables' key fields as primary keys, checks that each report writes as
+many entries as its query returns rows (counted once, untimed), then runs each pair --runs
+times, alternating, and prints each pair's median time, peak memory and the ratios
 (report / sqlite3; the targets are at most 0.5 for time and at most 1 for memory).
 """
 import argparse
@@ -66,35 +67,79 @@ def load_school(tool, school, db):
     subprocess.run(["sqlite3", db], input="\n".join(script).encode(), check=True)
 
 
-def first_classes(tool, school, count):
-    out = subprocess.run([tool, "export", "Class"], cwd=school, check=True,
+def export_rows(tool, school, table):
+    out = subprocess.run([tool, "export", table], cwd=school, check=True,
                          stdout=subprocess.PIPE).stdout.decode("utf-8")
-    rows = list(csv.reader(out.splitlines()))[1:]
-    return [r[0] for r in rows[:count]]
+    return list(csv.reader(out.splitlines()))[1:]
 
 
-def queries(classes):
-    ids = ", ".join("'" + c.replace("'", "''") + "'" for c in classes)
+def first_classes(tool, school, count):
+    return [r[0] for r in export_rows(tool, school, "Class")[:count]]
+
+
+def sql_text(value):
+    return "'" + value.replace("'", "''") + "'"
+
+
+def queries(classes, codes):
+    """One query per report, giving one row per entry the report writes."""
+    ids = ", ".join(sql_text(c) for c in classes)
     days = [f'"Day {d:02d}"' for d in range(1, 45)]
-    count = " + ".join(f"(a.{d} = c.Code)" for d in days)
+    counts = ", ".join(" + ".join(f"(a.{d} = {sql_text(c)})" for d in days) + f" AS {sql_name(c)}"
+                       for c in codes)
     attendance = (
-        "SELECT a.\"Class ID\", s.Name, a.\"Student ID\", c.Code, " + count + " AS days "
-        "FROM Attend a JOIN Student s ON s.\"Student ID\" = a.\"Student ID\" "
-        "CROSS JOIN AttCodes c "
+        f"SELECT a.\"Class ID\", s.Name, a.\"Student ID\", {counts} "
+        "FROM Attend a LEFT JOIN Student s ON s.\"Student ID\" = a.\"Student ID\" "
         f"WHERE a.\"Class ID\" IN ({ids}) ")
     return {
-        "teachers": "SELECT * FROM Teacher ORDER BY Name;",
+        "teachers": "SELECT * FROM Teacher ORDER BY Name",
         "classes": "SELECT c.*, t.Name FROM Class c LEFT JOIN Teacher t "
-                   "ON t.\"Teacher ID\" = c.\"Teacher ID\" ORDER BY c.\"Class ID\";",
-        "students": "SELECT g.\"Class ID\", s.* FROM Grades g JOIN Student s "
-                    "ON s.\"Student ID\" = g.\"Student ID\" "
-                    f"WHERE g.\"Class ID\" IN ({ids}) ORDER BY g.\"Class ID\", s.Name;",
-        "roster": "SELECT g.\"Class ID\", s.Name, g.\"Student ID\" FROM Grades g JOIN Student s "
+                   "ON t.\"Teacher ID\" = c.\"Teacher ID\" ORDER BY c.\"Class ID\"",
+        # The students of the selected classes under each name once (the first by ID, as
+        # the report's sort by name and ID delivers them), an empty name never.
+        "students": "SELECT s.* FROM Student s JOIN (SELECT Name, MIN(\"Student ID\") AS id "
+                    "FROM Student WHERE Name <> '' AND \"Student ID\" IN "
+                    f"(SELECT \"Student ID\" FROM Grades WHERE \"Class ID\" IN ({ids})) "
+                    "GROUP BY Name) f ON s.\"Student ID\" = f.id ORDER BY s.Name",
+        "roster": "SELECT g.\"Class ID\", s.Name, g.\"Student ID\" FROM Grades g LEFT JOIN Student s "
                   "ON s.\"Student ID\" = g.\"Student ID\" "
-                  f"WHERE g.\"Class ID\" IN ({ids}) ORDER BY g.\"Class ID\", s.Name;",
-        "by-student": attendance + "ORDER BY s.Name, a.\"Class ID\", c.Code;",
-        "by-class": attendance + "ORDER BY a.\"Class ID\", s.Name, c.Code;",
+                  f"WHERE g.\"Class ID\" IN ({ids}) ORDER BY g.\"Class ID\", s.Name",
+        "by-student": attendance + "ORDER BY s.Name, a.\"Class ID\"",
+        "by-class": attendance + "ORDER BY a.\"Class ID\", s.Name",
     }
+
+
+def report_entries(name, text, known, codes):
+    """The entries a report wrote, counted from its lines: a teacher's "ID:" line, a line
+    starting with a class or student ID, a roster row, a line of day counts per code."""
+    lines = text.decode("cp437").split("\r\n")
+    if name == "teachers":
+        return sum(1 for line in lines if line.startswith("ID:  "))
+    if name in ("classes", "students"):
+        return sum(1 for line in lines if line[:1] != " " and line.split(" ", 1)[0] in known)
+    if name == "roster":
+        return sum(1 for line in lines if line.endswith("|" + "   |" * 12))
+    width = 4 * len(codes)
+
+    def counts_line(line):
+        tail = line[-width:]
+        return (len(line) > width and line[-width - 1] == " " and
+                all(tail[i:i + 4].strip().isdigit() for i in range(0, width, 4)))
+    return sum(1 for line in lines if counts_line(line))
+
+
+def check_rows(name, folder, report, query, known, codes):
+    """The report's entries and the query's rows, which must be as many."""
+    text = subprocess.run(report + ["--to", "stdout"], cwd=folder, check=True,
+                          stdout=subprocess.PIPE, stdin=subprocess.DEVNULL).stdout
+    ours = report_entries(name, text, known, codes)
+    out = subprocess.run(["sqlite3", "-readonly", "school.sqlite",
+                          f"SELECT COUNT(*) FROM ({query});"],
+                         cwd=folder, check=True, stdout=subprocess.PIPE).stdout
+    theirs = int(out.decode().strip())
+    if ours != theirs:
+        sys.exit(f"compare_sqlite: {name}: the report has {ours} entries, the query {theirs} rows")
+    return ours
 
 
 def main():
@@ -126,7 +171,12 @@ def main():
 
     classes = first_classes(tool, big, SELECTED)
     selection = [arg for c in classes for arg in ("--class", c)]
-    sql = queries(classes)
+    codes = [r[0] for r in export_rows(tool, big, "AttCodes")[:12]]
+    sql = queries(classes, codes)
+    known = {
+        "classes": {r[0] for r in export_rows(tool, big, "Class")},
+        "students": {r[0] for r in export_rows(tool, big, "Student")},
+    }
     pairs = [
         ("teachers", small, [db_reports, "--report", "teachers"]),
         ("classes", big, [db_reports, "--report", "classes"]),
@@ -136,10 +186,11 @@ def main():
         ("by-class", big, [att_reports, "--report", "by-class"] + selection),
     ]
 
-    print(f"{'report':<11} {'ours ms':>8} {'sqlite ms':>9} {'time':>6}  "
+    print(f"{'report':<11} {'rows':>6} {'ours ms':>8} {'sqlite ms':>9} {'time':>6}  "
           f"{'ours MiB':>8} {'sqlite MiB':>10} {'memory':>6}")
     for name, folder, report in pairs:
-        query = ["sqlite3", "-readonly", "school.sqlite", sql[name]]
+        rows = check_rows(name, folder, report, sql[name], known.get(name, set()), codes)
+        query = ["sqlite3", "-readonly", "school.sqlite", sql[name] + ";"]
         ours, theirs = [], []
         ours_mem, theirs_mem = 0, 0
         run(measure, report + ["--to", "file"], folder)  # warm the page cache for both
@@ -152,7 +203,7 @@ def main():
             theirs.append(t)
             theirs_mem = max(theirs_mem, m)
         a, b = statistics.median(ours), statistics.median(theirs)
-        print(f"{name:<11} {a * 1000:8.1f} {b * 1000:9.1f} {a / b:6.2f}  "
+        print(f"{name:<11} {rows:6d} {a * 1000:8.1f} {b * 1000:9.1f} {a / b:6.2f}  "
               f"{ours_mem / 1024:8.1f} {theirs_mem / 1024:10.1f} {ours_mem / theirs_mem:6.2f}")
     print("targets: time at most 0.50, memory at most 1.00 (report / sqlite3)")
 

@@ -5,11 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "core/message_sink.h"
 #include "core/start_up.h"
-#include "kit/commands.h"
+#include "engine/engine.h"
 #include "kit/backend/headless_backend.h"
+#include "kit/commands.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -137,4 +140,41 @@ TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndTheMouseOfTheCommandSets) {
 TEST_F(CoreStatus, EngineCheckShowsTheMessageAndEndsWithExitCode0) {
   EngineCheck(0);  // nothing happens
   EXPECT_EXIT(EngineCheck(108), ::testing::ExitedWithCode(0), "");
+}
+
+// The fatal path names the table file of the failed open and the engine's message: after the
+// box on the screen (exit code 0), or alone on standard error without the screen (exit 1).
+TEST_F(CoreStatus, AFatalEngineErrorNamesTheTableFileOnStandardError) {
+  const ScopedTempDir dir;
+  TableHandle table = 0;
+  const EngineResult missing = EngineOpenTable("Grades", table, 0, false);
+  ASSERT_EQ(missing, kEngineTableNotFound);
+  EXPECT_EQ(EngineFailedTableFile(), "GRADES.DB");
+  backend_.PushKey(kKeyEnter);
+  EXPECT_EXIT(EngineCheck(missing), ::testing::ExitedWithCode(0),
+              "^core_tests: GRADES\\.DB: Table not found\n$");
+  EXPECT_EXIT(
+      {
+        UseStandardErrorMessages();
+        EngineCheck(missing);
+      },
+      ::testing::ExitedWithCode(1), "^core_tests: GRADES\\.DB: Table not found\n$");
+}
+
+TEST_F(CoreStatus, WithoutTheScreenAMessageIsOneLineOnStandardError) {
+  UseStandardErrorMessages();
+  const std::size_t before = StatusMessageCount();
+  testing::internal::CaptureStderr();
+  StatusMessage("Printer is not ready", "LPT2");
+  ComponentError(kComponentPrinter, 7, "PRINTER.LIB");
+  StatusMessage("Error sorting");
+  const std::string err = testing::internal::GetCapturedStderr();
+  UseMessageWindow();
+  EXPECT_EQ(err,
+            "core_tests: LPT2: Printer is not ready\n"
+            "core_tests: PRINTER.LIB: Printer error.  Status = 7\n"
+            "core_tests: Error sorting\n");
+  EXPECT_EQ(StatusMessageCount(), before + 3);
+  EXPECT_EQ(backend_.BeepCount(), 0);  // no box, no beep
+  EXPECT_EQ(LastStatusMessage(), "Error sorting");
 }

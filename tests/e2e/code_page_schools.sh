@@ -132,6 +132,24 @@ done | sed '/^$/d' | tr '\n' ' ')
 expect_eq "${fiz[*]} " "$shown" "classes offered after the search in code page 866"
 stop_app
 
+# Without the screen: a prefix typed in UTF-8 takes the same classes; the report carries the
+# school's bytes; a letter the code page lacks, and a prefix nothing matches, are named.
+got=$(cd "$school" && "$BUILD_DIR/dbreports/database_reports" --report roster --class-prefix "физ" \
+  --to stdout </dev/null | iconv -f CP866 -t UTF-8 | grep '^Teacher:\|^Class:' |
+  sed 's/.*Class:  //' | tr -d '\r' | tr '\n' ' ')
+expect_eq "${fiz[*]} " "$got" "classes of the unattended roster for the prefix физ"
+for prefix in ø ЯЯЯ; do
+  got=$(cd "$school" && "$BUILD_DIR/dbreports/database_reports" --report roster \
+    --class-prefix "$prefix" 2>&1 </dev/null)
+  code=$?
+  expect_eq 2 "$code" "unattended roster for the prefix $prefix: exit code"
+  case $prefix in
+    ø) want_line="database_reports: \"ø\" has a letter that code page 866 lacks" ;;
+    *) want_line="database_reports: no class ID begins with \"ЯЯЯ\"" ;;
+  esac
+  expect_eq "$want_line" "$got" "unattended roster for the prefix $prefix: message"
+done
+
 # SCHOOL_CODE_PAGE wins: the 850 school read as 437 shows its 850 bytes as 437 letters.
 school="$WORK/school850"
 start_app SCHOOL_CODE_PAGE=437 "$school" dbreports/database_reports

@@ -287,3 +287,36 @@ expect_row() {
   done
   fail "$4 (row $n): got '$row', expected '$want'"
 }
+
+# unattended [NAME=VALUE...] DIR PROGRAM [ARGS...]: runs PROGRAM in DIR without a terminal:
+# TERM unset, standard input from /dev/null, standard output into $WORK/stdout and standard
+# error into $WORK/stderr; RAN_EXIT is its exit code. UNATTENDED_FILE_LIMIT (KiB), when set,
+# limits the size of the files it writes.
+UNATTENDED_FILE_LIMIT=
+unattended() {
+  local envs=()
+  while [ $# -gt 0 ] && [[ $1 =~ ^[A-Za-z_][A-Za-z0-9_]*= ]]; do
+    envs+=("$1")
+    shift
+  done
+  local dir=$1 prog=$2
+  shift 2
+  (
+    cd "$dir" || exit 99
+    [ -n "$UNATTENDED_FILE_LIMIT" ] && ulimit -f "$UNATTENDED_FILE_LIMIT"
+    exec env -u TERM "${envs[@]}" "$BUILD_DIR/$prog" "$@" </dev/null >"$WORK/stdout" 2>"$WORK/stderr"
+  )
+  RAN_EXIT=$?
+}
+
+# expect_ran CODE STDERR WHAT: the last unattended run ended with CODE, its standard error
+# holding exactly the line STDERR (nothing when STDERR is empty).
+expect_ran() {
+  [ "$RAN_EXIT" = "$1" ] || fail "$3: exit code $RAN_EXIT, expected $1"
+  if [ -z "$2" ]; then
+    [ -s "$WORK/stderr" ] && fail "$3: unexpected on standard error: $(cat "$WORK/stderr")"
+  else
+    [ "$(cat "$WORK/stderr")" = "$2" ] && [ "$(wc -l <"$WORK/stderr")" = 1 ] ||
+      fail "$3: standard error '$(cat "$WORK/stderr")', expected the one line '$2'"
+  fi
+}

@@ -3,7 +3,7 @@
 # input untaken or never ends ends the program with exit code 152 and its first line of
 # standard error in the message, within the bound; a printer setting naming a table finds the
 # printer not ready and leaves the table; a link named QJ.OUT is refused with code 5 and what
-# it points to stays as it was.
+# it points to stays as it was (those two run without the screen).
 source "$(dirname "$0")/lib.sh"
 
 school="$WORK/school"
@@ -58,27 +58,16 @@ expect_exit 0
 stop_app
 
 # A printer setting that names the student table: not ready, the table untouched.
-print_teacher_report LPT1=STUDENT.DB
-expect_text "Printer is not ready"
-send Enter
-wait_gone "Printer is not ready" || fail "the message did not close"
+unattended LPT1=STUDENT.DB "$school" dbreports/database_reports --report teachers --to printer
+expect_ran 1 "database_reports: LPT1: Printer is not ready" "a port naming the student table"
 cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed"
-send m
-expect_exit 0
-stop_app
 
 # A link named QJ.OUT, to a file or to nothing: refused, nothing written through it.
 printf 'outside\r\n' >"$WORK/outside.txt"
 for target in "$WORK/outside.txt" "$WORK/created.txt"; do
   ln -sfn "$target" "$school/QJ.OUT"
-  start_app "$school" dbreports/database_reports
-  send t
-  expect_text 'Error opening file "QJ.OUT" (5).'
-  send Enter
-  wait_gone 'Error opening file' || fail "the message did not close"
-  send m
-  expect_exit 0
-  stop_app
+  unattended "$school" dbreports/database_reports --report teachers
+  expect_ran 1 'database_reports: Error opening file "QJ.OUT" (5).' "QJ.OUT a link to $target"
 done
 [ "$(cat "$WORK/outside.txt")" = $'outside\r' ] || fail "the file behind the link was changed"
 [ -e "$WORK/created.txt" ] && fail "a file was created through the link"

@@ -91,3 +91,26 @@ TEST(CodePages, Utf8BothWays) {
 }
 
 }  // namespace
+
+TEST(EngineCodePage, WellFormedUtf8) {
+  struct Case {
+    std::string text;
+    bool wellFormed;
+  };
+  const Case cases[] = {
+      {"", true},
+      {"ALG1-01", true},
+      {"\xD1\x84\xD0\xB8\xD0\xB7", true},  // физ
+      {"\xE2\x95\x90", true},              // U+2550
+      {"\xF0\x9F\x98\x80", true},          // U+1F600
+      {"\x80", false},                     // a continuation byte alone
+      {"\xC1\xBF", false},                 // overlong
+      {"\xE0\x80\xAF", false},             // overlong
+      {"\xED\xA0\x80", false},             // a surrogate
+      {"\xF4\x90\x80\x80", false},         // above U+10FFFF
+      {"\xD1", false},                     // cut short
+      {"\xE2\x95", false},                 // cut short
+      {"\x84\xa8\xa7", false},             // физ in code page 866
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.text), c.wellFormed) << c.text;
+}

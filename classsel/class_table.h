@@ -1,0 +1,51 @@
+// The Class table and its record buffer, open for the length of one selection: the count and
+// the class ID (field 1) of every record in table order, which is class ID order. A failure of
+// the engine is fatal (EngineCheck).
+#pragma once
+
+#include <cstdint>
+
+#include "base/text.h"
+#include "core/status.h"
+#include "engine/engine.h"
+
+class ClassTable {
+ public:
+  ClassTable() {
+    EngineCheck(EngineOpenTable("Class", table_, 0, false));
+    EngineCheck(EngineRecordCount(table_, count_));
+    EngineCheck(EngineOpenRecordBuffer(table_, record_));
+    EngineCheck(EngineClearRecordBuffer(record_));
+  }
+  ~ClassTable() {
+    EngineCheck(EngineCloseRecordBuffer(record_));
+    EngineCheck(EngineCloseTable(table_));
+  }
+  ClassTable(const ClassTable&) = delete;
+  ClassTable& operator=(const ClassTable&) = delete;
+
+  std::int32_t Count() const { return count_; }
+  TableHandle Table() const { return table_; }
+
+  // Field 1 of the current record, as held (12 characters).
+  ClassIdText CurrentClassId() const {
+    LongText value;
+    EngineCheck(EngineGetRecord(table_, record_));
+    EngineCheck(EngineGetText(record_, 1, value));
+    return ClassIdText(value.view());
+  }
+
+  // Calls visit with the class ID of every record, in table order, until it gives false.
+  // False when visit stopped the walk.
+  template <typename Visit>
+  bool ForEachClassId(Visit visit) const {
+    for (EngineResult r = EngineFirstRecord(table_); r == kEngineOk; r = EngineNextRecord(table_))
+      if (!visit(CurrentClassId())) return false;
+    return true;
+  }
+
+ private:
+  TableHandle table_ = 0;
+  RecordHandle record_ = 0;
+  std::int32_t count_ = 0;
+};

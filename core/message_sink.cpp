@@ -1,0 +1,74 @@
+#include "core/message_sink.h"
+
+#include <errno.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/message_box.h"
+#include "core/school_code_page.h"
+#include "engine/code_page.h"
+#include "kit/kit.h"
+
+namespace {
+
+void WriteLine(std::string_view message, std::string_view about) {
+  const std::string line = MessageLine(message, about);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+}
+
+class WindowSink final : public MessageSink {
+ public:
+  void Tell(std::string_view message, std::string_view) override {
+    KitBeep();
+    MessageBox("ERROR", message);
+  }
+  [[noreturn]] void Fail(std::string_view message, std::string_view about) override {
+    Tell(message, about);
+    KitReleaseTerminal();
+    WriteLine(message, about);
+    std::exit(0);
+  }
+};
+
+class StandardErrorSink final : public MessageSink {
+ public:
+  void Tell(std::string_view message, std::string_view about) override {
+    WriteLine(message, about);
+  }
+  [[noreturn]] void Fail(std::string_view message, std::string_view about) override {
+    WriteLine(message, about);
+    std::exit(1);
+  }
+};
+
+WindowSink windowSink;
+StandardErrorSink standardErrorSink;
+MessageSink* current = &windowSink;
+
+}  // namespace
+
+void UseMessageWindow() {
+  current = &windowSink;
+}
+
+void UseStandardErrorMessages() {
+  current = &standardErrorSink;
+}
+
+MessageSink& CurrentMessageSink() {
+  return *current;
+}
+
+std::string MessageLine(std::string_view message, std::string_view about) {
+  std::string line = program_invocation_short_name;
+  line += ": ";
+  if (!about.empty()) {
+    line += about;
+    line += ": ";
+  }
+  line += message;
+  // Texts from the tables are in the school's code page; the terminal reads UTF-8.
+  return CodePageToUtf8(line, SchoolCodePage());
+}

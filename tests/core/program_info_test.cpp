@@ -1,0 +1,167 @@
+// The command line of the report programs: every accepted form of an unattended request, and
+// every usage error with its line on standard error and exit code 2; --help and --version.
+#include "core/program_info.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+const UnattendedReportName kReports[] = {
+    {"teachers", false}, {"classes", false}, {"students", true}, {"roster", true}};
+const ProgramInfo kInfo{"database_reports", "Reports.", kReports, 4};
+
+struct Parsed {
+  ProgramOptions options;
+  std::string out, err;
+};
+
+std::string ReadAll(std::FILE* f) {
+  std::rewind(f);
+  std::string text;
+  char buf[512];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+  std::fclose(f);
+  return text;
+}
+
+Parsed Parse(std::vector<std::string> args) {
+  args.insert(args.begin(), "database_reports");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  std::FILE* out = std::tmpfile();
+  std::FILE* err = std::tmpfile();
+  Parsed p;
+  p.options = ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), kInfo, out, err);
+  p.out = ReadAll(out);
+  p.err = ReadAll(err);
+  return p;
+}
+
+using Kind = ProgramOptions::Kind;
+
+TEST(ProgramOptions, GoodRequests) {
+  struct Case {
+    std::vector<std::string> args;
+    std::size_t report;
+    std::vector<std::string> ids, prefixes;
+    UnattendedOutput output;
+    std::string path;
+  };
+  const Case cases[] = {
+      {{"--report", "teachers"}, 0, {}, {}, UnattendedOutput::kFile, ""},
+      {{"/M", "--report=classes", "extra"}, 1, {}, {}, UnattendedOutput::kFile, ""},
+      {{"--report", "roster", "--class", "ALG1-01", "--class=ART-01", "--class-prefix", " al "},
+       3,
+       {"ALG1-01", "ART-01"},
+       {" al "},
+       UnattendedOutput::kFile,
+       ""},
+      {{"--report", "students", "--class-prefix=", "--to", "stdout"},
+       2,
+       {},
+       {""},
+       UnattendedOutput::kStandardOutput,
+       ""},
+      {{"--to=printer", "--report", "teachers"}, 0, {}, {}, UnattendedOutput::kPrinter, ""},
+      {{"--report", "roster", "--class", "X", "--to", "pdf", "--output", "r.pdf"},
+       3,
+       {"X"},
+       {},
+       UnattendedOutput::kPdf,
+       "r.pdf"},
+      {{"--report", "teachers", "--to", "file"}, 0, {}, {}, UnattendedOutput::kFile, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
+    const Parsed p = Parse(c.args);
+    ASSERT_EQ(p.options.kind, Kind::kUnattended) << p.err;
+    EXPECT_EQ(p.err, "");
+    EXPECT_EQ(p.out, "");
+    const UnattendedRequest& r = p.options.request;
+    EXPECT_EQ(r.report, c.report);
+    EXPECT_EQ(r.classIds, c.ids);
+    EXPECT_EQ(r.prefixes, c.prefixes);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.outputPath, c.path);
+  }
+}
+
+TEST(ProgramOptions, UsageErrorsNameTheirCauseAndGiveTwo) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string cause;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unknown option --bogus"},
+      {{"--report", "roster", "--class", "A", "--colour"}, "unknown option --colour"},
+      {{"--report", "grades"}, "unknown report grades"},
+      {{"--report"}, "--report needs a report name"},
+      {{"--report", "teachers", "--report", "classes"}, "--report is given more than once"},
+      {{"--report", "roster"}, "the roster report needs --class or --class-prefix"},
+      {{"--report", "students", "--to", "stdout"},
+       "the students report needs --class or --class-prefix"},
+      {{"--report", "teachers", "--class", "A"},
+       "the teachers report takes no --class or --class-prefix"},
+      {{"--report", "classes", "--class-prefix", "A"},
+       "the classes report takes no --class or --class-prefix"},
+      {{"--report", "roster", "--class"}, "--class needs a class ID"},
+      {{"--report", "roster", "--class-prefix"},
+       "--class-prefix needs the beginning of a class ID"},
+      {{"--report", "teachers", "--to"}, "--to needs file, stdout, printer or pdf"},
+      {{"--report", "teachers", "--to", "screen"}, "--to screen: not file, stdout, printer or pdf"},
+      {{"--report", "teachers", "--to", "file", "--to", "stdout"}, "--to is given more than once"},
+      {{"--report", "teachers", "--to", "pdf"}, "--to pdf needs --output FILE"},
+      {{"--report", "teachers", "--output", "r.pdf"}, "--output goes with --to pdf only"},
+      {{"--report", "teachers", "--to", "stdout", "--output", "r.pdf"},
+       "--output goes with --to pdf only"},
+      {{"--report", "teachers", "--to", "pdf", "--output", ""}, "--output needs a file name"},
+      {{"--class", "A"}, "--class, --class-prefix, --to and --output go with --report"},
+      {{"--to", "stdout"}, "--class, --class-prefix, --to and --output go with --report"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cause);
+    const Parsed p = Parse(c.args);
+    EXPECT_EQ(p.options.kind, Kind::kAnswered);
+    EXPECT_EQ(p.options.exitCode, 2);
+    EXPECT_EQ(p.out, "");
+    EXPECT_EQ(p.err,
+              "database_reports: " + c.cause + " (database_reports --help lists the options)\n");
+  }
+}
+
+TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
+  Parsed p = Parse({"--help"});
+  EXPECT_EQ(p.options.kind, Kind::kAnswered);
+  EXPECT_EQ(p.options.exitCode, 0);
+  EXPECT_EQ(p.err, "");
+  EXPECT_NE(p.out.find("usage: database_reports [/C | /M]"), std::string::npos);
+  EXPECT_NE(p.out.find("of all records: teachers, classes"), std::string::npos);
+  EXPECT_NE(p.out.find("of selected classes: students, roster"), std::string::npos);
+  EXPECT_NE(p.out.find("--to pdf --output FILE"), std::string::npos);
+
+  p = Parse({"/C", "--version", "--bogus"});
+  EXPECT_EQ(p.options.kind, Kind::kAnswered);
+  EXPECT_EQ(p.options.exitCode, 0);
+  EXPECT_EQ(p.out.rfind("database_reports ", 0), 0u);
+
+  // The options are read in order: an error before --help is the answer.
+  p = Parse({"--bogus", "--help"});
+  EXPECT_EQ(p.options.exitCode, 2);
+  EXPECT_EQ(p.out, "");
+}
+
+TEST(ProgramOptions, WithoutOptionsTheScreenStarts) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"/C"}, {"/m", "word", "-x"}}) {
+    const Parsed p = Parse(args);
+    EXPECT_EQ(p.options.kind, Kind::kStartScreen);
+    EXPECT_EQ(p.out + p.err, "");
+  }
+}
+
+}  // namespace

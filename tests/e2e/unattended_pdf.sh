@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Reports without a terminal to PDF (--to pdf --output FILE): laid out with the printer's page
+# rules, with no control codes even when the stored settings have some. A roster of two classes,
+# one of them longer than a sheet, and the attendance by class: every page holds the report's
+# lines of that sheet, there are as many pages as sheets, and the font is embedded. --to pdf
+# without --output, and --output without --to pdf, are usage errors; an output that cannot be
+# written is a failed write (101).
+source "$(dirname "$0")/lib.sh"
+
+school="$WORK/school"
+make_school "$school"
+mapfile -t class_ids < <(table_csv "$school" Class | tail -n +2 | cut -d, -f1)
+db=dbreports/database_reports
+
+# Stored settings with control codes, which a PDF never holds.
+cat >"$WORK/printer.csv" <<'CSV'
+PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
+1,1,1,1B,40,,,,,,,,
+CSV
+(cd "$school" && "$BUILD_DIR/tools/school_tables" import Printer "$WORK/printer.csv" >/dev/null) ||
+  fail "cannot write the Printer table"
+
+# The first and the fourth class, the latter with more than 25 students: three sheets.
+echo "earlier report" >"$school/QJ.OUT"
+unattended LPT1="$WORK/lpt1" "$school" $db --report roster --class "${class_ids[3]}" \
+  --class "${class_ids[0]}" --to pdf --output "$WORK/roster.pdf"
+expect_ran 0 "" "roster to PDF"
+[ -e "$WORK/lpt1" ] && fail "the PDF run printed on LPT1"
+expect_eq "earlier report" "$(cat "$school/QJ.OUT")" "QJ.OUT after a PDF run"
+school_py "$school" "$WORK/roster.pdf" "${class_ids[0]}" "${class_ids[3]}" <<'PY'
+from pdf_pages import *
+want = report_pages(roster_report(ARGS[1:], printer=True))
+if len(want) != 3:
+    sys.exit("the roster of these classes should take three sheets, not %d" % len(want))
+sys.exit(0 if check_pdf(ARGS[0], want, "roster", mask_dates=True) else 1)
+PY
+
+unattended "$school" attreports/attendance_reports --report by-class \
+  --class-prefix "${class_ids[1]}" --class "${class_ids[0]}" --to pdf --output "$WORK/att.pdf"
+expect_ran 0 "" "attendance by class to PDF"
+school_py "$school" "$WORK/att.pdf" "${class_ids[0]}" "${class_ids[1]}" <<'PY'
+from pdf_pages import *
+want = report_pages(attendance_by_class(ARGS[1:], printer=True))
+sys.exit(0 if check_pdf(ARGS[0], want, "attendance by class", mask_dates=True) else 1)
+PY
+
+unattended "$school" $db --report teachers --to pdf
+expect_ran 2 "database_reports: --to pdf needs --output FILE (database_reports --help lists the options)" \
+  "PDF without --output"
+unattended "$school" $db --report teachers --output "$WORK/t.pdf"
+expect_ran 2 "database_reports: --output goes with --to pdf only (database_reports --help lists the options)" \
+  "--output without --to pdf"
+unattended "$school" $db --report teachers --to pdf --output "$WORK/no such folder/t.pdf"
+[ "$RAN_EXIT" = 101 ] || fail "a PDF that cannot be written: exit code $RAN_EXIT, expected 101"
+grep -q "^database_reports: cannot write $WORK/no such folder/t.pdf: " "$WORK/stderr" ||
+  fail "a PDF that cannot be written: standard error '$(cat "$WORK/stderr")'"
+finish
