@@ -17,7 +17,7 @@
 #include "engine/code_page.h"
 #include "output/printer_settings.h"
 #include "output/report_output.h"
-#include "pdf/report_pdf.h"
+#include "pdf/pdf_module.h"
 #include "reports/report_frame.h"
 
 namespace {
@@ -62,7 +62,7 @@ int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
-  const ReportPdfResult result = WriteReportPdf(bytes, options, path);
+  const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, path);
   if (result.status == ReportPdfStatus::EmptyReport) {
     StatusMessage("the report is empty; no PDF was written", path);
     return kDone;

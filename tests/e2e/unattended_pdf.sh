@@ -54,4 +54,14 @@ unattended "$school" $db --report teachers --to pdf --output "$WORK/no such fold
 [ "$RAN_EXIT" = 101 ] || fail "a PDF that cannot be written: exit code $RAN_EXIT, expected 101"
 grep -q "^database_reports: cannot write $WORK/no such folder/t.pdf: " "$WORK/stderr" ||
   fail "a PDF that cannot be written: standard error '$(cat "$WORK/stderr")'"
+
+# A program copied away from its PDF writer module says so, and writes nothing.
+mkdir -p "$WORK/lonely/bin"
+cp "$BUILD_DIR/dbreports/database_reports" "$WORK/lonely/bin/"
+(cd "$school" && env -u TERM "$WORK/lonely/bin/database_reports" --report teachers --to pdf \
+  --output "$WORK/lonely.pdf" </dev/null >"$WORK/stdout" 2>"$WORK/stderr")
+RAN_EXIT=$?
+expect_ran 1 "database_reports: $WORK/lonely.pdf: PDF output is not installed ($WORK/lonely/bin/../lib/school_reports/school_reports_pdf.so is missing)" \
+  "a program without its PDF writer module"
+[ ! -e "$WORK/lonely.pdf" ] || fail "a PDF was written without the module"
 finish

@@ -51,4 +51,11 @@ if (cd "$work/school" && "$prefix/bin/school_tables" printer-lib 2>/dev/null); t
 fi
 (cd "$work/school" && "$prefix/bin/school_tables" printer-lib --replace >/dev/null) ||
   fail "printer-lib --replace failed"
+
+# A report as PDF from the installed programs: the PDF writer module is found beside them.
+"$prefix/bin/school_tables" demo "$work/demo" --students 30 --classes 3 >/dev/null ||
+  fail "demo school"
+(cd "$work/demo" && "$prefix/bin/database_reports" --report teachers --to pdf \
+  --output "$work/teachers.pdf" </dev/null) || fail "the installed program wrote no PDF"
+[ "$(head -c 5 "$work/teachers.pdf")" = "%PDF-" ] || fail "teachers.pdf is not a PDF"
 echo "install_tree: ok"
