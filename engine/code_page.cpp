@@ -185,6 +185,19 @@ MapRegistry& Registry() {
 class TranslationRegistry {
  public:
   const CodePageTranslation& Get(std::uint16_t source, std::uint16_t target) {
+    // A code page into itself needs no maps (and no iconv): the common case of a school in 437.
+    const auto as437 = [](std::uint16_t cp) { return cp == 0 || cp == 437; };
+    if (source == target || (as437(source) && as437(target))) {
+      std::lock_guard<std::mutex> lock(mutex_);
+      auto& slot = pairs_[{source, target}];
+      if (!slot) {
+        slot = std::make_unique<CodePageTranslation>();
+        slot->identity = true;
+        for (int b = 0; b < 256; ++b)
+          slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
+      }
+      return *slot;
+    }
     const FullMaps& from = Registry().Get(source);
     const FullMaps& to = Registry().Get(target);
     std::lock_guard<std::mutex> lock(mutex_);

@@ -15,6 +15,7 @@
 #include "core/start_up.h"
 #include "core/status.h"
 #include "engine/code_page.h"
+#include "engine/engine.h"
 #include "output/printer_settings.h"
 #include "output/report_output.h"
 #include "pdf/pdf_module.h"
@@ -86,7 +87,14 @@ std::vector<UnattendedReportName> UnattendedReportNames(const UnattendedReport* 
 
 int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& report) {
   UseStandardErrorMessages();
-  if (!SetUpSchoolCodePage(program_invocation_short_name)) return kCannotRun;
+  StartEngine();
+  // The whole run reads one state of each table, the start-up reads included: each table
+  // file is looked up and checked once.
+  EngineRunScope run;
+  if (!SetUpSchoolCodePage(program_invocation_short_name)) {
+    ShutDown();
+    return kCannotRun;
+  }
   UnattendedRequest request = given;
   for (auto* texts : {&request.classIds, &request.prefixes})
     for (std::string& text : *texts) {
@@ -97,7 +105,6 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
       }
     }
   BuildAsOfLine();
-  StartEngine();
   ReadSchoolHeader();
   if (report.readReferenceTable) report.readReferenceTable();
 
