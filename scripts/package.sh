@@ -18,8 +18,9 @@ case "$depends" in *libncursesw6*) ;; *) echo "the package does not declare ncur
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/database_reports usr/bin/attendance_reports usr/bin/school_tables \
   usr/share/man/man1/database_reports.1 usr/share/man/man1/attendance_reports.1 \
-  usr/share/man/man1/school_tables.1 usr/share/school_reports/PRINTER.LIB; do
-  grep -q "\./$path" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+  usr/share/man/man1/school_tables.1 usr/share/man/man1/school_tables-pdf.1 \
+  usr/share/school_reports/PRINTER.LIB usr/lib/*/school_reports/school_reports_pdf.so; do
+  grep -q "\./${path//\*/[^/]*}\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
 done
 
 if [ "${1:-}" = "--try-install" ]; then
@@ -29,10 +30,17 @@ if [ "${1:-}" = "--try-install" ]; then
     "/usr/bin/$program" --version
   done
   man -w school_tables >/dev/null
+  # A report as PDF through the installed PDF writer module.
+  school=$(mktemp -d)
+  /usr/bin/school_tables demo "$school" --students 20 --classes 2 >/dev/null
+  (cd "$school" && /usr/bin/database_reports --report teachers --to pdf --output t.pdf </dev/null)
+  [ "$(head -c 5 "$school/t.pdf")" = "%PDF-" ] || { echo "the installed program made no PDF" >&2; exit 1; }
+  rm -rf "$school"
   dpkg -r "$name" >/dev/null
   for program in database_reports attendance_reports school_tables; do
     [ ! -e "/usr/bin/$program" ] || { echo "dpkg -r left /usr/bin/$program" >&2; exit 1; }
   done
   [ ! -e /usr/share/school_reports ] || { echo "dpkg -r left /usr/share/school_reports" >&2; exit 1; }
+  ! ls -d /usr/lib/*/school_reports >/dev/null 2>&1 || { echo "dpkg -r left the PDF module" >&2; exit 1; }
   echo "installed and removed cleanly"
 fi
