@@ -27,7 +27,8 @@ struct OpenTable {
   std::string path;
   std::shared_ptr<TableReader> reader;
   const CodePageTranslation* maps = nullptr;
-  std::size_t cursor = kBeforeFirst;
+  bool onRecord = false;  // false: before the first record
+  RecordPlace place;      // the current record when onRecord
   // A read that failed during a search; every later EngineGetRecord gives it, so that the
   // failure shows where the result is checked rather than as "no record".
   EngineResult failed = kEngineOk;
@@ -161,20 +162,36 @@ bool SameLayout(const TableData& a, const TableData& b) {
   return true;
 }
 
+// The position in data (key order) of the record at t's cursor, found by its key; false when
+// it cannot be read.
+bool PositionByKey(OpenTable& t, const TableData& data, std::size_t& at) {
+  const std::uint8_t* record = nullptr;
+  std::shared_ptr<const void> keep;
+  if (data.keyFieldCount == 0 || t.reader->Record(t.place, record, keep) != kEngineOk) return false;
+  at = LowerBoundOfKey(data.records.data(), data.RecordCount(), data.recordSize, record,
+                       KeyPrefixBytes(data, data.keyFieldCount));
+  return at < data.RecordCount();
+}
+
 // After a write to path: every open table of that file reads the new content. A record
 // inserted at `inserted` moves the cursors behind it; kBeforeFirst puts them all before the
-// first record.
+// first record. A cursor on a block of a probed table goes to its record's key.
 void ShareWrittenTable(const std::string& path, const std::shared_ptr<const TableData>& data,
                        std::size_t inserted) {
   const std::shared_ptr<TableReader> reader = TableReader::FromData(data);
   for (OpenTable& t : tables) {
     if (!t.open || t.path != path) continue;
+    if (inserted == kBeforeFirst || !t.onRecord) {
+      t.onRecord = false;
+    } else if (t.place.block != 0) {
+      std::size_t at = 0;
+      t.onRecord = PositionByKey(t, *data, at);
+      t.place = RecordPlace{0, at};
+    } else if (t.place.slot >= inserted) {
+      ++t.place.slot;
+    }
     t.reader = reader;
     t.failed = kEngineOk;
-    if (inserted == kBeforeFirst)
-      t.cursor = kBeforeFirst;
-    else if (t.cursor != kBeforeFirst && t.cursor >= inserted)
-      ++t.cursor;
   }
   // Their buffers take the new table too, so that the old records can go.
   for (RecordBuffer& b : buffers)
@@ -244,6 +261,23 @@ void NumberNewRecord(TableData& t, std::uint8_t* record) {
     ++t.autoIncrement;
     EncodeLong(record + f.offset, static_cast<std::int32_t>(t.autoIncrement));
   }
+}
+
+// Puts the cursor on the first record (first) or the one after it. A read that fails on the
+// way is kept for EngineGetRecord, as a search keeps it.
+EngineResult MoveTo(OpenTable& t, bool first) {
+  RecordPlace at = t.place;
+  bool found = false;
+  const EngineResult r = first ? t.reader->First(at, found) : t.reader->Next(at, found);
+  if (r != kEngineOk) {
+    t.failed = r;
+    t.onRecord = true;
+    return kEngineOk;
+  }
+  if (!found) return first ? kEngineTableEmpty : kEngineEndOfTable;
+  t.onRecord = true;
+  t.place = at;
+  return kEngineOk;
 }
 
 // The table file that the last EngineOpenTable (or a failing EngineTableExists) was about,
@@ -358,7 +392,7 @@ EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, boo
   if (!found) return kEngineOk;
   failedTableFile.clear();
   t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
-  t.cursor = kBeforeFirst;
+  t.onRecord = false;
   t.open = true;
   *slot = std::move(t);
   handle = static_cast<TableHandle>(slot - tables.begin() + 1);
@@ -385,6 +419,7 @@ EngineResult EngineCloseTable(TableHandle table) {
   t->reader.reset();
   t->path.clear();
   t->failed = kEngineOk;
+  t->onRecord = false;
   return kEngineOk;
 }
 
@@ -439,19 +474,14 @@ EngineResult EngineFirstRecord(TableHandle table) {
   OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   if (t->reader->RecordCount() == 0) return kEngineTableEmpty;
-  t->cursor = 0;
-  return kEngineOk;
+  return MoveTo(*t, true);
 }
 
 EngineResult EngineNextRecord(TableHandle table) {
   OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  const std::size_t count = t->reader->RecordCount();
-  if (count == 0) return kEngineTableEmpty;
-  const std::size_t next = t->cursor == kBeforeFirst ? 0 : t->cursor + 1;
-  if (next >= count) return kEngineEndOfTable;
-  t->cursor = next;
-  return kEngineOk;
+  if (t->reader->RecordCount() == 0) return kEngineTableEmpty;
+  return MoveTo(*t, !t->onRecord);
 }
 
 EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
@@ -467,18 +497,21 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
   const std::size_t keyBytes = KeyPrefixBytes(layout, fieldCount);
   const std::uint8_t* key = b->data;  // stays put while b->keep holds it
   // The first record whose key prefix is not below the buffer's.
-  std::size_t at = 0;
+  RecordPlace at;
+  bool there = false;
   const std::uint8_t* found = nullptr;
   std::shared_ptr<const void> keep;
-  r = reader.LowerBound(key, keyBytes, at);
-  if (r == kEngineOk && at < reader.RecordCount()) r = reader.Record(at, found, keep);
+  r = reader.LowerBound(key, keyBytes, at, there);
+  if (r == kEngineOk && there) r = reader.Record(at, found, keep);
   if (r != kEngineOk) {
     t->failed = r;
-    t->cursor = at;
+    t->onRecord = true;
+    t->place = at;
     return kEngineOk;
   }
   if (found == nullptr || std::memcmp(found, key, keyBytes) != 0) return kEngineRecordNotFound;
-  t->cursor = at;
+  t->onRecord = true;
+  t->place = at;
   return kEngineOk;
 }
 
@@ -488,10 +521,9 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
   if (t->failed != kEngineOk) return t->failed;
-  if (t->cursor == kBeforeFirst || t->cursor >= t->reader->RecordCount())
-    return kEngineNoCurrentRecord;
+  if (!t->onRecord) return kEngineNoCurrentRecord;
   const std::uint8_t* data = nullptr;
-  r = t->reader->Record(t->cursor, data, b->keep);
+  r = t->reader->Record(t->place, data, b->keep);
   if (r != kEngineOk) {
     t->failed = r;
     return r;
@@ -595,14 +627,8 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   std::size_t at = d.RecordCount();
   if (d.keyFieldCount > 0) {
     const std::size_t keyBytes = KeyPrefixBytes(d, d.keyFieldCount);
-    std::size_t lo = 0, hi = d.RecordCount();
-    while (lo < hi) {
-      const std::size_t mid = lo + (hi - lo) / 2;
-      if (std::memcmp(d.Record(mid), rec.data(), keyBytes) < 0)
-        lo = mid + 1;
-      else
-        hi = mid;
-    }
+    const std::size_t lo =
+        LowerBoundOfKey(d.records.data(), d.RecordCount(), d.recordSize, rec.data(), keyBytes);
     if (lo < d.RecordCount() && std::memcmp(d.Record(lo), rec.data(), keyBytes) == 0)
       return kEngineKeyViolation;
     at = lo;
@@ -615,7 +641,8 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   }
   r = WriteAndShareTable(t->path, std::move(updated), at);
   if (r != kEngineOk) return r;
-  t->cursor = at;  // on the new record
+  t->onRecord = true;  // on the new record
+  t->place = RecordPlace{0, at};
   return kEngineOk;
 }
 

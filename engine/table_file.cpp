@@ -204,6 +204,19 @@ std::size_t KeyPrefixBytes(const TableData& t, int n) {
   return std::min<std::size_t>(std::size_t{last.offset} + last.width, t.recordSize);
 }
 
+std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,
+                            const std::uint8_t* key, std::size_t n) {
+  std::size_t lo = 0, hi = count;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    if (std::memcmp(records + mid * recordSize, key, n) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
+
 void SortRecordsByKey(TableData& t) {
   const std::size_t keyBytes = KeyPrefixBytes(t, t.keyFieldCount);
   const std::size_t count = t.RecordCount();
@@ -292,6 +305,8 @@ EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableD
   geometry.blockSize = blockSize;
   geometry.firstBlock = Le16(data + kFirstBlockAt);
   geometry.recordCount = Le32(data + kRecordCountAt);
+  geometry.blocksInUse = Le16(data + kBlocksInUseAt);
+  geometry.blocksInFile = Le16(data + kBlocksInFileAt);
   out = std::move(t);
   return kEngineOk;
 }

@@ -89,6 +89,10 @@ void LayOutFields(TableData& t);
 std::size_t KeyPrefixBytes(const TableData& t, int n);
 // Sorts the records stably by their key fields' bytes; unkeyed tables are left in order.
 void SortRecordsByKey(TableData& t);
+// The first of count records (of recordSize bytes, one after another, in key order) whose first
+// n bytes are not below key's; count when there is none.
+std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,
+                            const std::uint8_t* key, std::size_t n);
 
 // Where a table file's blocks lie, from its header.
 struct TableGeometry {
@@ -96,6 +100,8 @@ struct TableGeometry {
   std::size_t blockSize = 0;
   std::size_t firstBlock = 0;     // 0 when there is none
   std::uint32_t recordCount = 0;  // as the header claims it
+  std::size_t blocksInUse = 0;    // as the header claims them
+  std::size_t blocksInFile = 0;
 };
 // Block numbers are 16-bit: no chain reaches past block 65535.
 inline constexpr std::size_t kMaxTableBlocks = 0xFFFF;

@@ -14,6 +14,9 @@ constexpr std::size_t kHeaderRead = 64 * 1024;  // more than any header
 constexpr std::size_t kFirstRead = 2048;
 constexpr std::size_t kLongestRun = 64 * 1024;  // bytes read at once in a pass
 constexpr std::size_t kMarkAtLeast = 16;        // bytes of a first record kept, key or not
+// A probe that cannot go on: the reader maps the chain and answers from the map. Never leaves
+// the reader.
+constexpr EngineResult kNeedsMap = 0xFFFF;
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -35,7 +38,8 @@ long RecordsInBlock(const std::uint8_t* block, std::size_t recordSize, std::size
 }  // namespace
 
 EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
-                               std::shared_ptr<TableReader>& out, std::uint64_t readWholeUpTo) {
+                               std::shared_ptr<TableReader>& out, std::uint64_t readWholeUpTo,
+                               bool probe) {
   out.reset();
   const std::uint64_t size = source->Size();
   if (size <= readWholeUpTo) {
@@ -77,18 +81,50 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   const std::size_t recordSize = layout->recordSize;
   r.keyBytes_ = layout->keyFieldCount > 0 ? KeyPrefixBytes(*layout, layout->keyFieldCount) : 0;
   r.markBytes_ = std::max(r.keyBytes_, std::min<std::size_t>(recordSize, kMarkAtLeast));
+  r.layout_ = std::move(layout);
+  r.blocks_ = BlocksAddressable(size, g);
 
-  // The chain, with the checks (and results) of the whole-file parser.
-  const std::size_t blocksInFile = BlocksAddressable(size, g);
-  std::vector<bool> seen(blocksInFile + 1, false);
-  std::vector<std::uint8_t> head(kBlockHeader + r.markBytes_);
+  // Probing needs a keyed table whose header says every block of the file is in the chain,
+  // with records that fit in its blocks; anything else is mapped at once, which gives the
+  // result the whole-file parser gives.
+  const std::size_t perBlock = (g.blockSize - kBlockHeader) / recordSize;
+  if (probe && r.keyBytes_ > 0 && r.blocks_ > 0 && g.blocksInUse == r.blocks_ &&
+      g.blocksInFile == r.blocks_ && g.firstBlock >= 1 && g.firstBlock <= r.blocks_ &&
+      g.recordCount > 0 && g.recordCount <= r.blocks_ * perBlock) {
+    try {
+      r.info_.resize(r.blocks_ + 1);
+      // Left uninitialised: only the keys of blocks read are ever written or read.
+      r.keys_.reset(new std::uint8_t[2 * (r.blocks_ + 1) * r.keyBytes_]);
+    } catch (const std::bad_alloc&) {
+      return kEngineOutOfMemory;
+    }
+    r.count_ = g.recordCount;
+    r.probing_ = true;
+    out = std::move(reader);
+    return kEngineOk;
+  }
+  r.mapTried_ = true;
+  r.mapResult_ = r.MapChain();
+  if (r.mapResult_ != kEngineOk) return r.mapResult_;
+  out = std::move(reader);
+  return kEngineOk;
+}
+
+// The chain, with the checks (and results) of the whole-file parser.
+EngineResult TableReader::MapChain() {
+  const TableGeometry& g = geometry_;
+  const std::size_t recordSize = layout_->recordSize;
+  entries_.clear();
+  marks_.clear();
+  std::vector<bool> seen(blocks_ + 1, false);
+  std::vector<std::uint8_t> head(kBlockHeader + markBytes_);
   bool inKeyOrder = true;
   std::size_t count = 0;
   for (std::size_t b = g.firstBlock; b != 0;) {
-    if (b > blocksInFile) return kEngineBlockPastEnd;
+    if (b > blocks_) return kEngineBlockPastEnd;
     if (seen[b]) return kEngineBlockChainLoop;
     seen[b] = true;
-    const std::int64_t got = r.source_->ReadAt(BlockOffset(g, b), head.data(), head.size());
+    const std::int64_t got = source_->ReadAt(BlockOffset(g, b), head.data(), head.size());
     if (got < 0) return kEngineCannotRead;
     if (static_cast<std::size_t>(got) < head.size()) return kEngineBlockPastEnd;  // cut since
     const long inBlock = RecordsInBlock(head.data(), recordSize, g.blockSize);
@@ -96,8 +132,8 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
     const std::size_t next = Le16(head.data());
     if (inBlock > 0) {
       const std::uint8_t* mark = head.data() + kBlockHeader;
-      if (r.keyBytes_ > 0 && !r.entries_.empty() &&
-          std::memcmp(r.MarkOf(r.entries_.size() - 1), mark, r.keyBytes_) > 0)
+      if (keyBytes_ > 0 && !entries_.empty() &&
+          std::memcmp(MarkOf(entries_.size() - 1), mark, keyBytes_) > 0)
         inKeyOrder = false;
       Entry e;
       e.block = static_cast<std::uint16_t>(b);
@@ -105,8 +141,8 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
       e.count = static_cast<std::uint16_t>(inBlock);
       e.first = count;
       try {
-        r.entries_.push_back(e);
-        r.marks_.insert(r.marks_.end(), mark, mark + r.markBytes_);
+        entries_.push_back(e);
+        marks_.insert(marks_.end(), mark, mark + markBytes_);
       } catch (const std::bad_alloc&) {
         return kEngineOutOfMemory;
       }
@@ -115,13 +151,11 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
     b = next;
   }
   if (count != g.recordCount) return kEngineRecordCountMismatch;
-  r.count_ = count;
-  r.layout_ = std::move(layout);
+  count_ = count;
   if (!inKeyOrder) {
-    const EngineResult whole = r.ReadWhole();
+    const EngineResult whole = ReadWhole();
     if (whole != kEngineOk) return whole;
   }
-  out = std::move(reader);
   return kEngineOk;
 }
 
@@ -146,6 +180,17 @@ std::size_t TableReader::EntryOf(std::size_t i) const {
   return static_cast<std::size_t>(it - entries_.begin()) - 1;
 }
 
+bool TableReader::MakeRun(std::size_t length, std::shared_ptr<Run>& out) {
+  try {
+    out = std::make_shared<Run>();
+    out->bytes.reset(new std::uint8_t[length]);
+    out->size = length;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 // Reads the blocks of entries k .. k+n-1, which lie one after another in the file, and checks
 // each against the map and the file's status. A file changed since the map was made gives
 // kEngineTableChangedWhileRead; blocks that do not agree with the map in a file whose status
@@ -157,13 +202,7 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
   const std::size_t length =
       (n - 1) * g.blockSize + kBlockHeader + entries_[k + n - 1].count * recordSize;
   std::shared_ptr<Run> bytes;
-  try {
-    bytes = std::make_shared<Run>();
-    bytes->bytes.reset(new std::uint8_t[length]);
-    bytes->size = length;
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
+  if (!MakeRun(length, bytes)) return kEngineOutOfMemory;
   for (int attempt = 0;; ++attempt) {
     const std::int64_t got =
         source_->ReadAt(BlockOffset(g, entries_[k].block), bytes->bytes.get(), length);
@@ -238,20 +277,25 @@ EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
     block = nullptr;  // the caller reads from the whole table now
     return kEngineOk;
   }
-  if (keptBytes_ + bytes->size > kKeptBytes) {
-    kept_.clear();
-    keptBytes_ = 0;
-  }
-  keptBytes_ += bytes->size;
-  for (std::size_t j = 0; j < n; ++j) kept_[k + j] = Kept{bytes, j * geometry_.blockSize};
+  KeepRun(k, n, bytes, kKeptBytes);
   block = bytes->data();
   keep = std::move(bytes);
   MakeCurrent(k, block, keep);
   return kEngineOk;
 }
 
-EngineResult TableReader::Record(std::size_t i, const std::uint8_t*& record,
-                                 std::shared_ptr<const void>& keep) {
+void TableReader::KeepRun(std::size_t key, std::size_t n, const std::shared_ptr<const Run>& bytes,
+                          std::size_t budget) {
+  if (keptBytes_ + bytes->size > budget) {
+    kept_.clear();
+    keptBytes_ = 0;
+  }
+  keptBytes_ += bytes->size;
+  for (std::size_t j = 0; j < n; ++j) kept_[key + j] = Kept{bytes, j * geometry_.blockSize};
+}
+
+EngineResult TableReader::RecordAt(std::size_t i, const std::uint8_t*& record,
+                                   std::shared_ptr<const void>& keep) {
   if (i >= count_) return kEngineNoCurrentRecord;
   if (!whole_) {
     const std::size_t recordSize = layout_->recordSize;
@@ -280,7 +324,21 @@ EngineResult TableReader::Record(std::size_t i, const std::uint8_t*& record,
   return kEngineOk;
 }
 
-EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, std::size_t& at) {
+EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& place,
+                                     bool& found) {
+  found = false;
+  EngineResult r = kEngineOk;
+  if (Answered(probing_ ? ProbeLowerBound(key, n, place, found) : kNeedsMap, r)) return r;
+  std::size_t at = 0;
+  r = MappedLowerBound(key, n, at);
+  if (r != kEngineOk) return r;
+  found = at < count_;
+  if (found) place = RecordPlace{0, at};
+  return kEngineOk;
+}
+
+EngineResult TableReader::MappedLowerBound(const std::uint8_t* key, std::size_t n,
+                                           std::size_t& at) {
   const std::size_t recordSize = layout_->recordSize;
   if (!whole_) {
     // The first block whose first record is not below the key: the answer is in the block
@@ -296,29 +354,14 @@ EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, std
     const EngineResult r = Block(j - 1, block, keep);
     if (r != kEngineOk) return r;
     if (block != nullptr) {
-      const std::uint8_t* records = block + kBlockHeader;
-      std::size_t lo = 0, hi = entries_[j - 1].count;
-      while (lo < hi) {
-        const std::size_t mid = lo + (hi - lo) / 2;
-        if (std::memcmp(records + mid * recordSize, key, n) < 0)
-          lo = mid + 1;
-        else
-          hi = mid;
-      }
+      const std::size_t lo =
+          LowerBoundOfKey(block + kBlockHeader, entries_[j - 1].count, recordSize, key, n);
       if (lo < entries_[j - 1].count) at = entries_[j - 1].first + lo;
       return kEngineOk;
     }
   }
   const TableData& t = *layout_;
-  std::size_t lo = 0, hi = t.RecordCount();
-  while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
-    if (std::memcmp(t.Record(mid), key, n) < 0)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  at = lo;
+  at = LowerBoundOfKey(t.records.data(), t.RecordCount(), recordSize, key, n);
   return kEngineOk;
 }
 
@@ -350,6 +393,8 @@ EngineResult TableReader::ReadWhole() {
 
 EngineResult TableReader::ReadAll(TableData& out) {
   out = TableData{};
+  EngineResult failed = kEngineOk;
+  if (Answered(kNeedsMap, failed)) return failed;
   if (!whole_) {
     TableData all = *layout_;
     const std::size_t recordSize = layout_->recordSize;
@@ -377,6 +422,308 @@ EngineResult TableReader::ReadAll(TableData& out) {
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
+  return kEngineOk;
+}
+
+bool TableReader::Answered(EngineResult probed, EngineResult& r) {
+  if (mapTried_ && mapResult_ != kEngineOk) {
+    r = mapResult_;
+    return true;
+  }
+  if (probed != kNeedsMap) {
+    r = probed;
+    return true;
+  }
+  if (!probing_) return false;
+  r = LeaveProbing();
+  return r != kEngineOk;
+}
+
+bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
+  if (at.block == 0) {
+    i = at.slot;
+    return i < count_;
+  }
+  if (at.block >= entryOfBlock_.size()) return false;
+  const std::size_t k = entryOfBlock_[at.block];
+  if (k >= entries_.size() || at.slot >= entries_[k].count) return false;
+  i = entries_[k].first + at.slot;
+  return i < count_;
+}
+
+EngineResult TableReader::First(RecordPlace& at, bool& found) {
+  found = false;
+  EngineResult r = kEngineOk;
+  if (Answered(probing_ ? ProbeFirst(at, found) : kNeedsMap, r)) return r;
+  found = count_ > 0;
+  if (found) at = RecordPlace{0, 0};
+  return kEngineOk;
+}
+
+EngineResult TableReader::Next(RecordPlace& at, bool& found) {
+  found = false;
+  EngineResult r = kEngineOk;
+  if (Answered(probing_ ? ProbeNext(at, found) : kNeedsMap, r)) return r;
+  std::size_t i = 0;
+  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
+  found = i + 1 < count_;
+  if (found) at = RecordPlace{0, i + 1};
+  return kEngineOk;
+}
+
+EngineResult TableReader::Record(const RecordPlace& at, const std::uint8_t*& record,
+                                 std::shared_ptr<const void>& keep) {
+  if (mapTried_ && mapResult_ != kEngineOk) return mapResult_;
+  if (probing_) {
+    if (at.block == 0 || at.block > blocks_ ||
+        at.slot >= static_cast<std::size_t>(std::max<int>(info_[at.block].count, 0)))
+      return kEngineNoCurrentRecord;
+    const std::size_t offset = kBlockHeader + at.slot * layout_->recordSize;
+    if (current_ != nullptr && currentBlock_ == at.block) {
+      record = current_ + offset;
+      if (keep != currentKeep_) keep = currentKeep_;
+      return kEngineOk;
+    }
+    const std::uint8_t* block = nullptr;
+    std::shared_ptr<const void> held;
+    const EngineResult r = ProbedBlock(at.block, block, held);
+    if (r == kEngineOk) {
+      record = block + offset;
+      keep = std::move(held);
+      return kEngineOk;
+    }
+    if (r != kNeedsMap) return r;
+    const EngineResult m = LeaveProbing();
+    if (m != kEngineOk) return m;
+  }
+  std::size_t i = 0;
+  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
+  return RecordAt(i, record, keep);
+}
+
+EngineResult TableReader::LeaveProbing() {
+  if (!mapTried_) {
+    mapTried_ = true;
+    kept_.clear();
+    keptBytes_ = 0;
+    current_ = nullptr;
+    currentKeep_.reset();
+    currentBlock_ = 0;
+    lastEntry_ = static_cast<std::size_t>(-1);
+    run_ = 1;
+    mapResult_ = MapChain();
+    // Made from another version of the file than the blocks read so far.
+    if (mapResult_ == kEngineOk && source_->ChangedSinceOpened())
+      mapResult_ = kEngineTableChangedWhileRead;
+    if (mapResult_ == kEngineOk) {
+      try {
+        entryOfBlock_.assign(blocks_ + 1, static_cast<std::uint32_t>(entries_.size()));
+      } catch (const std::bad_alloc&) {
+        mapResult_ = kEngineOutOfMemory;
+      }
+    }
+    if (mapResult_ == kEngineOk)
+      for (std::size_t k = 0; k < entries_.size(); ++k)
+        entryOfBlock_[entries_[k].block] = static_cast<std::uint32_t>(k);
+    // Without a map, every operation gives the map's result from now on.
+    probing_ = false;
+    std::vector<BlockInfo>().swap(info_);
+    keys_.reset();
+  }
+  return mapResult_;
+}
+
+// Reads block b (with the blocks after it while the reads go on in order), learning what each
+// block holds the first time it is read. kNeedsMap for a block past the file, one whose
+// records run past its end, or one whose keys do not go up.
+EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
+                                      std::shared_ptr<const void>& keep) {
+  if (b == 0 || b > blocks_) return kNeedsMap;
+  const auto kept = kept_.find(b);
+  if (kept != kept_.end()) {
+    block = kept->second.bytes->data() + kept->second.at;
+    keep = kept->second.bytes;
+  } else {
+    const TableGeometry& g = geometry_;
+    const std::size_t recordSize = layout_->recordSize;
+    const bool inOrder = currentBlock_ != 0 && b == currentBlock_ + 1;
+    run_ = inOrder ? std::min(run_ * 2, std::max<std::size_t>(1, kLongestRun / g.blockSize)) : 1;
+    std::size_t n = 1;
+    while (n < run_ && b + n <= blocks_ && !kept_.count(b + n)) ++n;
+    const std::size_t length = n * g.blockSize;
+    std::shared_ptr<Run> bytes;
+    if (!MakeRun(length, bytes)) return kEngineOutOfMemory;
+    // A block read before must read the same: it may not while another program writes the
+    // file within one tick of its clock.
+    auto sameAsLearnt = [&](std::size_t j) {
+      const BlockInfo& info = info_[b + j];
+      const std::uint8_t* p = bytes->data() + j * g.blockSize;
+      if (info.count < 0) return true;
+      if (Le16(p) != info.next || Le16(p + 2) != info.prev ||
+          RecordsInBlock(p, recordSize, g.blockSize) != info.count)
+        return false;
+      if (info.count == 0) return true;
+      const std::uint8_t* last = p + kBlockHeader + (info.count - 1) * recordSize;
+      return std::memcmp(p + kBlockHeader, FirstKey(b + j), keyBytes_) == 0 &&
+             std::memcmp(last, LastKey(b + j), keyBytes_) == 0;
+    };
+    for (int attempt = 0;; ++attempt) {
+      const std::int64_t got = source_->ReadAt(BlockOffset(g, b), bytes->bytes.get(), length);
+      if (got < 0) return kEngineCannotRead;
+      if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
+      bool agrees = static_cast<std::size_t>(got) == length;
+      for (std::size_t j = 0; agrees && j < n; ++j) agrees = sameAsLearnt(j);
+      if (agrees) break;
+      if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
+    }
+    for (std::size_t j = 0; j < n; ++j) {
+      BlockInfo& info = info_[b + j];
+      if (info.count >= 0) continue;
+      const std::uint8_t* p = bytes->data() + j * g.blockSize;
+      const long inBlock = RecordsInBlock(p, recordSize, g.blockSize);
+      bool usable = inBlock >= 0;
+      const std::uint8_t* rec = p + kBlockHeader;
+      for (long i = 1; usable && i < inBlock; ++i)
+        usable = std::memcmp(rec + (i - 1) * recordSize, rec + i * recordSize, keyBytes_) < 0;
+      if (!usable) {
+        if (j == 0) return kNeedsMap;
+        n = j;  // the blocks read with it that are not usable are not kept
+        break;
+      }
+      info.next = Le16(p);
+      info.prev = Le16(p + 2);
+      info.count = static_cast<std::int16_t>(inBlock);
+      if (inBlock > 0) {
+        std::uint8_t* keys = keys_.get() + 2 * (b + j) * keyBytes_;
+        std::memcpy(keys, rec, keyBytes_);
+        std::memcpy(keys + keyBytes_, rec + (inBlock - 1) * recordSize, keyBytes_);
+      }
+    }
+    KeepRun(b, n, bytes, kProbeKeptBytes);
+    block = bytes->data();
+    keep = std::move(bytes);
+  }
+  current_ = block;
+  currentKeep_ = keep;
+  currentBlock_ = b;
+  return kEngineOk;
+}
+
+EngineResult TableReader::Learn(std::size_t b) {
+  if (b == 0 || b > blocks_) return kNeedsMap;
+  if (info_[b].count >= 0) return kEngineOk;
+  const std::uint8_t* block = nullptr;
+  std::shared_ptr<const void> keep;
+  return ProbedBlock(b, block, keep);
+}
+
+// Block b (read, with records) is in the chain: it is the first block, or its previous block
+// links back to it and ends below its first key.
+EngineResult TableReader::ProveInChain(std::size_t b) {
+  if (info_[b].inChain) return kEngineOk;
+  if (b != geometry_.firstBlock) {
+    const std::size_t p = info_[b].prev;
+    if (p == b) return kNeedsMap;
+    const EngineResult r = Learn(p);
+    if (r != kEngineOk) return r;
+    if (info_[p].next != b || info_[p].count <= 0 ||
+        std::memcmp(LastKey(p), FirstKey(b), keyBytes_) >= 0)
+      return kNeedsMap;
+  }
+  info_[b].inChain = true;
+  return kEngineOk;
+}
+
+EngineResult TableReader::ProbeFirst(RecordPlace& at, bool& found) {
+  const std::size_t b = geometry_.firstBlock;
+  const EngineResult r = Learn(b);
+  if (r != kEngineOk) return r;
+  if (info_[b].count <= 0) return kNeedsMap;
+  info_[b].inChain = true;
+  at = RecordPlace{b, 0, 0};
+  found = true;
+  return kEngineOk;
+}
+
+// Along the real next link; the keys must go up from one block to the next, so no move can
+// come back to a block it left.
+EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
+  const std::size_t b = at.block;
+  if (b == 0 || b > blocks_ || info_[b].count <= 0 || !info_[b].inChain) return kNeedsMap;
+  // A whole pass that meets more records than the header counts, or fewer, has found damage.
+  const std::size_t ordinal =
+      at.ordinal == RecordPlace::kUnknown ? RecordPlace::kUnknown : at.ordinal + 1;
+  const bool more = ordinal != RecordPlace::kUnknown && ordinal >= count_;
+  if (at.slot + 1 < static_cast<std::size_t>(info_[b].count)) {
+    if (more) return kNeedsMap;
+    ++at.slot;
+    at.ordinal = ordinal;
+    found = true;
+    return kEngineOk;
+  }
+  const std::size_t c = info_[b].next;
+  if (c == 0) return ordinal == RecordPlace::kUnknown || ordinal == count_ ? kEngineOk : kNeedsMap;
+  if (more) return kNeedsMap;
+  const EngineResult r = Learn(c);
+  if (r != kEngineOk) return r;
+  if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0) return kNeedsMap;
+  info_[c].inChain = true;
+  at = RecordPlace{c, 0, ordinal};
+  found = true;
+  return kEngineOk;
+}
+
+EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                          bool& found) {
+  // The last block in file order whose first key is below the key.
+  std::size_t lo = 1, hi = blocks_ + 1;
+  while (lo < hi) {
+    const std::size_t mid = lo + (hi - lo) / 2;
+    const EngineResult r = Learn(mid);
+    if (r != kEngineOk) return r;
+    if (info_[mid].count <= 0) return kNeedsMap;
+    if (std::memcmp(FirstKey(mid), key, n) < 0)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  std::size_t b = lo - 1;
+  if (b == 0) {
+    // None: the answer is the chain's first record, if it is not below the key.
+    b = geometry_.firstBlock;
+    const EngineResult r = Learn(b);
+    if (r != kEngineOk) return r;
+    if (info_[b].count <= 0 || std::memcmp(FirstKey(b), key, n) < 0) return kNeedsMap;
+    info_[b].inChain = true;
+    at = RecordPlace{b, 0};
+    found = true;
+    return kEngineOk;
+  }
+  EngineResult r = ProveInChain(b);
+  if (r != kEngineOk) return r;
+  const std::size_t inB = static_cast<std::size_t>(info_[b].count);
+  if (std::memcmp(LastKey(b), key, n) >= 0) {
+    // In this block, after its first record (which is below the key).
+    const std::uint8_t* block = nullptr;
+    std::shared_ptr<const void> keep;
+    r = ProbedBlock(b, block, keep);
+    if (r != kEngineOk) return r;
+    const std::size_t recordSize = layout_->recordSize;
+    at = RecordPlace{b, LowerBoundOfKey(block + kBlockHeader, inB, recordSize, key, n)};
+    found = true;
+    return kEngineOk;
+  }
+  // Every record of the block is below the key: the answer starts the next block.
+  const std::size_t c = info_[b].next;
+  if (c == 0) return kEngineOk;
+  r = Learn(c);
+  if (r != kEngineOk) return r;
+  if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0 ||
+      std::memcmp(FirstKey(c), key, n) < 0)
+    return kNeedsMap;
+  info_[c].inChain = true;
+  at = RecordPlace{c, 0};
+  found = true;
   return kEngineOk;
 }
 

@@ -1,18 +1,31 @@
-// A table read by blocks, as the engine's open tables read it: the header, then a map of the
-// block chain made with one small read per block (its links, its record count and its first
-// record's key), then only the blocks a search or a move reaches. A keyed search costs a
-// binary search over the map and one block read; a whole pass reads the blocks in runs.
+// A table read by blocks, as the engine's open tables read it: the header, then only the
+// blocks a search or a move reaches.
 //
-// The map is checked as the whole-file parser checks a table (table_file.h), with the same
-// result for each sign of damage, so opening a reader and ParseTableBytes agree on the same
-// bytes, and records come in the same (key) order. Nothing past the blocks the chain names is
-// read. A block read later is checked against the map and the file's status: once the file
-// has been written since the map was made (another program wrote over it in place), reading a
-// block gives kEngineTableChangedWhileRead, so that records of two versions never mix; blocks
-// read before stay as they were read. A keyed table whose records turn out not to be in
-// key order (no writer we know makes one) is read whole and sorted as soon as that shows.
+// A keyed table whose header says every block of the file is in use is read by probing: a
+// key search is a binary search over the blocks in file order (writers lay the chain out in
+// key order), reading each probed block once, and the block it lands on is proved locally
+// before it is trusted: it is the first block or its previous block links back to it, the
+// record before the answer (by the real links) is below the key and the answer is not. In a
+// chain in key order that proves the answer is the first record at or above the key. Moves
+// follow the real next links, and every step checks that the keys go up, so no move can loop.
+// Only a few blocks are kept (kProbeKeptBytes), and no map of the chain is made.
 //
-// Blocks read are kept, up to a budget (kKeptBytes), until the reader goes.
+// Any other table, and a probed one as soon as a proof fails or a block read shows damage or
+// disorder, is read through a map of its chain made with one small read per block (its links,
+// record count and first key), once for the reader's life; a whole pass (ReadAll) makes the
+// map too. The map is checked as the whole-file parser checks a table (table_file.h), with
+// the same result for each sign of damage, so a whole pass and ParseTableBytes agree on the
+// same bytes, and records come in the same (key) order. Damage in blocks a probed reader
+// never reads is not reported; damage in a block it reads is (through the map's result).
+// Nothing past the blocks the header and the chain name is read.
+//
+// Every block read is checked against the file's status: once the file has been written since
+// the reader opened it (another program wrote over it in place), reading a block gives
+// kEngineTableChangedWhileRead, so that records of two versions never mix; blocks read before
+// stay as they were read. A block that reads differently from an earlier read of it while the
+// status is unchanged is read again after a pause, for about a second. A keyed table whose
+// records turn out not to be in key order (no writer we know makes one) is read whole and
+// sorted as soon as that shows.
 #pragma once
 
 #include <cstddef>
@@ -25,36 +38,57 @@
 #include "engine/table_file.h"
 #include "engine/table_source.h"
 
+// Where a record is. In a table read whole or through its map: block 0 and the record's
+// position in key order as slot. In a probed table: the block's number and the record's slot
+// in it. Places stay valid for the reader's life (a probed reader that goes over to its map
+// finds the same records for them).
+struct RecordPlace {
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t block = 0;
+  std::size_t slot = 0;
+  // In a probed table, records before it in the chain when it was reached from the first
+  // record by moves (a whole pass), so that the pass can check the record count at the end.
+  std::size_t ordinal = kUnknown;
+};
+
 class TableReader {
  public:
   // A file of at most this many bytes is read whole at once (one read, no map to make): it
   // costs little memory, and what was read stays whatever another program does to the file.
   static constexpr std::uint64_t kReadWholeUpTo = 256 * 1024;
 
-  // Reads the header and maps the chain; or, for a source of at most readWholeUpTo bytes,
-  // reads and parses it whole.
+  // Reads the header (probing: nothing else); or, for a source of at most readWholeUpTo
+  // bytes, reads and parses it whole. With probe false the chain is mapped at once.
   static EngineResult Open(std::shared_ptr<const TableSource> source,
                            std::shared_ptr<TableReader>& out,
-                           std::uint64_t readWholeUpTo = kReadWholeUpTo);
+                           std::uint64_t readWholeUpTo = kReadWholeUpTo, bool probe = true);
   // A reader over a table held in memory (records in key order).
   static std::shared_ptr<TableReader> FromData(std::shared_ptr<const TableData> data);
 
   // The table's fields, key and code page; its records too once it is held whole.
   const std::shared_ptr<const TableData>& Layout() const { return layout_; }
+  // The record count: the header's while the table is probed, the chain's once it is mapped.
   std::size_t RecordCount() const { return count_; }
+  // Whether the table is read by probing (no map made so far).
+  bool Probing() const { return probing_; }
 
-  // The record at position i (0 <= i < RecordCount(), key order); its bytes stay as they are
-  // while keep is held (keep is assigned only when it holds something else).
-  EngineResult Record(std::size_t i, const std::uint8_t*& record,
+  // The first record in key order; found false when there is none.
+  EngineResult First(RecordPlace& at, bool& found);
+  // The record after at; found false (at unchanged) when at was the last.
+  EngineResult Next(RecordPlace& at, bool& found);
+  // The first record whose first n bytes are not below key's (n at most the key's bytes);
+  // found false when there is none.
+  EngineResult LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
+  // The record at a place given by the calls above; its bytes stay as they are while keep is
+  // held (keep is assigned only when it holds something else).
+  EngineResult Record(const RecordPlace& at, const std::uint8_t*& record,
                       std::shared_ptr<const void>& keep);
-  // The first position whose first n bytes are not below key's (n at most the key's bytes);
-  // RecordCount() when there is none.
-  EngineResult LowerBound(const std::uint8_t* key, std::size_t n, std::size_t& at);
   // Every record, in key order, into out (with the layout).
   EngineResult ReadAll(TableData& out);
 
-  // Bytes of blocks kept at most.
+  // Bytes of blocks kept at most, through the map and while probing.
   static constexpr std::size_t kKeptBytes = 2 << 20;
+  static constexpr std::size_t kProbeKeptBytes = 256 << 10;
 
  private:
   struct Entry {
@@ -62,6 +96,13 @@ class TableReader {
     std::uint16_t next = 0;   // the chain link it had when the map was made
     std::uint16_t count = 0;  // records, at least 1 (empty blocks are left out)
     std::size_t first = 0;    // position of its first record
+  };
+  // What a probed reader learnt of a block the first time it read it.
+  struct BlockInfo {
+    std::uint16_t next = 0;
+    std::uint16_t prev = 0;
+    std::int16_t count = -1;  // -1: not read yet
+    bool inChain = false;     // proved: the first block, or its previous one links to it
   };
   // Blocks read in one go (left uninitialised until read).
   struct Run {
@@ -77,14 +118,42 @@ class TableReader {
   TableReader() = default;
   const std::uint8_t* MarkOf(std::size_t k) const { return marks_.data() + k * markBytes_; }
   std::size_t EntryOf(std::size_t i) const;
+  EngineResult MapChain();
   // The block of entry k, read or kept; it becomes the current one. block is null (with
   // kEngineOk) when the table turned out to need reading whole, which it now is.
   EngineResult Block(std::size_t k, const std::uint8_t*& block, std::shared_ptr<const void>& keep);
   void MakeCurrent(std::size_t k, const std::uint8_t* block,
                    const std::shared_ptr<const void>& keep);
+  // Room for length bytes; false when there is none.
+  static bool MakeRun(std::size_t length, std::shared_ptr<Run>& out);
   EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const Run>& bytes);
   bool RunInKeyOrder(const Run& bytes, std::size_t k, std::size_t n) const;
   EngineResult ReadWhole();
+  EngineResult RecordAt(std::size_t i, const std::uint8_t*& record,
+                        std::shared_ptr<const void>& keep);
+  EngineResult MappedLowerBound(const std::uint8_t* key, std::size_t n, std::size_t& at);
+  void KeepRun(std::size_t key, std::size_t n, const std::shared_ptr<const Run>& bytes,
+               std::size_t budget);
+
+  // Probing.
+  const std::uint8_t* FirstKey(std::size_t b) const { return keys_.get() + 2 * b * keyBytes_; }
+  const std::uint8_t* LastKey(std::size_t b) const { return FirstKey(b) + keyBytes_; }
+  EngineResult ProbedBlock(std::size_t b, const std::uint8_t*& block,
+                           std::shared_ptr<const void>& keep);
+  EngineResult Learn(std::size_t b);
+  EngineResult ProveInChain(std::size_t b);
+  EngineResult ProbeFirst(RecordPlace& at, bool& found);
+  EngineResult ProbeNext(RecordPlace& at, bool& found);
+  EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                               bool& found);
+  // Makes the map after a probe could not go on; gives the map's result.
+  EngineResult LeaveProbing();
+  // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
+  // for a probe that could not go on) or by a map that could not be made, r receiving the
+  // result; false when the map answers.
+  bool Answered(EngineResult probed, EngineResult& r);
+  // The position of a place in a mapped or whole table; false when it names no record.
+  bool PositionOf(const RecordPlace& at, std::size_t& i) const;
 
   std::shared_ptr<const TableSource> source_;
   std::shared_ptr<const TableData> layout_;
@@ -95,10 +164,19 @@ class TableReader {
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
   std::vector<Entry> entries_;
   std::vector<std::uint8_t> marks_;
-  std::unordered_map<std::size_t, Kept> kept_;
+  std::vector<std::uint32_t> entryOfBlock_;     // by block number; entries_.size() when none
+  std::unordered_map<std::size_t, Kept> kept_;  // by entry, or by block number while probing
   std::size_t keptBytes_ = 0;
   std::size_t lastEntry_ = static_cast<std::size_t>(-1);
   const std::uint8_t* current_ = nullptr;  // the block of lastEntry_, held by currentKeep_
   std::shared_ptr<const void> currentKeep_;
   std::size_t run_ = 1;  // blocks to read at once; grows while the reads go on in order
+
+  bool probing_ = false;
+  bool mapTried_ = false;
+  EngineResult mapResult_ = kEngineOk;
+  std::size_t blocks_ = 0;  // blocks in the file
+  std::vector<BlockInfo> info_;
+  std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
+  std::size_t currentBlock_ = 0;          // while probing, the block current_ holds
 };

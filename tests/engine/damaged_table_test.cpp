@@ -4,6 +4,8 @@
 #include <functional>
 
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
+#include "engine/table_source.h"
 #include "engine_test_support.h"
 
 using namespace enginetest;
@@ -214,6 +216,72 @@ TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
       EXPECT_NE(ParseTableBytes(file.data(), n, t), kEngineOk) << n;
       const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
       EXPECT_NE(ReadByBlocks(cut, t), kEngineOk) << n;
+    }
+  }
+}
+
+// The probed reader over the same spoiled files: a whole pass (which reads every block of the
+// chain) gives the whole-file parser's result, and on a table it accepts the same records; a
+// key search gives the parser's answer or its damage result. Never a crash, a hang (the pass
+// is bounded) or a bad access.
+TEST(TableDamage, ProbedReadsOfSpoiledFilesGiveTheParsersResult) {
+  const auto file = ThreeBlockTable();
+  std::vector<std::size_t> positions = {0x06, 0x07, 0x0A, 0x0C, 0x0E, 0x10};
+  for (std::size_t b = kHeader; b + 6 <= file.size(); b += kBlock)
+    for (std::size_t i = 0; i < 6; ++i) positions.push_back(b + i);
+  for (std::size_t pos : positions) {
+    for (int spoil : {0x00, 0xFF, 0x01, 0x02, 0x03, file[pos] ^ 0x01, file[pos] + 1}) {
+      auto bytes = file;
+      bytes[pos] = static_cast<std::uint8_t>(spoil);
+      TableData whole;
+      const EngineResult expected = ParseTableBytes(bytes.data(), bytes.size(), whole);
+      for (int search = 0; search <= 25; ++search) {
+        std::shared_ptr<TableReader> reader;
+        const EngineResult opened = TableReader::Open(MemorySource(bytes), reader, 0);
+        if (opened != kEngineOk) {
+          ASSERT_EQ(opened, expected) << pos;
+          break;
+        }
+        if (search < 25) {
+          // One search first, on a cold reader, then the whole pass.
+          std::vector<std::uint8_t> key(200, 0);
+          const std::string k = "K" + std::to_string(100 + search);
+          std::memcpy(key.data(), k.data(), k.size());
+          RecordPlace at;
+          bool found = false;
+          const EngineResult r = reader->LowerBound(key.data(), key.size(), at, found);
+          const std::uint8_t* rec = nullptr;
+          std::shared_ptr<const void> keep;
+          const EngineResult got = r == kEngineOk && found ? reader->Record(at, rec, keep) : r;
+          if (expected != kEngineOk) {
+            ASSERT_TRUE(got == kEngineOk || got == expected) << pos << " " << search;
+          } else {
+            ASSERT_EQ(got, kEngineOk) << pos;
+            const std::size_t i = LowerBoundOfKey(whole.records.data(), whole.RecordCount(),
+                                                  whole.recordSize, key.data(), key.size());
+            ASSERT_EQ(found, i < whole.RecordCount()) << pos;
+            if (found) {
+              ASSERT_EQ(std::memcmp(rec, whole.Record(i), whole.recordSize), 0) << pos;
+            }
+          }
+        }
+        std::vector<std::uint8_t> records;
+        RecordPlace at;
+        bool found = false;
+        EngineResult r = reader->First(at, found);
+        for (std::size_t steps = 0; r == kEngineOk && found; r = reader->Next(at, found)) {
+          ASSERT_LE(++steps, 100u) << pos;
+          const std::uint8_t* rec = nullptr;
+          std::shared_ptr<const void> keep;
+          r = reader->Record(at, rec, keep);
+          if (r != kEngineOk) break;
+          records.insert(records.end(), rec, rec + whole.recordSize);
+        }
+        ASSERT_EQ(r, expected) << pos << " " << spoil;
+        if (expected == kEngineOk) {
+          ASSERT_EQ(records, whole.records) << pos;
+        }
+      }
     }
   }
 }

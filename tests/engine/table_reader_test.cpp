@@ -65,32 +65,56 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   for (const auto* file : {&bytes, &shuffled}) {
     TableData whole;
     ASSERT_EQ(ParseTableBytes(file->data(), file->size(), whole), kEngineOk);
-    std::shared_ptr<TableReader> reader;
-    ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0), kEngineOk);
-    ASSERT_EQ(reader->RecordCount(), whole.RecordCount());
-    for (std::size_t i = 0; i < whole.RecordCount(); i += 3) {  // out of order: jumps back too
-      const std::size_t j = (i * 7919) % whole.RecordCount();
-      const std::uint8_t* rec = nullptr;
-      std::shared_ptr<const void> keep;
-      ASSERT_EQ(reader->Record(j, rec, keep), kEngineOk);
-      ASSERT_EQ(std::memcmp(rec, whole.Record(j), whole.recordSize), 0) << j;
-    }
-    // Every key prefix that is there, and some that are not: before the first, between two,
-    // after the last.
-    std::vector<std::vector<std::uint8_t>> keys;
-    for (std::size_t i = 0; i < whole.RecordCount(); ++i)
-      keys.emplace_back(whole.Record(i), whole.Record(i) + 21);
-    for (const char* absent : {"A", "C10001", "C10100x", "Z"}) {
-      std::vector<std::uint8_t> key(21, 0);
-      std::memcpy(key.data(), absent, std::strlen(absent));
-      keys.push_back(key);
-    }
-    for (const auto& key : keys) {
-      for (std::size_t n : {std::size_t{12}, std::size_t{21}}) {
-        std::size_t found = 0;
-        ASSERT_EQ(reader->LowerBound(key.data(), n, found), kEngineOk);
-        ASSERT_EQ(found, WholeLowerBound(whole, key.data(), n));
+    for (const bool probe : {true, false}) {
+      SCOPED_TRACE(file == &bytes ? "chain in file order" : "chain out of file order");
+      SCOPED_TRACE(probe ? "probed" : "mapped");
+      std::shared_ptr<TableReader> reader;
+      ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0, probe), kEngineOk);
+      ASSERT_EQ(reader->RecordCount(), whole.RecordCount());
+      // Every key prefix that is there, and some that are not: before the first, between two,
+      // after the last. Searched first, so that the probes start cold.
+      std::vector<std::vector<std::uint8_t>> keys;
+      for (std::size_t i = 0; i < whole.RecordCount(); ++i)
+        keys.emplace_back(whole.Record(i), whole.Record(i) + 21);
+      for (const char* absent : {"A", "C10001", "C10100x", "Z"}) {
+        std::vector<std::uint8_t> key(21, 0);
+        std::memcpy(key.data(), absent, std::strlen(absent));
+        keys.push_back(key);
       }
+      for (const auto& key : keys) {
+        for (std::size_t n : {std::size_t{12}, std::size_t{21}}) {
+          RecordPlace at;
+          bool found = false;
+          ASSERT_EQ(reader->LowerBound(key.data(), n, at, found), kEngineOk);
+          const std::size_t expected = WholeLowerBound(whole, key.data(), n);
+          ASSERT_EQ(found, expected < whole.RecordCount());
+          if (!found) continue;
+          const std::uint8_t* rec = nullptr;
+          std::shared_ptr<const void> keep;
+          ASSERT_EQ(reader->Record(at, rec, keep), kEngineOk);
+          ASSERT_EQ(std::memcmp(rec, whole.Record(expected), whole.recordSize), 0);
+        }
+      }
+      // A whole pass, then the places it gave visited out of order (jumps back too).
+      std::vector<RecordPlace> places;
+      RecordPlace at;
+      bool found = false;
+      for (EngineResult r = reader->First(at, found); found; r = reader->Next(at, found)) {
+        ASSERT_EQ(r, kEngineOk);
+        places.push_back(at);
+        ASSERT_LE(places.size(), whole.RecordCount());
+      }
+      ASSERT_EQ(places.size(), whole.RecordCount());
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::size_t j = (i * 7919) % places.size();
+        const std::uint8_t* rec = nullptr;
+        std::shared_ptr<const void> keep;
+        ASSERT_EQ(reader->Record(places[j], rec, keep), kEngineOk);
+        ASSERT_EQ(std::memcmp(rec, whole.Record(j), whole.recordSize), 0) << j;
+      }
+      // In file order the probes prove every answer; out of it some cannot be proved, and the
+      // reader goes over to the map.
+      EXPECT_EQ(reader->Probing(), probe && file == &bytes);
     }
   }
 }
@@ -137,16 +161,18 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
   RecordHandle r;
   ASSERT_EQ(EngineOpenTable("Attend", t, 0, false), kEngineOk);
   ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
-  // The open reads the header and a few bytes of each block.
+  // The open reads the header alone.
   const std::uint64_t opening = TableFileBytesRead() - before;
-  EXPECT_LT(opening, bytes_.size() / 20);
+  EXPECT_LE(opening, 2048u);
 
   const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
   for (int c = 0; c < 850; c += 17) {
     before = TableFileBytesRead();
     EXPECT_EQ(StudentsOf(t, r, "C" + std::to_string(10000 + 2 * c)), seven) << c;
-    // A class lies in one block or two (and the move past its last record may need a third).
-    EXPECT_LE(TableFileBytesRead() - before, 3 * kBlock) << c;
+    // The probes of a binary search over the 595 blocks (10 at most, fewer once some are
+    // known), the block before the one found (to prove it), and the blocks of the class: it
+    // lies in one block or two, and the move past its last record may need a third.
+    EXPECT_LE(TableFileBytesRead() - before, (10 + 4) * kBlock) << c;
   }
   EXPECT_TRUE(StudentsOf(t, r, "C10001").empty());
 
