@@ -6,26 +6,6 @@
 
 #include <cstring>
 
-// fontconfig (2.14) loses two blocks of its own configuration when that is torn down at the
-// end of the program; the leak checker of sanitizer builds is told to pass over them.
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define SR_LEAK_CHECKED 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define SR_LEAK_CHECKED 1
-#endif
-#ifdef SR_LEAK_CHECKED
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
-}
-// Quietly: the programs' standard error is theirs, not the leak checker's.
-extern "C" const char* __lsan_default_options() {
-  return "print_suppressions=0";
-}
-#endif
-
 namespace {
 
 FcPattern* AsPattern(void* p) {
