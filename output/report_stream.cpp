@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::size_t kFileBufferSize = 4096;
+constexpr std::size_t kFileBufferSize = 64 * 1024;
 constexpr std::size_t kPrinterBufferSize = 128;
 constexpr int kFileWriteError = 101;  // disk write error
 

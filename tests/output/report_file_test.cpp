@@ -121,7 +121,7 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
       {
         if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
         LimitFileSize(10000);
-        WriteLines(5000);
+        WriteLines(20000);  // more than the stream buffers, so a write fails mid-report
         std::exit(0);
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed");
