@@ -217,7 +217,8 @@ std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std:
   return lo;
 }
 
-void SortRecordsByKey(TableData& t) {
+void SortRecordsByKey(TableData& t, std::vector<std::uint32_t>* moved) {
+  if (moved != nullptr) moved->clear();
   const std::size_t keyBytes = KeyPrefixBytes(t, t.keyFieldCount);
   const std::size_t count = t.RecordCount();
   if (keyBytes == 0 || count < 2 || InKeyOrder(t)) return;
@@ -230,6 +231,7 @@ void SortRecordsByKey(TableData& t) {
   for (std::size_t i = 0; i < count; ++i)
     std::memcpy(sorted.data() + i * t.recordSize, t.Record(order[i]), t.recordSize);
   t.records.swap(sorted);
+  if (moved != nullptr) moved->swap(order);
 }
 
 EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableData& out,

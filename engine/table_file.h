@@ -88,7 +88,9 @@ void LayOutFields(TableData& t);
 // Bytes of a record that the first n key fields take (they lie at its start).
 std::size_t KeyPrefixBytes(const TableData& t, int n);
 // Sorts the records stably by their key fields' bytes; unkeyed tables are left in order.
-void SortRecordsByKey(TableData& t);
+// moved (when given) receives, for each place in the sorted records, the place the record had
+// before; it is left empty when nothing moved.
+void SortRecordsByKey(TableData& t, std::vector<std::uint32_t>* moved = nullptr);
 // The first of count records (of recordSize bytes, one after another, in key order) whose first
 // n bytes are not below key's; count when there is none.
 std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,

@@ -152,6 +152,13 @@ EngineResult TableReader::MapChain() {
   }
   if (count != g.recordCount) return kEngineRecordCountMismatch;
   count_ = count;
+  try {
+    entryOfBlock_.assign(blocks_ + 1, static_cast<std::uint32_t>(entries_.size()));
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  for (std::size_t k = 0; k < entries_.size(); ++k)
+    entryOfBlock_[entries_[k].block] = static_cast<std::uint32_t>(k);
   if (!inKeyOrder) {
     const EngineResult whole = ReadWhole();
     if (whole != kEngineOk) return whole;
@@ -318,6 +325,7 @@ EngineResult TableReader::RecordAt(std::size_t i, const std::uint8_t*& record,
       keep = std::move(held);
       return kEngineOk;
     }
+    i = SortedPosition(i);  // held whole and sorted now
   }
   record = layout_->Record(i);
   if (keep != layout_) keep = layout_;
@@ -333,7 +341,7 @@ EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, Rec
   r = MappedLowerBound(key, n, at);
   if (r != kEngineOk) return r;
   found = at < count_;
-  if (found) place = RecordPlace{0, at};
+  if (found) place = PlaceOf(at);
   return kEngineOk;
 }
 
@@ -381,7 +389,15 @@ EngineResult TableReader::ReadWhole() {
     const std::uint8_t* rec = bytes->data() + kBlockHeader;
     whole->records.insert(whole->records.end(), rec, rec + entries_[k].count * recordSize);
   }
-  SortRecordsByKey(*whole);
+  std::vector<std::uint32_t> moved;
+  try {
+    SortRecordsByKey(*whole, &moved);
+    sortedOf_.assign(moved.size(), 0);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  for (std::size_t s = 0; s < moved.size(); ++s)
+    sortedOf_[moved[s]] = static_cast<std::uint32_t>(s);
   layout_ = std::move(whole);
   whole_ = true;
   current_ = nullptr;
@@ -448,7 +464,14 @@ bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
   const std::size_t k = entryOfBlock_[at.block];
   if (k >= entries_.size() || at.slot >= entries_[k].count) return false;
   i = entries_[k].first + at.slot;
+  if (whole_) i = SortedPosition(i);
   return i < count_;
+}
+
+RecordPlace TableReader::PlaceOf(std::size_t i) const {
+  if (whole_) return RecordPlace{0, i};
+  const Entry& e = entries_[EntryOf(i)];
+  return RecordPlace{e.block, i - e.first};
 }
 
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
@@ -456,7 +479,7 @@ EngineResult TableReader::First(RecordPlace& at, bool& found) {
   EngineResult r = kEngineOk;
   if (Answered(probing_ ? ProbeFirst(at, found) : kNeedsMap, r)) return r;
   found = count_ > 0;
-  if (found) at = RecordPlace{0, 0};
+  if (found) at = PlaceOf(0);
   return kEngineOk;
 }
 
@@ -467,7 +490,7 @@ EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
   found = i + 1 < count_;
-  if (found) at = RecordPlace{0, i + 1};
+  if (found) at = PlaceOf(i + 1);
   return kEngineOk;
 }
 
@@ -515,16 +538,6 @@ EngineResult TableReader::LeaveProbing() {
     // Made from another version of the file than the blocks read so far.
     if (mapResult_ == kEngineOk && source_->ChangedSinceOpened())
       mapResult_ = kEngineTableChangedWhileRead;
-    if (mapResult_ == kEngineOk) {
-      try {
-        entryOfBlock_.assign(blocks_ + 1, static_cast<std::uint32_t>(entries_.size()));
-      } catch (const std::bad_alloc&) {
-        mapResult_ = kEngineOutOfMemory;
-      }
-    }
-    if (mapResult_ == kEngineOk)
-      for (std::size_t k = 0; k < entries_.size(); ++k)
-        entryOfBlock_[entries_[k].block] = static_cast<std::uint32_t>(k);
     // Without a map, every operation gives the map's result from now on.
     probing_ = false;
     std::vector<BlockInfo>().swap(info_);

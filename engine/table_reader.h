@@ -38,10 +38,11 @@
 #include "engine/table_file.h"
 #include "engine/table_source.h"
 
-// Where a record is. In a table read whole or through its map: block 0 and the record's
-// position in key order as slot. In a probed table: the block's number and the record's slot
-// in it. Places stay valid for the reader's life (a probed reader that goes over to its map
-// finds the same records for them).
+// Where a record is. In a table read whole: block 0 and the record's position in key order as
+// slot. In a probed or mapped table: the block's number and the record's slot in it. Places
+// stay valid for the reader's life: a probed reader that goes over to its map, and a table
+// read whole and sorted once its records turn out not to be in key order, find the same
+// records for them.
 struct RecordPlace {
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t block = 0;
@@ -154,6 +155,12 @@ class TableReader {
   bool Answered(EngineResult probed, EngineResult& r);
   // The position of a place in a mapped or whole table; false when it names no record.
   bool PositionOf(const RecordPlace& at, std::size_t& i) const;
+  // The place of the record at position i of a mapped or whole table.
+  RecordPlace PlaceOf(std::size_t i) const;
+  // The position in the sorted whole table of the record at chain position i.
+  std::size_t SortedPosition(std::size_t i) const {
+    return i < sortedOf_.size() ? sortedOf_[i] : i;
+  }
 
   std::shared_ptr<const TableSource> source_;
   std::shared_ptr<const TableData> layout_;
@@ -164,7 +171,10 @@ class TableReader {
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
   std::vector<Entry> entries_;
   std::vector<std::uint8_t> marks_;
-  std::vector<std::uint32_t> entryOfBlock_;     // by block number; entries_.size() when none
+  std::vector<std::uint32_t> entryOfBlock_;  // by block number; entries_.size() when none
+  // Once read whole and sorted: the sorted position of the record at each chain position
+  // (empty when the sort moved nothing).
+  std::vector<std::uint32_t> sortedOf_;
   std::unordered_map<std::size_t, Kept> kept_;  // by entry, or by block number while probing
   std::size_t keptBytes_ = 0;
   std::size_t lastEntry_ = static_cast<std::size_t>(-1);

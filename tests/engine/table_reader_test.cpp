@@ -313,3 +313,58 @@ TEST_F(TableReaderOnDisk, ATableBeingWrittenOverIsReadAgainNotReportedDamaged) {
 }
 
 }  // namespace
+
+// A keyed chain that turns out not to be in key order only when a pass reaches it: the reader
+// reads the table whole and sorts it then. Every place given before still names its record,
+// and a move goes on to the record after it in key order, never back over records given.
+TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
+  const TableData t = ClassTable(850);
+  const std::vector<std::uint8_t> inOrder = BytesOf(t);
+  auto at = [](std::size_t n) { return 2048 + (n - 1) * kBlock; };
+  // Chain the second half of the blocks first and the first half after it (keys fall where
+  // the halves meet); and, with the chain as written, a record low in key order hidden in the
+  // middle of a block near the end.
+  std::vector<std::uint8_t> halves = inOrder;
+  const std::size_t blocks = 595, half = 300;
+  PutLe16(halves, 0x0E, half + 1);
+  PutLe16(halves, at(blocks), 1);
+  PutLe16(halves, at(1) + 2, blocks);
+  PutLe16(halves, at(half), 0);
+  PutLe16(halves, at(half + 1) + 2, 0);
+  std::vector<std::uint8_t> hidden = inOrder;
+  std::memcpy(hidden.data() + at(500) + 6 + 5 * t.recordSize, "C0", 2);
+
+  for (const auto* file : {&halves, &hidden}) {
+    TableData whole;
+    ASSERT_EQ(ParseTableBytes(file->data(), file->size(), whole), kEngineOk);
+    for (const bool probe : {true, false}) {
+      SCOPED_TRACE(file == &halves ? "halves swapped" : "hidden record");
+      SCOPED_TRACE(probe ? "probed" : "mapped");
+      std::shared_ptr<TableReader> reader;
+      ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0, probe), kEngineOk);
+      std::vector<RecordPlace> places;
+      std::vector<std::vector<std::uint8_t>> seen;
+      RecordPlace place;
+      bool found = false;
+      for (EngineResult r = reader->First(place, found); found; r = reader->Next(place, found)) {
+        ASSERT_EQ(r, kEngineOk);
+        const std::uint8_t* rec = nullptr;
+        std::shared_ptr<const void> keep;
+        ASSERT_EQ(reader->Record(place, rec, keep), kEngineOk);
+        // Strictly rising keys: nothing given twice, nothing given out of order.
+        if (!seen.empty()) {
+          ASSERT_LT(std::memcmp(seen.back().data(), rec, 21), 0) << seen.size();
+        }
+        places.push_back(place);
+        seen.emplace_back(rec, rec + t.recordSize);
+        ASSERT_LE(seen.size(), whole.RecordCount());
+      }
+      for (std::size_t i = 0; i < places.size(); ++i) {
+        const std::uint8_t* rec = nullptr;
+        std::shared_ptr<const void> keep;
+        ASSERT_EQ(reader->Record(places[i], rec, keep), kEngineOk);
+        ASSERT_EQ(std::memcmp(rec, seen[i].data(), t.recordSize), 0) << i;
+      }
+    }
+  }
+}
