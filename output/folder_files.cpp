@@ -1,6 +1,8 @@
 #include "output/folder_files.h"
 
 #include <dirent.h>
+#include <limits.h>
+#include <stdlib.h>
 
 #include <cctype>
 #include <string>
@@ -11,6 +13,11 @@ namespace {
 
 bool IsHexDigit(char c) {
   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+}
+
+std::string_view LastPart(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -45,4 +52,17 @@ bool IsFolderFile(const struct stat& st) {
   }
   ::closedir(dir);
   return found;
+}
+
+std::string FolderFileOutputRefusal(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+  char resolved[PATH_MAX];
+  const bool named =
+      IsFolderFileName(LastPart(path)) ||
+      (::realpath(path.c_str(), resolved) != nullptr && IsFolderFileName(LastPart(resolved)));
+  if (!named && !IsFolderFile(st)) return std::string();
+  return "cannot write " + path +
+         ": it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), "
+         "left as it is";
 }

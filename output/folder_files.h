@@ -1,10 +1,11 @@
 // The files of the school's folder (the current directory) that only their own programs may
 // write: the tables with their memo and index files, the printer library and the report file.
-// A printer setting that names one of them must not overwrite it.
+// A printer setting or a PDF output file that names one of them must not overwrite it.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <string>
 #include <string_view>
 
 // Whether the name is one of those files by its form: NAME.DB, NAME.MB, NAME.PX, a secondary
@@ -15,3 +16,8 @@ bool IsFolderFileName(std::string_view name);
 // Whether the file with this status is one of those files of the current directory, under
 // whatever path or link it was reached.
 bool IsFolderFile(const struct stat& st);
+
+// Why a PDF may not be written at path: an existing file that is one of those files (by its
+// name, or under whatever path or link it was reached) gives "cannot write <path>: ..."; any
+// other path gives an empty text.
+std::string FolderFileOutputRefusal(const std::string& path);

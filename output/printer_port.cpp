@@ -99,8 +99,8 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
 
 void PrinterPort::OpenCommand(const std::string& command) {
   if (command.find_first_not_of(" \t") == std::string::npos) return;
-  command_ = PrintCommand::Start(command, PrintCommandTimeout());
-  if (command_) kind_ = Kind::kPipe;
+  commandText_ = command;
+  kind_ = Kind::kPipe;
 }
 
 PrinterPort::~PrinterPort() = default;
@@ -139,10 +139,15 @@ bool PrinterPort::Ready() {
 
 bool PrinterPort::WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
-  if (command_) {
-    if (command_->Write(data, n, written)) return true;
-    // The print has failed: the command is ended now, and what it said is read.
-    command_->Finish();
+  if (kind_ == Kind::kPipe) {
+    if (!command_ && !writeFailed_)
+      command_ = PrintCommand::Start(commandText_, PrintCommandTimeout());
+    // A command that cannot be started (no shell, no pipe) fails the print as one that stops.
+    if (command_) {
+      if (command_->Write(data, n, written)) return true;
+      // The print has failed: the command is ended now, and what it said is read.
+      command_->Finish();
+    }
   } else if (WriteAll(fd_.get(), data, n, &written)) {
     return true;
   }

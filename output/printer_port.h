@@ -9,10 +9,12 @@
 //     it (a default device path, or any path under /dev/, is never created). A read-only file
 //     (no write permission for anyone) and the files of the school's folder (folder_files.h)
 //     are left as they are: such a port is not opened.
-//   - "|" and a command (see print_command.h): the command is run by /bin/sh and takes the
-//     bytes on its standard input. A pipe is always ready; writing fails when the command has
-//     ended or takes nothing for the bound, and the print fails at the port's end (Finish)
-//     when the command did not take every byte and end with status 0 within the bound.
+//   - "|" and a command (see print_command.h): the command is run by /bin/sh, at the first
+//     byte sent, and takes the bytes on its standard input (a print that sends no byte, such
+//     as a report cancelled before its first line, runs no command). A pipe is always ready;
+//     writing fails when the command has ended or takes nothing for the bound, and the print fails
+//     at the port's end (Finish) when the command did not take every byte and end with status 0
+//     within the bound.
 // A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
 //
 // Writing one byte queries the status first; when the readiness mode finds the printer not
@@ -80,7 +82,7 @@ class PrinterPort : public OutputDevice {
   PrinterPort& operator=(const PrinterPort&) = delete;
 
   int Index() const { return index_; }
-  bool IsOpen() const { return fd_.valid() || command_ != nullptr; }
+  bool IsOpen() const { return fd_.valid() || kind_ == Kind::kPipe; }
 
   // One BIOS status query.
   std::uint8_t QueryStatus();
@@ -115,6 +117,7 @@ class PrinterPort : public OutputDevice {
   std::uint8_t mask_;
   Kind kind_ = Kind::kNone;
   UniqueFd fd_;
+  std::string commandText_;  // the command of a pipe, started by the first write
   std::unique_ptr<PrintCommand> command_;
   bool writeFailed_ = false;
   std::uint16_t error_ = 0;

@@ -14,11 +14,26 @@ namespace {
 int OpenInPlace(const std::string& name) {
   // Without waiting, so that a FIFO of that name without a reader is refused instead of
   // hanging the program; then switched back to ordinary blocking writes.
-  const int fd =
-      ::open(name.c_str(),
-             O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+  const int fd = ::open(name.c_str(),
+                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) {
     if (errno == ELOOP) errno = EACCES;  // a link planted since the check
+    return -1;
+  }
+  // A plain file with another name too (a hard link to a table, say) is not emptied: written
+  // in place, the report would overwrite that other file.
+  struct stat st;
+  int err = 0;
+  if (::fstat(fd, &st) != 0) {
+    err = errno;
+  } else if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+    err = EACCES;
+  } else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+    err = errno;
+  }
+  if (err != 0) {
+    ::close(fd);
+    errno = err;
     return -1;
   }
   const int flags = ::fcntl(fd, F_GETFL);

@@ -10,8 +10,9 @@
 // read-only file; an existing file that is not a plain file (a directory, a FIFO) is opened
 // as itself, without waiting; otherwise a new file beside it is made, keeping an existing
 // file's permissions. Where no file can be made beside it, the file itself is emptied and
-// written. Gives the descriptor, and the new file's name in temp (empty when the file is
-// written directly), or -1 with errno set.
+// written, unless it has another name too (a hard link), which is refused (EACCES). Gives the
+// descriptor, and the new file's name in temp (empty when the file is written directly), or -1 with
+// errno set.
 int OpenReportFileForRun(const std::string& name, std::string& temp);
 
 // Puts the run's file in place of name. shown receives the name under which this run's

@@ -16,6 +16,7 @@
 #include "core/status.h"
 #include "engine/code_page.h"
 #include "engine/engine.h"
+#include "output/folder_files.h"
 #include "output/printer_settings.h"
 #include "output/report_output.h"
 #include "pdf/pdf_module.h"
@@ -63,6 +64,11 @@ int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
+  const std::string refusal = FolderFileOutputRefusal(path);
+  if (!refusal.empty()) {
+    StatusMessage(refusal, "");
+    return kFileWriteError;
+  }
   const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, path);
   if (result.status == ReportPdfStatus::EmptyReport) {
     StatusMessage("the report is empty; no PDF was written", path);

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "output/folder_files.h"
 #include "pdf/report_pdf.h"
 
 namespace {
@@ -124,6 +125,13 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
     }
   }
 
+  if (!toStandardOutput) {
+    const std::string refusal = FolderFileOutputRefusal(*a.output);
+    if (!refusal.empty()) {
+      Say(err, refusal);
+      return 1;
+    }
+  }
   ReportPdfResult r = toStandardOutput ? MakeReportPdf(report, a.options)
                                        : WriteReportPdf(report, a.options, *a.output);
   if (!r.ok()) {

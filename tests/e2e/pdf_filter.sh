@@ -2,7 +2,8 @@
 # school_tables pdf over report files made here: a QJ.OUT in code page 866 gives its Cyrillic
 # letters and line drawing; standard input to standard output on A4; printer commands and
 # control bytes are not drawn, a 67th line starts a page, a long line is cut; an empty report,
-# a binary file, a missing font and bad arguments give a message and no file.
+# a binary file, a missing font and bad arguments give a message and no file; a school's
+# file named as the output is left as it is.
 source "$(dirname "$0")/lib.sh"
 
 st="$BUILD_DIR/tools/school_tables"
@@ -122,5 +123,22 @@ QJ.OUT --output|school_tables: --output needs a value
 QJ.OUT --colour --output x.pdf|school_tables: unknown option --colour for pdf
 EOF
 [ -e "$WORK/x.pdf" ] && fail "a PDF was made from arguments that are refused"
+
+# An output that is a school's file (by its name, or through a link of another name) is
+# refused and keeps its bytes; the report given as its own output becomes the PDF.
+printf 'table bytes' >"$WORK/STUDENT.DB"
+ln -s STUDENT.DB "$WORK/soft.pdf"
+ln "$WORK/STUDENT.DB" "$WORK/hard.pdf"
+for output in STUDENT.DB soft.pdf hard.pdf QJ.OUT; do
+  run_pdf QJ.OUT --code-page 866 --output "$output"
+  expect_eq 1 "$code" "exit code for the output $output"
+  expect_eq "school_tables: cannot write $output: it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), left as it is" \
+    "$(cat "$WORK/stderr")" "message for the output $output"
+done
+expect_eq "table bytes" "$(cat "$WORK/STUDENT.DB")" "the table named as the output"
+cp "$WORK/QJ.OUT" "$WORK/report.txt"
+run_pdf report.txt --code-page 866 --output report.txt
+expect_eq 0 "$code" "exit code of a report written over itself"
+expect_eq "%PDF" "$(head -c 4 "$WORK/report.txt")" "the report written over itself"
 
 finish

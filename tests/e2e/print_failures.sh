@@ -2,7 +2,8 @@
 # database_reports where printing or QJ.OUT would go wrong: a print command that fails, leaves
 # input untaken or never ends ends the program with exit code 152 and its first line of
 # standard error in the message, within the bound; a printer setting naming a table finds the
-# printer not ready and leaves the table; a link named QJ.OUT is refused with code 5 and what
+# printer not ready and leaves the table; a report cancelled before its first byte runs no
+# command; a link named QJ.OUT is refused with code 5 and what
 # it points to stays as it was (those two run without the screen).
 source "$(dirname "$0")/lib.sh"
 
@@ -53,6 +54,23 @@ print_teacher_report "LPT1=|cat > '$WORK/printed'"
 sync_menu
 [[ "$(head -c 26 "$WORK/printed")" == "Teacher Information Report" ]] ||
   fail "the good command did not get the report"
+send m
+expect_exit 0
+stop_app
+
+# A roster cancelled in the class selection on the PDF filter's port sends nothing: no
+# command runs, no PDF, back at the menu.
+start_app "LPT1=|'$BUILD_DIR/tools/school_tables' pdf --output '$WORK/cancelled.pdf'" "$school" \
+  dbreports/database_reports
+send o
+expect_text "Print report output"
+send p
+wait_gone "Print report output"
+send r
+wait_for_text " Select Classes " || fail "no class pick list"
+esc
+sync_menu
+[ -e "$WORK/cancelled.pdf" ] && fail "a PDF was made of a cancelled report"
 send m
 expect_exit 0
 stop_app

@@ -4,7 +4,7 @@
 # one of them longer than a sheet, and the attendance by class: every page holds the report's
 # lines of that sheet, there are as many pages as sheets, and the font is embedded. --to pdf
 # without --output, and --output without --to pdf, are usage errors; an output that cannot be
-# written is a failed write (101).
+# written is a failed write (101), and one that is a school's file is refused (101) and kept.
 source "$(dirname "$0")/lib.sh"
 
 school="$WORK/school"
@@ -54,6 +54,18 @@ unattended "$school" $db --report teachers --to pdf --output "$WORK/no such fold
 [ "$RAN_EXIT" = 101 ] || fail "a PDF that cannot be written: exit code $RAN_EXIT, expected 101"
 grep -q "^database_reports: cannot write $WORK/no such folder/t.pdf: " "$WORK/stderr" ||
   fail "a PDF that cannot be written: standard error '$(cat "$WORK/stderr")'"
+
+# A school's file named as the output, or reached through a link named so: refused, exit
+# code 101, the file as it was.
+cp "$school/STUDENT.DB" "$WORK/student.before"
+ln -sfn "$school/STUDENT.DB" "$WORK/roster.pdf"
+for output in STUDENT.DB PRINTER.LIB "$WORK/roster.pdf"; do
+  unattended "$school" $db --report teachers --to pdf --output "$output"
+  expect_ran 101 "database_reports: cannot write $output: it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), left as it is" \
+    "the output $output"
+done
+cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed by a PDF run"
+[ "$(head -c 4 "$school/PRINTER.LIB")" != "%PDF" ] || fail "PRINTER.LIB was changed by a PDF run"
 
 # A program copied away from its PDF writer module says so, and writes nothing.
 mkdir -p "$WORK/lonely/bin"

@@ -192,6 +192,26 @@ TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
   }
 }
 
+// The command runs from the first byte on: a print that sends nothing (a report cancelled
+// before its first line) starts no command and does not fail, even when the command would.
+TEST_F(OutputPrinterPort, CommandStartsWithTheFirstByte) {
+  const std::string ran = Path("ran");
+  ScopedEnv env("LPT1", "|touch '" + ran + "'; cat >/dev/null; exit 1");
+  for (const bool sendsByte : {false, true}) {
+    SCOPED_TRACE(sendsByte);
+    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+    ASSERT_TRUE(port->IsOpen());
+    ASSERT_TRUE(port->Ready());
+    if (sendsByte) {
+      EXPECT_TRUE(port->WriteByte('x'));
+    }
+    EXPECT_EQ(port->Finish(), !sendsByte);
+    EXPECT_EQ(port->TakeError(), sendsByte ? kPrinterNotReady : 0);
+    struct stat st;
+    EXPECT_EQ(stat(ran.c_str(), &st) == 0, sendsByte);
+  }
+}
+
 // Whether the process runs (an ended one may stay a zombie until its new parent reaps it).
 bool Running(int pid) {
   const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");

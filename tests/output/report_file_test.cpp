@@ -157,6 +157,51 @@ TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
   EXPECT_NE(stat(PathIn("created.txt").c_str(), &st), 0) << "the link was followed";
 }
 
+// In a folder where no new file can be made, QJ.OUT is written in place; a QJ.OUT that is
+// also another file's name (a hard link to a table) is refused instead, and that file keeps
+// its bytes.
+TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
+  struct Case {
+    bool linkedToTable;
+    int expectedExit;  // 0 written, 1 refused with code 5
+    const char* qjOut;
+  };
+  for (const Case& c : {Case{true, 1, "table bytes"}, Case{false, 0, "report"}}) {
+    SCOPED_TRACE(c.linkedToTable);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    std::filesystem::remove("QJ.OUT");
+    std::ofstream("STUDENT.DB") << "table bytes";
+    if (c.linkedToTable) {
+      ASSERT_EQ(link("STUDENT.DB", "QJ.OUT"), 0);
+    } else {
+      std::ofstream("QJ.OUT") << "earlier report";
+    }
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      // A folder nobody may write, also for a program run by root (which gives root up).
+      if (geteuid() == 0) {
+        for (const char* path : {".", "STUDENT.DB", "QJ.OUT"})
+          if (chown(path, 65534, 65534) != 0) _exit(90);
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(91);
+      }
+      if (chmod(".", 0555) != 0) _exit(92);
+      if (!OpenReportOutput(Program().ReportDestination))
+        _exit(LastStatusMessage() == "Error opening file \"QJ.OUT\" (5)." ? 1 : 93);
+      WriteText("report");
+      CloseReportOutput(Program().ReportDestination);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), c.expectedExit);
+    EXPECT_TRUE(FileHolds("STUDENT.DB", "table bytes"));
+    EXPECT_TRUE(FileHolds("QJ.OUT", c.qjOut));
+  }
+}
+
 // The files of the folder after the test's runs, but for QJ.OUT.
 std::vector<std::string> OtherFiles() {
   std::vector<std::string> names;
