@@ -64,9 +64,9 @@ int OpenReportFileForRun(const std::string& name, std::string& temp) {
   return fd;
 }
 
-void PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown) {
+bool PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown) {
   shown = name;
-  if (temp.empty()) return;
+  if (temp.empty()) return true;
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string link = NameBeside(name);
     if (::link(temp.c_str(), link.c_str()) == 0) {
@@ -76,9 +76,13 @@ void PlaceReportFile(const std::string& name, const std::string& temp, std::stri
     if (errno != EEXIST) break;
   }
   if (::rename(temp.c_str(), name.c_str()) != 0) {
+    const int err = errno;
     ::unlink(temp.c_str());
     ForgetShownReportFile(name, shown);
+    errno = err;
+    return false;
   }
+  return true;
 }
 
 void ForgetShownReportFile(const std::string& name, std::string& shown) {

@@ -179,7 +179,11 @@ void CloseReportStream() {
   Flush();
   if (stream.kind == StreamKind::kFile) {
     stream.fd.reset();
-    if (stream.placed) PlaceReportFile(stream.fileName, stream.tempName, shownFile);
+    if (stream.placed && !PlaceReportFile(stream.fileName, stream.tempName, shownFile)) {
+      // The whole report was written, but it cannot take its name: it is lost, not done.
+      const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(errno);
+      ReportWriteFailed(kFileWriteError, what.c_str());
+    }
   }
   stream.placed = true;
   stream.tempName.clear();

@@ -1,7 +1,7 @@
 // Inside the output module: the report stream itself, on "QJ.OUT" or on a printer port.
 // Reports use report_output.h only.
 //
-// On a file the stream writes through a 4,096-byte buffer. On the printer it is a text device
+// On a file the stream writes through a 64 KiB buffer. On the printer it is a text device
 // with a 128-byte buffer, handed to the port at the end of every write statement and whenever
 // it fills. A failed write ends the program: 101 for the file, the port's error (152) for the
 // printer. Closing writes out what is buffered, and that write is tested like every other.

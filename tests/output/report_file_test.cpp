@@ -140,6 +140,23 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed: File too large");
 }
 
+// A report written whole that cannot take the name QJ.OUT at the end (a folder of that name
+// appeared meanwhile) is a failed write, not a report done.
+TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith101) {
+  EXPECT_EXIT(
+      {
+        if (!OpenReportOutput(Destination::kFile)) std::exit(1);
+        WriteLines(3);
+        ::mkdir("QJ.OUT", 0755);
+        std::FILE* inside = std::fopen("QJ.OUT/kept", "w");
+        if (inside) std::fclose(inside);
+        CloseReportOutput(Destination::kFile);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(101), "write to QJ.OUT failed");
+  EXPECT_TRUE(std::filesystem::is_directory("QJ.OUT"));
+}
+
 // A link named QJ.OUT is refused as a read-only file is, and neither it nor what it points
 // to changes, whether the target exists or not.
 TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
