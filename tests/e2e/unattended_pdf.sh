@@ -4,7 +4,7 @@
 # one of them longer than a sheet, and the attendance by class: every page holds the report's
 # lines of that sheet, there are as many pages as sheets, and the font is embedded. --to pdf
 # without --output, and --output without --to pdf, are usage errors; an output that cannot be
-# written is a failed write (101).
+# written, or is one of the school's files, is a failed write (101).
 source "$(dirname "$0")/lib.sh"
 
 school="$WORK/school"
@@ -54,6 +54,29 @@ unattended "$school" $db --report teachers --to pdf --output "$WORK/no such fold
 [ "$RAN_EXIT" = 101 ] || fail "a PDF that cannot be written: exit code $RAN_EXIT, expected 101"
 grep -q "^database_reports: cannot write $WORK/no such folder/t.pdf: " "$WORK/stderr" ||
   fail "a PDF that cannot be written: standard error '$(cat "$WORK/stderr")'"
+
+# A PDF is never written over one of the school's files (a table, PRINTER.LIB, QJ.OUT), by
+# its name in any letter case or through a link, nor made under such a name in the school's
+# folder (the programs would take it for the table): refused before the report runs (101), the
+# file left as it was.
+ln -s STUDENT.DB "$school/link-to-student"
+for target in STUDENT.DB "$school/CLASS.DB" PRINTER.LIB QJ.OUT link-to-student; do
+  real=$(cd "$school" && readlink -f "$target")
+  before=$(md5sum <"$real")
+  unattended "$school" $db --report roster --class "${class_ids[0]}" --to pdf --output "$target"
+  expect_ran 101 "database_reports: cannot write $target: it is one of the school's files; no PDF was written" \
+    "a PDF onto $target"
+  expect_eq "$before" "$(md5sum <"$real")" "$target after a refused PDF"
+done
+for target in grades.db ./qj.out "$school/NEW.DB"; do
+  rm -f "$school/GRADES.DB.gone"
+  [ "$target" = grades.db ] && mv "$school/GRADES.DB" "$school/GRADES.DB.gone"
+  unattended "$school" $db --report teachers --to pdf --output "$target"
+  expect_ran 101 "database_reports: cannot write $target: it is one of the school's files; no PDF was written" \
+    "a new PDF named $target"
+  [ -e "$school/$(basename "$target")" ] && fail "a PDF was made as $target"
+  [ -e "$school/GRADES.DB.gone" ] && mv "$school/GRADES.DB.gone" "$school/GRADES.DB"
+done
 
 # A program copied away from its PDF writer module says so, and writes nothing.
 mkdir -p "$WORK/lonely/bin"
