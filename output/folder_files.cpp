@@ -46,3 +46,15 @@ bool IsFolderFile(const struct stat& st) {
   ::closedir(dir);
   return found;
 }
+
+bool IsFolderFilePath(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && IsFolderFile(st);
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat folderSt, here;
+  return IsFolderFileName(name) && ::stat(folder.c_str(), &folderSt) == 0 &&
+         ::stat(".", &here) == 0 && folderSt.st_dev == here.st_dev &&
+         folderSt.st_ino == here.st_ino;
+}

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <string>
 #include <string_view>
 
 // Whether the name is one of those files by its form: NAME.DB, NAME.MB, NAME.PX, a secondary
@@ -15,3 +16,8 @@ bool IsFolderFileName(std::string_view name);
 // Whether the file with this status is one of those files of the current directory, under
 // whatever path or link it was reached.
 bool IsFolderFile(const struct stat& st);
+
+// Whether a file written at path would take the place of one of those files: it is one of them
+// there already, under whatever name or link, or it would be made in the current directory
+// under such a name (in any letter case, the programs would take it for the table).
+bool IsFolderFilePath(const std::string& path);

@@ -1,7 +1,6 @@
 #include "reports/unattended_run.h"
 
 #include <errno.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -58,20 +57,6 @@ std::optional<std::string> ToSchoolCodePage(std::string& text) {
            " lacks";
   text = std::move(converted);
   return std::nullopt;
-}
-
-// Whether path names one of the school's files (a table, PRINTER.LIB, QJ.OUT), under whatever
-// name or link, or would be taken for one: a file in the current folder with such a name in any
-// letter case, which the programs would find as a table. A PDF must not take its place.
-bool IsSchoolFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && IsFolderFile(st);
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  struct stat folderSt, here;
-  return IsFolderFileName(slash == std::string::npos ? path : path.substr(slash + 1)) &&
-         ::stat(folder.c_str(), &folderSt) == 0 && ::stat(".", &here) == 0 &&
-         folderSt.st_dev == here.st_dev && folderSt.st_ino == here.st_ino;
 }
 
 // Lays the printer run's bytes out as a PDF at path, in the school's code page.
@@ -133,7 +118,7 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     }
   }
   if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
-  if (request.output == UnattendedOutput::kPdf && IsSchoolFile(request.outputPath)) {
+  if (request.output == UnattendedOutput::kPdf && IsFolderFilePath(request.outputPath)) {
     StatusMessage("cannot write " + request.outputPath +
                   ": it is one of the school's files; no PDF was written");
     ShutDown();

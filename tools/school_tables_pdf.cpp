@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 
+#include "output/folder_files.h"
 #include "pdf/report_pdf.h"
 
 namespace {
@@ -99,6 +100,11 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   if (toStandardOutput && isatty(fileno(out))) {
     Say(err, "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");
     return 2;
+  }
+
+  if (!toStandardOutput && IsFolderFilePath(*a.output)) {
+    Say(err, "cannot write " + *a.output + ": it is one of the school's files; no PDF was written");
+    return 1;
   }
 
   std::string report;

@@ -123,4 +123,20 @@ QJ.OUT --colour --output x.pdf|school_tables: unknown option --colour for pdf
 EOF
 [ -e "$WORK/x.pdf" ] && fail "a PDF was made from arguments that are refused"
 
+# A PDF never takes the place of one of the school's files (a table, PRINTER.LIB, QJ.OUT, by
+# any name or link), nor is made in the folder under such a name, where the programs would take
+# it for the table: refused with exit code 1, the file left as it was.
+"$st" printer-lib "$WORK" >/dev/null || fail "cannot write PRINTER.LIB"
+printf 'a table\r\n' >"$WORK/STUDENT.DB"
+ln -s STUDENT.DB "$WORK/student-link"
+for target in STUDENT.DB PRINTER.LIB QJ.OUT student-link class.db "$WORK/Grades.Db"; do
+  before=$( (cd "$WORK" && md5sum "$(readlink -f "$target")" 2>/dev/null) )
+  run_pdf QJ.OUT --code-page 866 --output "$target"
+  expect_eq 1 "$code" "exit code for a PDF onto $target"
+  expect_eq "school_tables: cannot write $target: it is one of the school's files; no PDF was written" \
+    "$(cat "$WORK/stderr")" "message for a PDF onto $target"
+  expect_eq "$before" "$( (cd "$WORK" && md5sum "$(readlink -f "$target")" 2>/dev/null) )" \
+    "$target after a refused PDF"
+done
+
 finish
