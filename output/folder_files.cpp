@@ -54,15 +54,25 @@ bool IsFolderFile(const struct stat& st) {
   return found;
 }
 
+bool IsFolderFilePath(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && IsFolderFile(st);
+  const std::size_t slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat folderSt, here;
+  return IsFolderFileName(name) && ::stat(folder.c_str(), &folderSt) == 0 &&
+         ::stat(".", &here) == 0 && folderSt.st_dev == here.st_dev &&
+         folderSt.st_ino == here.st_ino;
+}
+
 std::string FolderFileOutputRefusal(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
   char resolved[PATH_MAX];
   const bool named =
-      IsFolderFileName(LastPart(path)) ||
-      (::realpath(path.c_str(), resolved) != nullptr && IsFolderFileName(LastPart(resolved)));
-  if (!named && !IsFolderFile(st)) return std::string();
-  return "cannot write " + path +
-         ": it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), "
-         "left as it is";
+      ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+      (IsFolderFileName(LastPart(path)) ||
+       (::realpath(path.c_str(), resolved) != nullptr && IsFolderFileName(LastPart(resolved))));
+  if (!named && !IsFolderFilePath(path)) return std::string();
+  return "cannot write " + path + ": it is one of the school's files; no PDF was written";
 }

@@ -64,6 +64,7 @@ int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
+  // Checked again: a school's file may have been made under that name while the report ran.
   const std::string refusal = FolderFileOutputRefusal(path);
   if (!refusal.empty()) {
     StatusMessage(refusal, "");
@@ -123,6 +124,15 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     }
   }
   if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
+  // A PDF never takes the place of one of the school's files: refused before the report runs.
+  if (request.output == UnattendedOutput::kPdf) {
+    const std::string refusal = FolderFileOutputRefusal(request.outputPath);
+    if (!refusal.empty()) {
+      StatusMessage(refusal, "");
+      ShutDown();
+      return kFileWriteError;
+    }
+  }
 
   const std::size_t messagesBefore = StatusMessageCount();
   const ClassChoice choice = ClassChoice::Given(std::move(classes));

@@ -132,7 +132,7 @@ ln "$WORK/STUDENT.DB" "$WORK/hard.pdf"
 for output in STUDENT.DB soft.pdf hard.pdf QJ.OUT; do
   run_pdf QJ.OUT --code-page 866 --output "$output"
   expect_eq 1 "$code" "exit code for the output $output"
-  expect_eq "school_tables: cannot write $output: it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), left as it is" \
+  expect_eq "school_tables: cannot write $output: it is one of the school's files; no PDF was written" \
     "$(cat "$WORK/stderr")" "message for the output $output"
 done
 expect_eq "table bytes" "$(cat "$WORK/STUDENT.DB")" "the table named as the output"
@@ -140,5 +140,21 @@ cp "$WORK/QJ.OUT" "$WORK/report.txt"
 run_pdf report.txt --code-page 866 --output report.txt
 expect_eq 0 "$code" "exit code of a report written over itself"
 expect_eq "%PDF" "$(head -c 4 "$WORK/report.txt")" "the report written over itself"
+
+# A PDF never takes the place of one of the school's files (a table, PRINTER.LIB, QJ.OUT, by
+# any name or link), nor is made in the folder under such a name, where the programs would take
+# it for the table: refused with exit code 1, the file left as it was.
+"$st" printer-lib "$WORK" >/dev/null || fail "cannot write PRINTER.LIB"
+printf 'a table\r\n' >"$WORK/STUDENT.DB"
+ln -s STUDENT.DB "$WORK/student-link"
+for target in STUDENT.DB PRINTER.LIB QJ.OUT student-link class.db "$WORK/Grades.Db"; do
+  before=$( (cd "$WORK" && md5sum "$(readlink -f "$target")" 2>/dev/null) )
+  run_pdf QJ.OUT --code-page 866 --output "$target"
+  expect_eq 1 "$code" "exit code for a PDF onto $target"
+  expect_eq "school_tables: cannot write $target: it is one of the school's files; no PDF was written" \
+    "$(cat "$WORK/stderr")" "message for a PDF onto $target"
+  expect_eq "$before" "$( (cd "$WORK" && md5sum "$(readlink -f "$target")" 2>/dev/null) )" \
+    "$target after a refused PDF"
+done
 
 finish

@@ -61,11 +61,34 @@ cp "$school/STUDENT.DB" "$WORK/student.before"
 ln -sfn "$school/STUDENT.DB" "$WORK/roster.pdf"
 for output in STUDENT.DB PRINTER.LIB "$WORK/roster.pdf"; do
   unattended "$school" $db --report teachers --to pdf --output "$output"
-  expect_ran 101 "database_reports: cannot write $output: it is a file of the school (a table, its memo or index, PRINTER.LIB or QJ.OUT), left as it is" \
+  expect_ran 101 "database_reports: cannot write $output: it is one of the school's files; no PDF was written" \
     "the output $output"
 done
 cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed by a PDF run"
 [ "$(head -c 4 "$school/PRINTER.LIB")" != "%PDF" ] || fail "PRINTER.LIB was changed by a PDF run"
+
+# A PDF is never written over one of the school's files (a table, PRINTER.LIB, QJ.OUT), by
+# its name in any letter case or through a link, nor made under such a name in the school's
+# folder (the programs would take it for the table): refused before the report runs (101), the
+# file left as it was.
+ln -s STUDENT.DB "$school/link-to-student"
+for target in STUDENT.DB "$school/CLASS.DB" PRINTER.LIB QJ.OUT link-to-student; do
+  real=$(cd "$school" && readlink -f "$target")
+  before=$(md5sum <"$real")
+  unattended "$school" $db --report roster --class "${class_ids[0]}" --to pdf --output "$target"
+  expect_ran 101 "database_reports: cannot write $target: it is one of the school's files; no PDF was written" \
+    "a PDF onto $target"
+  expect_eq "$before" "$(md5sum <"$real")" "$target after a refused PDF"
+done
+for target in grades.db ./qj.out "$school/NEW.DB"; do
+  rm -f "$school/GRADES.DB.gone"
+  [ "$target" = grades.db ] && mv "$school/GRADES.DB" "$school/GRADES.DB.gone"
+  unattended "$school" $db --report teachers --to pdf --output "$target"
+  expect_ran 101 "database_reports: cannot write $target: it is one of the school's files; no PDF was written" \
+    "a new PDF named $target"
+  [ -e "$school/$(basename "$target")" ] && fail "a PDF was made as $target"
+  [ -e "$school/GRADES.DB.gone" ] && mv "$school/GRADES.DB.gone" "$school/GRADES.DB"
+done
 
 # A program copied away from its PDF writer module says so, and writes nothing.
 mkdir -p "$WORK/lonely/bin"
