@@ -128,7 +128,17 @@ SelectedClassesData LoadSelection() {
   return selected;
 }
 
-// One measurement in this (child) process: prints the seconds it took.
+// This process's own peak resident memory (VmHWM). The peak the parent gets from wait4 would
+// include the parent's own size, which a child forked from it starts with.
+long OwnPeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return 0;
+}
+
+// One measurement in this (child) process: prints the seconds it took and its peak memory.
 int RunChild(std::string_view mode) {
   HeadlessBackend backend;
   KitOpen(backend);
@@ -160,7 +170,7 @@ int RunChild(std::string_view mode) {
   }
   Check(EngineStop(), "EngineStop");
   KitClose();
-  std::printf("%.6f\n", took.count());
+  std::printf("%.6f %ld\n", took.count(), OwnPeakKb());
   return 0;
 }
 
@@ -190,11 +200,11 @@ bool Measure(const std::string& self, const std::string& dir, const char* mode, 
     out.append(buf, static_cast<std::size_t>(n));
   close(fds[0]);
   int status = 0;
-  struct rusage usage {};
-  if (wait4(pid, &status, 0, &usage) != pid) return false;
+  if (waitpid(pid, &status, 0) != pid) return false;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-  m.seconds = std::atof(out.c_str());
-  m.peakKb = usage.ru_maxrss;
+  char* rest = nullptr;
+  m.seconds = std::strtod(out.c_str(), &rest);
+  m.peakKb = std::strtol(rest, nullptr, 10);
   return true;
 }
 
