@@ -1,9 +1,10 @@
 #include "core/menu_frame.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <unistd.h>
 #include <string>
 
 #include "base/text.h"
@@ -124,10 +125,10 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
   if (!SetUpSchoolCodePage(program_invocation_short_name)) return 1;
   static TerminalBackend terminal;
   if (!terminal.Start()) {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
-                                 std::getenv("TERM"))
-                     .c_str());
+    std::fprintf(
+        stderr, "%s: %s\n", program_invocation_short_name,
+        TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0, std::getenv("TERM"))
+            .c_str());
     return 1;
   }
   KitOpen(terminal);

@@ -1,8 +1,7 @@
 #include "reports/report_frame.h"
 
-#include "engine/engine.h"
-
 #include "core/status.h"
+#include "engine/engine.h"
 #include "output/report_output.h"
 
 void RunReport(const ReportTarget& target, const ReportBody& body) {

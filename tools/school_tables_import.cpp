@@ -116,7 +116,8 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
     std::vector<bool> given(data.fields.size(), false);
     for (std::size_t i = 0; i < fieldCount; ++i) {
       std::size_t k = 0;
-      while (k < layout->fields.size() && !EqualIgnoringAsciiCase(names[i], layout->fields[k].name)) ++k;
+      while (k < layout->fields.size() && !EqualIgnoringAsciiCase(names[i], layout->fields[k].name))
+        ++k;
       if (k == layout->fields.size()) {
         std::string known;
         for (const auto& f : layout->fields) known += (known.empty() ? "" : ", ") + f.name;
