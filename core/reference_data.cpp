@@ -1,8 +1,10 @@
 #include "core/reference_data.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 
 #include "core/engine_table.h"
 #include "core/program_state.h"
@@ -11,15 +13,35 @@
 
 namespace {
 
+// Gives read the table on one record, copied into its buffer: the first record whose first
+// key field is key or, with no key, the table's first record. Nothing is read when the table
+// or the record is missing.
+template <typename Read>
+void ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
+  EngineTable t;
+  if (!t.TryOpen(table)) return;
+  if (key ? t.SearchFirstKey(*key) : t.First()) {
+    t.GetRecord();
+    read(t);
+  }
+}
+
+// Gives read the table on each of its first `most` records in key order, copied into its
+// buffer; nothing when the table is missing.
+template <typename Read>
+void ReadFirstRecords(std::string_view table, std::size_t most, Read read) {
+  EngineTable t;
+  if (!t.TryOpen(table)) return;
+  std::size_t n = 0;
+  for (bool more = t.First(); more && n < most; more = t.Next(), ++n) {
+    t.GetRecord();
+    read(t);
+  }
+}
+
 Text<31> LookUpName(std::string_view table, std::string_view id) {
   Text<31> answer;
-  EngineTable t;
-  if (!t.TryOpen(table)) return answer;
-  if (t.SearchFirstKey(id)) {
-    t.GetRecord();
-    answer = t.Field<31>(2);
-  }
-  t.Close();
+  ReadOneRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(2); });
   return answer;
 }
 
@@ -41,47 +63,35 @@ void BuildAsOfLine() {
 void ReadSchoolHeader() {
   SchoolHeaderData& header = Program().SchoolHeader;
   header = SchoolHeaderData{};
-  EngineTable t;
-  if (!t.TryOpen("School")) return;
-  if (t.First()) {
-    t.GetRecord();
+  ReadOneRecord("School", std::nullopt, [&](const EngineTable& t) {
     header.schoolName = t.Field<30>(1);
     header.line2 = t.Field<30>(2);
     header.line3 = t.Field<30>(3);
     header.line4 = t.Field<24>(4);
     header.schoolYear = t.Field<9>(5);
-  }
-  t.Close();
+  });
 }
 
 void ReadGradeTable() {
   std::vector<GradeEntry>& grades = Program().GradeTable.entries;
   grades.clear();
   // The first 15 records, kept in the reverse of the key order.
-  EngineTable t;
-  if (!t.TryOpen("LGrades")) return;
-  for (bool more = t.First(); more && grades.size() < kMaxGrades; more = t.Next()) {
-    t.GetRecord();
+  ReadFirstRecords("LGrades", kMaxGrades, [&](const EngineTable& t) {
     GradeEntry entry;
     EngineCheck(EngineGetShort(t.record, 1, entry.value));
     entry.letter = t.Field<3>(2);
     entry.description = t.Field<30>(3);
     grades.push_back(entry);
-  }
-  t.Close();
+  });
   std::reverse(grades.begin(), grades.end());
 }
 
 void ReadAttendanceCodes() {
   std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
   codes.clear();
-  EngineTable t;
-  if (!t.TryOpen("AttCodes")) return;
-  for (bool more = t.First(); more && codes.size() < kMaxAttendanceCodes; more = t.Next()) {
-    t.GetRecord();
+  ReadFirstRecords("AttCodes", kMaxAttendanceCodes, [&](const EngineTable& t) {
     codes.push_back(AttendanceCode{t.Field<3>(1), t.Field<1>(2), t.Field<30>(3)});
-  }
-  t.Close();
+  });
 }
 
 Text<31> LookUpTeacherName(std::string_view teacherId) {
@@ -94,19 +104,13 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 
 CurrentClassData LookUpClass(std::string_view classId) {
   CurrentClassData found;
-  {
-    EngineTable t;
-    if (!t.TryOpen("Class")) return found;
-    if (t.SearchFirstKey(classId)) {
-      t.GetRecord();
-      found.classId = t.Field<12>(1);
-      found.subject = t.Field<30>(2);
-      found.schedule = t.Field<30>(3);
-      found.location = t.Field<30>(4);
-      found.teacherId = t.Field<9>(5);
-    }
-    t.Close();
-  }
+  ReadOneRecord("Class", classId, [&](const EngineTable& t) {
+    found.classId = t.Field<12>(1);
+    found.subject = t.Field<30>(2);
+    found.schedule = t.Field<30>(3);
+    found.location = t.Field<30>(4);
+    found.teacherId = t.Field<9>(5);
+  });
   found.teacherName = LookUpTeacherName(found.teacherId);
   return found;
 }
