@@ -122,7 +122,11 @@ std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const c
 }
 
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
-  if (!SetUpSchoolCodePage(program_invocation_short_name)) return 1;
+  StartEngine();
+  if (!SetUpSchoolCodePage(program_invocation_short_name)) {
+    ShutDown();
+    return 1;
+  }
   static TerminalBackend terminal;
   if (!terminal.Start()) {
     std::fprintf(

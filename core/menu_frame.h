@@ -64,5 +64,6 @@ std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const c
 // the help line cannot be built.
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program);
 
-// The part after the terminal is set up, for tests on the headless backend.
+// The part after the engine and the terminal are set up, for tests on the headless backend
+// (the engine works without being started); it stops the engine at the end.
 int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program);

@@ -35,7 +35,6 @@ void StartUp(int argc, char** argv) {
       set->SetMouseSupport(true);
     }
   }
-  StartEngine();
 }
 
 void StartEngine() {
