@@ -412,13 +412,6 @@ std::uint8_t UnicodeToText(char32_t ch, std::uint8_t fallback) {
   return fallback;
 }
 
-std::string TextToUtf8(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) AppendUtf8(out, TextToUnicode(static_cast<unsigned char>(c)));
-  return out;
-}
-
 char32_t CellGlyph(const Cell& cell) {
   return cell.kind == CellKind::kDrawing ? kGlyphs[cell.ch] : TextToUnicode(cell.ch);
 }

@@ -30,5 +30,3 @@ void ResetTextCodePage();
 char32_t TextToUnicode(std::uint8_t code);
 // The text code page's byte for a typed character, or `fallback` when it has none.
 std::uint8_t UnicodeToText(char32_t ch, std::uint8_t fallback = '?');
-// Text bytes to UTF-8 (what a test compares a row of text cells with).
-std::string TextToUtf8(std::string_view text);
