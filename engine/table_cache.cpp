@@ -191,7 +191,7 @@ EngineResult LoadReader(const std::string& path, const struct stat& st,
 struct RunTable {
   bool found = false;
   std::string path;
-  std::shared_ptr<TableReader> reader;  // none when only its existence was asked
+  std::shared_ptr<TableReader> reader;  // the one opened, for a table found
 };
 int runDepth = 0;
 std::unordered_map<std::string, RunTable> runTables;
@@ -240,41 +240,23 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   return kEngineOk;
 }
 
-EngineResult TableFileExists(std::string_view name, bool& exists) {
-  exists = false;
-  EngineResult r = CheckTableName(name);
-  if (r != kEngineOk) return r;
-  const std::string wanted = NewTableFileName(name);
-  if (runDepth > 0) {
-    const auto it = runTables.find(wanted);
-    if (it != runTables.end()) {
-      exists = it->second.found;
-      return kEngineOk;
-    }
-  }
-  std::string path;
-  struct stat st;
-  r = FindTableFile(name, path, st);
-  if (r == kEngineTableNotFound) {
-    if (runDepth > 0) runTables[wanted] = RunTable{};
-    return kEngineOk;
-  }
-  exists = r == kEngineOk;
-  return r;
-}
+namespace {
 
-EngineResult OpenTableByName(std::string_view name, std::string& path,
-                             std::shared_ptr<TableReader>& reader, bool& found) {
+// The table as the run knows it (within a run, once it has been looked at), or else as the
+// file system has it now. With reader, the table's reader too, kept as the run's state of a
+// table that is there; a table found missing is kept as missing either way.
+EngineResult LookUpTable(std::string_view name, std::string& path,
+                         std::shared_ptr<TableReader>* reader, bool& found) {
   found = false;
   EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   const std::string wanted = NewTableFileName(name);
   if (runDepth > 0) {
     const auto it = runTables.find(wanted);
-    if (it != runTables.end() && (!it->second.found || it->second.reader != nullptr)) {
+    if (it != runTables.end()) {
       found = it->second.found;
       path = it->second.path;
-      reader = it->second.reader;
+      if (reader != nullptr) *reader = it->second.reader;
       return kEngineOk;
     }
   }
@@ -285,11 +267,25 @@ EngineResult OpenTableByName(std::string_view name, std::string& path,
     return kEngineOk;
   }
   if (r != kEngineOk) return r;
-  r = LoadReader(path, st, reader);
-  if (r != kEngineOk) return r;
+  if (reader != nullptr) {
+    r = LoadReader(path, st, *reader);
+    if (r != kEngineOk) return r;
+    if (runDepth > 0) runTables[wanted] = RunTable{true, path, *reader};
+  }
   found = true;
-  if (runDepth > 0) runTables[wanted] = RunTable{true, path, reader};
   return kEngineOk;
+}
+
+}  // namespace
+
+EngineResult TableFileExists(std::string_view name, bool& exists) {
+  std::string path;
+  return LookUpTable(name, path, nullptr, exists);
+}
+
+EngineResult OpenTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<TableReader>& reader, bool& found) {
+  return LookUpTable(name, path, &reader, found);
 }
 
 EngineResult LoadTableByName(std::string_view name, std::string& path,
