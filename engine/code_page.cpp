@@ -187,29 +187,25 @@ class TranslationRegistry {
   const CodePageTranslation& Get(std::uint16_t source, std::uint16_t target) {
     // A code page into itself needs no maps (and no iconv): the common case of a school in 437.
     const auto as437 = [](std::uint16_t cp) { return cp == 0 || cp == 437; };
-    if (source == target || (as437(source) && as437(target))) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto& slot = pairs_[{source, target}];
-      if (!slot) {
-        slot = std::make_unique<CodePageTranslation>();
-        slot->identity = true;
-        for (int b = 0; b < 256; ++b)
-          slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
-      }
-      return *slot;
+    const FullMaps* from = nullptr;
+    const FullMaps* to = nullptr;
+    if (source != target && !(as437(source) && as437(target))) {
+      from = &Registry().Get(source);
+      to = &Registry().Get(target);
+      source = from->codePage;
+      target = to->codePage;
     }
-    const FullMaps& from = Registry().Get(source);
-    const FullMaps& to = Registry().Get(target);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto& slot = pairs_[{from.codePage, to.codePage}];
+    auto& slot = pairs_[{source, target}];
     if (!slot) {
       slot = std::make_unique<CodePageTranslation>();
-      slot->identity = from.codePage == to.codePage;
-      MapCharacters(from, to, slot->forward);
-      MapCharacters(to, from, slot->back);
+      slot->identity = from == nullptr || source == target;
       if (slot->identity) {
         for (int b = 0; b < 256; ++b)
           slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
+      } else {
+        MapCharacters(*from, *to, slot->forward);
+        MapCharacters(*to, *from, slot->back);
       }
     }
     return *slot;
