@@ -53,14 +53,23 @@ EngineResult LinkNoReplace(const std::string& temp, const std::string& path) {
 
 }  // namespace
 
+EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st) {
+  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid())
+    return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    fd.reset();
+    return kEngineCannotRead;
+  }
+  return kEngineOk;
+}
+
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st) {
   bytes.clear();
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid())
-    return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kEngineCannotRead;
-  if (st.st_size < 0) return kEngineCannotRead;
+  UniqueFd fd;
+  const EngineResult opened = OpenRegularFile(path, fd, st);
+  if (opened != kEngineOk) return opened;
   const auto size = static_cast<std::size_t>(st.st_size);
   try {
     bytes.resize(size);
