@@ -64,6 +64,12 @@ EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat&
   return kEngineOk;
 }
 
+bool SameFileVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st) {
   bytes.clear();

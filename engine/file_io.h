@@ -15,6 +15,10 @@
 // cannot be opened or is not a regular file (fd then holds nothing).
 EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st);
 
+// Whether two statuses show the same file unchanged: the same device and inode, size, and
+// modification and change times to the nanosecond.
+bool SameFileVersion(const struct stat& a, const struct stat& b);
+
 // Reads the regular file at path in one go into bytes; st receives its status, taken on the
 // open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it
 // cannot be opened or read or is not a regular file.

@@ -19,36 +19,12 @@ namespace {
 constexpr std::size_t kMaxCachedTables = 64;
 constexpr std::size_t kMaxCachedNames = 256;
 
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified = {};
-  timespec changed = {};
-
-  bool operator==(const FileStamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-  }
-};
-
-FileStamp StampOf(const struct stat& st) {
-  FileStamp s;
-  s.device = st.st_dev;
-  s.inode = st.st_ino;
-  s.size = st.st_size;
-  s.modified = st.st_mtim;
-  s.changed = st.st_ctim;
-  return s;
-}
-
 std::size_t fileReads = 0;
 std::size_t fileChecks = 0;
 
 struct CachedTable {
-  std::string name;  // the file name it was read under
-  FileStamp stamp;
+  std::string name;   // the file name it was read under
+  struct stat stamp;  // the file's status when it was read
   bool racy = false;  // changed so shortly before it was read that a change may not show
   std::shared_ptr<TableReader> reader;
 };
@@ -136,7 +112,7 @@ void Remember(const std::string& name, const struct stat& st, std::shared_ptr<Ta
       it = it->second.reader.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(reader)};
+  tables[id] = CachedTable{name, st, ReadTooSoonAfterChange(st), std::move(reader)};
 }
 
 bool IsDamage(EngineResult r) {
@@ -174,7 +150,7 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
 EngineResult LoadReader(const std::string& path, const struct stat& st,
                         std::shared_ptr<TableReader>& reader) {
   auto it = tables.find(IdOf(st));
-  if (it != tables.end() && it->second.stamp == StampOf(st) &&
+  if (it != tables.end() && SameFileVersion(it->second.stamp, st) &&
       (!it->second.racy || ReadTooSoonAfterChange(st))) {
     reader = it->second.reader;
     return kEngineOk;

@@ -17,12 +17,6 @@ namespace {
 
 std::uint64_t bytesRead = 0;
 
-bool SameStatus(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 class FileSource final : public TableSource {
  public:
   FileSource(UniqueFd fd, const struct stat& st) : fd_(std::move(fd)), opened_(st) {}
@@ -46,7 +40,7 @@ class FileSource final : public TableSource {
 
   bool ChangedSinceOpened() const override {
     struct stat now;
-    return ::fstat(fd_.get(), &now) != 0 || !SameStatus(now, opened_);
+    return ::fstat(fd_.get(), &now) != 0 || !SameFileVersion(now, opened_);
   }
 
  private:
