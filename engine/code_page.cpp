@@ -187,29 +187,25 @@ class TranslationRegistry {
   const CodePageTranslation& Get(std::uint16_t source, std::uint16_t target) {
     // A code page into itself needs no maps (and no iconv): the common case of a school in 437.
     const auto as437 = [](std::uint16_t cp) { return cp == 0 || cp == 437; };
-    if (source == target || (as437(source) && as437(target))) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      auto& slot = pairs_[{source, target}];
-      if (!slot) {
-        slot = std::make_unique<CodePageTranslation>();
-        slot->identity = true;
-        for (int b = 0; b < 256; ++b)
-          slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
-      }
-      return *slot;
+    const FullMaps* from = nullptr;
+    const FullMaps* to = nullptr;
+    if (source != target && !(as437(source) && as437(target))) {
+      from = &Registry().Get(source);
+      to = &Registry().Get(target);
+      source = from->codePage;
+      target = to->codePage;
     }
-    const FullMaps& from = Registry().Get(source);
-    const FullMaps& to = Registry().Get(target);
     std::lock_guard<std::mutex> lock(mutex_);
-    auto& slot = pairs_[{from.codePage, to.codePage}];
+    auto& slot = pairs_[{source, target}];
     if (!slot) {
       slot = std::make_unique<CodePageTranslation>();
-      slot->identity = from.codePage == to.codePage;
-      MapCharacters(from, to, slot->forward);
-      MapCharacters(to, from, slot->back);
+      slot->identity = from == nullptr || source == target;
       if (slot->identity) {
         for (int b = 0; b < 256; ++b)
           slot->forward[b] = slot->back[b] = static_cast<unsigned char>(b);
+      } else {
+        MapCharacters(*from, *to, slot->forward);
+        MapCharacters(*to, *from, slot->back);
       }
     }
     return *slot;
@@ -329,36 +325,11 @@ std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage, std::s
 }
 
 bool IsWellFormedUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    std::size_t more = 0;
-    char32_t value = 0;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      more = 1;
-      value = c & 0x1F;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      more = 2;
-      value = c & 0x0F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      more = 3;
-      value = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + more >= text.size()) return false;
-    for (std::size_t k = 1; k <= more; ++k) {
-      const auto d = static_cast<unsigned char>(text[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      value = (value << 6) | (d & 0x3F);
-    }
-    if ((more == 2 && value < 0x800) || (more == 3 && (value < 0x10000 || value > 0x10FFFF)) ||
-        (value >= 0xD800 && value <= 0xDFFF))
-      return false;
-    i += more + 1;
+  for (std::size_t i = 0; i < text.size();) {
+    char32_t c = 0;
+    const std::size_t n = DecodeUtf8(text, i, c);
+    if (n == 0) return false;
+    i += n;
   }
   return true;
 }

@@ -53,14 +53,29 @@ EngineResult LinkNoReplace(const std::string& temp, const std::string& path) {
 
 }  // namespace
 
+EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st) {
+  fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid())
+    return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    fd.reset();
+    return kEngineCannotRead;
+  }
+  return kEngineOk;
+}
+
+bool SameFileVersion(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st) {
   bytes.clear();
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid())
-    return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return kEngineCannotRead;
-  if (st.st_size < 0) return kEngineCannotRead;
+  UniqueFd fd;
+  const EngineResult opened = OpenRegularFile(path, fd, st);
+  if (opened != kEngineOk) return opened;
   const auto size = static_cast<std::size_t>(st.st_size);
   try {
     bytes.resize(size);

@@ -1,4 +1,4 @@
-// Whole-file reads and atomic whole-file writes, the only ways the engine touches a file.
+// Opening a file for reading, whole-file reads and atomic whole-file writes.
 #pragma once
 
 #include <sys/stat.h>
@@ -7,7 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
 #include "engine/engine.h"
+
+// Opens the regular file at path for reading into fd; st receives its status, taken on the
+// open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it
+// cannot be opened or is not a regular file (fd then holds nothing).
+EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st);
+
+// Whether two statuses show the same file unchanged: the same device and inode, size, and
+// modification and change times to the nanosecond.
+bool SameFileVersion(const struct stat& a, const struct stat& b);
 
 // Reads the regular file at path in one go into bytes; st receives its status, taken on the
 // open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it

@@ -19,36 +19,12 @@ namespace {
 constexpr std::size_t kMaxCachedTables = 64;
 constexpr std::size_t kMaxCachedNames = 256;
 
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified = {};
-  timespec changed = {};
-
-  bool operator==(const FileStamp& o) const {
-    return device == o.device && inode == o.inode && size == o.size &&
-           modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec &&
-           changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
-  }
-};
-
-FileStamp StampOf(const struct stat& st) {
-  FileStamp s;
-  s.device = st.st_dev;
-  s.inode = st.st_ino;
-  s.size = st.st_size;
-  s.modified = st.st_mtim;
-  s.changed = st.st_ctim;
-  return s;
-}
-
 std::size_t fileReads = 0;
 std::size_t fileChecks = 0;
 
 struct CachedTable {
-  std::string name;  // the file name it was read under
-  FileStamp stamp;
+  std::string name;   // the file name it was read under
+  struct stat stamp;  // the file's status when it was read
   bool racy = false;  // changed so shortly before it was read that a change may not show
   std::shared_ptr<TableReader> reader;
 };
@@ -136,7 +112,7 @@ void Remember(const std::string& name, const struct stat& st, std::shared_ptr<Ta
       it = it->second.reader.use_count() <= 1 ? tables.erase(it) : std::next(it);
     if (tables.size() >= kMaxCachedTables) tables.clear();
   }
-  tables[id] = CachedTable{name, StampOf(st), ReadTooSoonAfterChange(st), std::move(reader)};
+  tables[id] = CachedTable{name, st, ReadTooSoonAfterChange(st), std::move(reader)};
 }
 
 bool IsDamage(EngineResult r) {
@@ -174,7 +150,7 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
 EngineResult LoadReader(const std::string& path, const struct stat& st,
                         std::shared_ptr<TableReader>& reader) {
   auto it = tables.find(IdOf(st));
-  if (it != tables.end() && it->second.stamp == StampOf(st) &&
+  if (it != tables.end() && SameFileVersion(it->second.stamp, st) &&
       (!it->second.racy || ReadTooSoonAfterChange(st))) {
     reader = it->second.reader;
     return kEngineOk;
@@ -191,7 +167,7 @@ EngineResult LoadReader(const std::string& path, const struct stat& st,
 struct RunTable {
   bool found = false;
   std::string path;
-  std::shared_ptr<TableReader> reader;  // none when only its existence was asked
+  std::shared_ptr<TableReader> reader;  // the one opened, for a table found
 };
 int runDepth = 0;
 std::unordered_map<std::string, RunTable> runTables;
@@ -240,41 +216,23 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   return kEngineOk;
 }
 
-EngineResult TableFileExists(std::string_view name, bool& exists) {
-  exists = false;
-  EngineResult r = CheckTableName(name);
-  if (r != kEngineOk) return r;
-  const std::string wanted = NewTableFileName(name);
-  if (runDepth > 0) {
-    const auto it = runTables.find(wanted);
-    if (it != runTables.end()) {
-      exists = it->second.found;
-      return kEngineOk;
-    }
-  }
-  std::string path;
-  struct stat st;
-  r = FindTableFile(name, path, st);
-  if (r == kEngineTableNotFound) {
-    if (runDepth > 0) runTables[wanted] = RunTable{};
-    return kEngineOk;
-  }
-  exists = r == kEngineOk;
-  return r;
-}
+namespace {
 
-EngineResult OpenTableByName(std::string_view name, std::string& path,
-                             std::shared_ptr<TableReader>& reader, bool& found) {
+// The table as the run knows it (within a run, once it has been looked at), or else as the
+// file system has it now. With reader, the table's reader too, kept as the run's state of a
+// table that is there; a table found missing is kept as missing either way.
+EngineResult LookUpTable(std::string_view name, std::string& path,
+                         std::shared_ptr<TableReader>* reader, bool& found) {
   found = false;
   EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   const std::string wanted = NewTableFileName(name);
   if (runDepth > 0) {
     const auto it = runTables.find(wanted);
-    if (it != runTables.end() && (!it->second.found || it->second.reader != nullptr)) {
+    if (it != runTables.end()) {
       found = it->second.found;
       path = it->second.path;
-      reader = it->second.reader;
+      if (reader != nullptr) *reader = it->second.reader;
       return kEngineOk;
     }
   }
@@ -285,11 +243,25 @@ EngineResult OpenTableByName(std::string_view name, std::string& path,
     return kEngineOk;
   }
   if (r != kEngineOk) return r;
-  r = LoadReader(path, st, reader);
-  if (r != kEngineOk) return r;
+  if (reader != nullptr) {
+    r = LoadReader(path, st, *reader);
+    if (r != kEngineOk) return r;
+    if (runDepth > 0) runTables[wanted] = RunTable{true, path, *reader};
+  }
   found = true;
-  if (runDepth > 0) runTables[wanted] = RunTable{true, path, reader};
   return kEngineOk;
+}
+
+}  // namespace
+
+EngineResult TableFileExists(std::string_view name, bool& exists) {
+  std::string path;
+  return LookUpTable(name, path, nullptr, exists);
+}
+
+EngineResult OpenTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<TableReader>& reader, bool& found) {
+  return LookUpTable(name, path, &reader, found);
 }
 
 EngineResult LoadTableByName(std::string_view name, std::string& path,

@@ -8,30 +8,25 @@
 #include <cstring>
 #include <ctime>
 #include <iterator>
+#include <utility>
+
+#include "base/file_descriptor.h"
+#include "engine/file_io.h"
 
 namespace {
 
 std::uint64_t bytesRead = 0;
 
-bool SameStatus(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-         a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
-         a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
 class FileSource final : public TableSource {
  public:
-  FileSource(int fd, const struct stat& st) : fd_(fd), opened_(st) {}
-  ~FileSource() override { ::close(fd_); }
-  FileSource(const FileSource&) = delete;
-  FileSource& operator=(const FileSource&) = delete;
+  FileSource(UniqueFd fd, const struct stat& st) : fd_(std::move(fd)), opened_(st) {}
 
   std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
 
   std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
     std::size_t got = 0;
     while (got < n) {
-      const ssize_t r = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+      const ssize_t r = ::pread(fd_.get(), out + got, n - got, static_cast<off_t>(offset + got));
       if (r < 0) {
         if (errno == EINTR) continue;
         return -1;
@@ -45,11 +40,11 @@ class FileSource final : public TableSource {
 
   bool ChangedSinceOpened() const override {
     struct stat now;
-    return ::fstat(fd_, &now) != 0 || !SameStatus(now, opened_);
+    return ::fstat(fd_.get(), &now) != 0 || !SameFileVersion(now, opened_);
   }
 
  private:
-  int fd_;
+  UniqueFd fd_;
   struct stat opened_;
 };
 
@@ -74,16 +69,12 @@ class BytesSource final : public TableSource {
 EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const TableSource>& source,
                             struct stat& st) {
   source.reset();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? kEngineTableNotFound : kEngineCannotRead;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    ::close(fd);
-    return kEngineCannotRead;
-  }
+  UniqueFd fd;
+  const EngineResult r = OpenRegularFile(path, fd, st);
+  if (r != kEngineOk) return r;
   try {
-    source = std::make_shared<FileSource>(fd, st);
+    source = std::make_shared<FileSource>(std::move(fd), st);
   } catch (const std::bad_alloc&) {
-    ::close(fd);
     return kEngineOutOfMemory;
   }
   return kEngineOk;

@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,17 @@ double Seconds(F&& work) {
   const auto start = Clock::now();
   work();
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Seconds per item of each(item) over all the items, all within one run when inRun.
+template <typename F>
+double SecondsPerItem(const std::vector<std::string>& items, bool inRun, F&& each) {
+  return Seconds([&] {
+           std::optional<EngineRunScope> run;
+           if (inRun) run.emplace();
+           for (const auto& item : items) each(item);
+         }) /
+         static_cast<double>(items.size());
 }
 
 void LookUpStudent(const std::string& id) {
@@ -205,21 +217,10 @@ int main() {
   std::vector<double> lookup, lookupInRun, cold, warm, bytes, oneClass, attendCold;
   LookUpStudent(ids[0]);  // the first use reads the table
   for (int run = 0; run < kRuns; ++run) {
-    lookup.push_back(Seconds([&] {
-                       for (const auto& id : ids) LookUpStudent(id);
-                     }) /
-                     kLookupsPerRun);
-    lookupInRun.push_back(Seconds([&] {
-                            EngineRunScope report;
-                            for (const auto& id : ids) LookUpStudent(id);
-                          }) /
-                          kLookupsPerRun);
+    lookup.push_back(SecondsPerItem(ids, false, LookUpStudent));
+    lookupInRun.push_back(SecondsPerItem(ids, true, LookUpStudent));
     Touch("ATTEND.DB");
-    oneClass.push_back(Seconds([&] {
-                         EngineRunScope report;
-                         for (const auto& id : classIds) ReadClassRecords(id);
-                       }) /
-                       kClassesPerRun);
+    oneClass.push_back(SecondsPerItem(classIds, true, ReadClassRecords));
     Touch("ATTEND.DB");
     attendCold.push_back(Seconds([] { ReadWholeTable("Attend", 46); }));
     Touch("STUDENT.DB");
