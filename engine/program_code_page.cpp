@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/table_cache.h"
+#include "engine/table_reader.h"
 
 namespace {
 
@@ -40,10 +41,13 @@ const CodePageTranslation& ProgramTranslation(std::uint16_t tableCodePage) {
 }
 
 EngineResult EngineTableCodePage(std::string_view table, std::uint16_t& codePage) {
+  // The header is all it takes: a large table is not read whole for it.
   std::string path;
-  std::shared_ptr<const TableData> data;
-  const EngineResult r = LoadTableByName(table, path, data);
+  std::shared_ptr<TableReader> reader;
+  bool found = false;
+  const EngineResult r = OpenTableByName(table, path, reader, found);
   if (r != kEngineOk) return r;
-  codePage = data->codePage;
+  if (!found) return kEngineTableNotFound;
+  codePage = reader->Layout()->codePage;
   return kEngineOk;
 }
