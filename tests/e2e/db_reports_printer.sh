@@ -20,17 +20,6 @@ store_printer "$school" 7,3,1,1B,40,,,,,,,,
 # form_feeds FILE: the number of page ejects in FILE.
 form_feeds() { tr -cd '\f' <"$1" | wc -c; }
 
-# pick POSITION...: marks these positions (from 1) of the open pick list and confirms.
-pick() {
-  wait_for_text " Select Classes " || { fail "no class pick list"; screen >&2; return; }
-  local at=1 p
-  for p in "$@"; do
-    while [ "$at" -lt "$p" ]; do send Down; at=$((at + 1)); done
-    send Space
-  done
-  send Enter
-}
-
 # start_printing: the program on the three ports, with the printer as the destination.
 start_printing() {
   start_app LPT1="$lpt1" LPT2="$lpt2" "LPT3=|cat > '$lpt3'" "$school" dbreports/database_reports
