@@ -17,12 +17,9 @@ bool IsFolderFileName(std::string_view name);
 // whatever path or link it was reached.
 bool IsFolderFile(const struct stat& st);
 
-// Whether a file written at path would take the place of one of those files: it is one of them
-// there already, under whatever name or link, or it would be made in the current directory
-// under such a name (in any letter case, the programs would take it for the table).
-bool IsFolderFilePath(const std::string& path);
-
-// Why a PDF may not be written at path: IsFolderFilePath, or an existing file whose name (or
-// the name it resolves to) is of those files' form, gives "cannot write <path>: ..."; any
-// other path gives an empty text.
+// Why a PDF may not be written at path, "cannot write <path>: ...", when a file written there
+// would take the place of one of those files: an existing file whose name (or the name it
+// resolves to) is of their form, one of them under whatever name or link, or a file to be made
+// in the current directory under such a name (in any letter case, the programs would take it
+// for the table). Any other path gives an empty text.
 std::string FolderFileOutputRefusal(const std::string& path);

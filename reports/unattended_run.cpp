@@ -59,17 +59,22 @@ std::optional<std::string> ToSchoolCodePage(std::string& text) {
   return std::nullopt;
 }
 
+// A PDF never takes the place of one of the school's files: whether path is refused, with the
+// message given.
+bool RefusedPdfOutput(const std::string& path) {
+  const std::string refusal = FolderFileOutputRefusal(path);
+  if (refusal.empty()) return false;
+  StatusMessage(refusal, "");
+  return true;
+}
+
 // Lays the printer run's bytes out as a PDF at path, in the school's code page.
 int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
   // Checked again: a school's file may have been made under that name while the report ran.
-  const std::string refusal = FolderFileOutputRefusal(path);
-  if (!refusal.empty()) {
-    StatusMessage(refusal, "");
-    return kFileWriteError;
-  }
+  if (RefusedPdfOutput(path)) return kFileWriteError;
   const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, path);
   if (result.status == ReportPdfStatus::EmptyReport) {
     StatusMessage("the report is empty; no PDF was written", path);
@@ -124,14 +129,10 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     }
   }
   if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
-  // A PDF never takes the place of one of the school's files: refused before the report runs.
-  if (request.output == UnattendedOutput::kPdf) {
-    const std::string refusal = FolderFileOutputRefusal(request.outputPath);
-    if (!refusal.empty()) {
-      StatusMessage(refusal, "");
-      ShutDown();
-      return kFileWriteError;
-    }
+  // Refused before the report runs, so that it does not run for nothing.
+  if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath)) {
+    ShutDown();
+    return kFileWriteError;
   }
 
   const std::size_t messagesBefore = StatusMessageCount();

@@ -105,10 +105,6 @@ bool Fits(const std::string& utf8, std::uint16_t codePage) {
   return replaced == 0;
 }
 
-bool Holds(std::uint16_t codePage, const char* letter) {
-  return Fits(letter, codePage);
-}
-
 std::vector<std::string> Fitting(const std::vector<std::string>& names, std::uint16_t cp) {
   std::vector<std::string> out;
   for (const std::string& n : names)
@@ -119,17 +115,12 @@ std::vector<std::string> Fitting(const std::vector<std::string>& names, std::uin
 }  // namespace
 
 DemoNames LocalDemoNames(std::uint16_t codePage) {
-  const NameSet& set = Holds(codePage, "Ж")   ? Cyrillic()
-                       : Holds(codePage, "ł") ? CentralEuropean()
-                                              : WesternEuropean();
+  const NameSet& set = Fits("Ж", codePage)   ? Cyrillic()
+                       : Fits("ł", codePage) ? CentralEuropean()
+                                             : WesternEuropean();
   DemoNames names;
-  for (const std::string& s : set.schools) {
-    if (Fits(s, codePage)) {
-      names.school = s;
-      break;
-    }
-  }
-  if (names.school.empty()) names.school = "Lincoln High School";
+  const std::vector<std::string> schools = Fitting(set.schools, codePage);
+  names.school = schools.empty() ? "Lincoln High School" : schools.front();
   names.firstNames = Fitting(set.firstNames, codePage);
   names.lastNames = Fitting(set.lastNames, codePage);
   for (const DemoCourse& c : set.courses)

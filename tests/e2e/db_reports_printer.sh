@@ -15,26 +15,10 @@ lpt3="$WORK/lpt3.out"
 mapfile -t class_ids < <(table_csv "$school" Class | tail -n +2 | cut -d, -f1)
 
 # Stored: HP LaserJet II on LPT3 with the codes 1B and 40.
-cat >"$WORK/printer.csv" <<'EOF'
-PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
-7,3,1,1B,40,,,,,,,,
-EOF
-(cd "$school" && "$BUILD_DIR/tools/school_tables" import Printer "$WORK/printer.csv" >/dev/null) ||
-  fail "cannot write the Printer table"
+store_printer "$school" 7,3,1,1B,40,,,,,,,,
 
 # form_feeds FILE: the number of page ejects in FILE.
 form_feeds() { tr -cd '\f' <"$1" | wc -c; }
-
-# pick POSITION...: marks these positions (from 1) of the open pick list and confirms.
-pick() {
-  wait_for_text " Select Classes " || { fail "no class pick list"; screen >&2; return; }
-  local at=1 p
-  for p in "$@"; do
-    while [ "$at" -lt "$p" ]; do send Down; at=$((at + 1)); done
-    send Space
-  done
-  send Enter
-}
 
 # start_printing: the program on the three ports, with the printer as the destination.
 start_printing() {
@@ -58,12 +42,7 @@ stop_app
 rm -f "$lpt3"
 
 # Stored: the first family on LPT1, the codes kept but not used.
-cat >"$WORK/printer.csv" <<'EOF'
-PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
-1,1,0,1B,40,,,,,,,,
-EOF
-(cd "$school" && "$BUILD_DIR/tools/school_tables" import --replace Printer "$WORK/printer.csv" >/dev/null) ||
-  fail "cannot write the Printer table"
+store_printer "$school" 1,1,0,1B,40,,,,,,,, --replace
 
 start_printing
 

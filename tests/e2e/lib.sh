@@ -201,6 +201,17 @@ first_bytes() { head -c "$2" "$1" | od -An -tx1 | tr -d ' \n'; }
 # table_csv DIR TABLE: TABLE of the school in DIR as CSV, with plain line feeds.
 table_csv() { (cd "$1" && "$BUILD_DIR/tools/school_tables" export "$2" | tr -d '\r'); }
 
+# store_printer DIR RECORD [IMPORT OPTIONS...]: the Printer table of the school in DIR gets the
+# one record RECORD, the CSV values of PType, PPort, PCodes and PCode01 to PCode10.
+store_printer() {
+  local dir=$1 record=$2
+  shift 2
+  printf '%s\n%s\n' "PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10" \
+    "$record" >"$WORK/printer.csv"
+  (cd "$dir" && "$BUILD_DIR/tools/school_tables" import "$@" Printer "$WORK/printer.csv" >/dev/null) ||
+    fail "cannot write the Printer table"
+}
+
 # sync_menu: returns once the main loop runs the menu again, so whatever ran before (a report,
 # a dialog) has ended: keys wait in the terminal until the program reads them, and the pull-down
 # opens only from the menu.

@@ -11,17 +11,6 @@ make_school "$school"
 st="$BUILD_DIR/tools/school_tables"
 mapfile -t class_ids < <(table_csv "$school" Class | tail -n +2 | cut -d, -f1)
 
-# pick POSITION...: marks these positions (from 1) of the open pick list and confirms.
-pick() {
-  wait_for_text " Select Classes " || { fail "no class pick list"; screen >&2; return; }
-  local at=1 p
-  for p in "$@"; do
-    while [ "$at" -lt "$p" ]; do send Down; at=$((at + 1)); done
-    send Space
-  done
-  send Enter
-}
-
 # The first and the fourth class, the latter with more than 25 students: three sheets.
 start_app "LPT1=|'$st' pdf --output '$WORK/roster.pdf'" "$school" dbreports/database_reports
 send o

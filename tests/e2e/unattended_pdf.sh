@@ -13,12 +13,7 @@ mapfile -t class_ids < <(table_csv "$school" Class | tail -n +2 | cut -d, -f1)
 db=dbreports/database_reports
 
 # Stored settings with control codes, which a PDF never holds.
-cat >"$WORK/printer.csv" <<'CSV'
-PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
-1,1,1,1B,40,,,,,,,,
-CSV
-(cd "$school" && "$BUILD_DIR/tools/school_tables" import Printer "$WORK/printer.csv" >/dev/null) ||
-  fail "cannot write the Printer table"
+store_printer "$school" 1,1,1,1B,40,,,,,,,,
 
 # The first and the fourth class, the latter with more than 25 students: three sheets.
 echo "earlier report" >"$school/QJ.OUT"

@@ -83,12 +83,7 @@ unattended LPT1="$WORK/lpt1" LPT2="$WORK/lpt2" "$school" $db --report roster \
 expect_ran 0 "" "roster to the default printer"
 expect_report "$WORK/lpt1" "$want" "roster to the default printer"
 [ -e "$WORK/lpt2" ] && fail "the default printer is LPT1"
-cat >"$WORK/printer.csv" <<'CSV'
-PType,PPort,PCodes,PCode01,PCode02,PCode03,PCode04,PCode05,PCode06,PCode07,PCode08,PCode09,PCode10
-1,2,1,1B,40,,,,,,,,
-CSV
-(cd "$school" && "$BUILD_DIR/tools/school_tables" import Printer "$WORK/printer.csv" >/dev/null) ||
-  fail "cannot write the Printer table"
+store_printer "$school" 1,2,1,1B,40,,,,,,,,
 rm -f "$WORK/lpt1"
 school_py "$school" "$want" "${picked[@]}" <<'PY'
 with open(ARGS[0], "wb") as f:

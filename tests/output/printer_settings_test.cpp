@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -170,14 +169,6 @@ void ExpectOneWholeRecord() {
   EXPECT_EQ(records[0].codes, 1);
 }
 
-// The test folder's files other than the table.
-std::vector<std::string> StrayFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (entry.path().filename() != "PRINTER.DB") names.push_back(entry.path().filename().string());
-  return names;
-}
-
 // A program killed at any moment of a save leaves the table with one whole record (the old
 // one or the new one); what it was writing is removed by the next save.
 TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
@@ -197,7 +188,7 @@ TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
     ExpectOneWholeRecord();
   }
   SaveTurn(1);
-  EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+  EXPECT_EQ(FilesHereBesides("PRINTER.DB"), std::vector<std::string>{});
 }
 
 // Programs saving at the same time, the table missing at first: none fails, and the table
@@ -224,7 +215,7 @@ TEST_F(OutputPrinterSettings, SavesAtTheSameTimeLeaveOneWholeRecord) {
     }
     EngineStart("", 1, "QJUser");
     ExpectOneWholeRecord();
-    EXPECT_EQ(StrayFiles(), std::vector<std::string>{});
+    EXPECT_EQ(FilesHereBesides("PRINTER.DB"), std::vector<std::string>{});
   }
 }
 

@@ -219,14 +219,6 @@ TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
   }
 }
 
-// The files of the folder after the test's runs, but for QJ.OUT.
-std::vector<std::string> OtherFiles() {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator("."))
-    if (entry.path().filename() != "QJ.OUT") names.push_back(entry.path().filename().string());
-  return names;
-}
-
 // Until the report ends, QJ.OUT holds the previous report whole; then the new one whole, in
 // its old permissions, and nothing else is left in the folder.
 TEST_F(OutputReportFile, ReplacedWholeWhenTheReportEnds) {
@@ -240,7 +232,7 @@ TEST_F(OutputReportFile, ReplacedWholeWhenTheReportEnds) {
   struct stat st;
   ASSERT_EQ(stat("QJ.OUT", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
-  EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
+  EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
 }
 
 // Two programs writing QJ.OUT at once: it holds one of the two reports, whole.
@@ -272,7 +264,7 @@ TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
     EXPECT_TRUE(first == "first " || first == "second");
     EXPECT_EQ(report.find(first == "first " ? "second" : "first "), std::string::npos)
         << "a mix of both reports";
-    EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
+    EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
   }
 }
 
@@ -291,13 +283,13 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
   const std::string left = ".QJ.OUT." + std::to_string(pid) + ".0.tmp";
-  ASSERT_EQ(OtherFiles(), std::vector<std::string>{left});
+  ASSERT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{left});
   const std::string running = ".QJ.OUT." + std::to_string(getppid()) + ".0.tmp";
   std::ofstream(running) << "a running program's";
   ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   WriteText("next");
   CloseReportOutput(Program().ReportDestination);
-  EXPECT_EQ(OtherFiles(), std::vector<std::string>{running});
+  EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{running});
   EXPECT_TRUE(FileHolds("QJ.OUT", "next"));
 }
 
@@ -383,7 +375,7 @@ TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
   ShowReportOutput();
   EXPECT_EQ(backend().Pending(), 0u);
   EXPECT_EQ(LastStatusMessage(), "");
-  EXPECT_EQ(OtherFiles(), std::vector<std::string>{});
+  EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
 }
 
 TEST_F(OutputViewer, UnreadableReportIsAMemoError) {

@@ -26,6 +26,13 @@ void FailOnExit() {
 
 }  // namespace
 
+std::vector<std::string> FilesHereBesides(const std::string& name) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator("."))
+    if (entry.path().filename() != name) names.push_back(entry.path().filename().string());
+  return names;
+}
+
 ExitGuard::ExitGuard() {
   static const bool registered = std::atexit(FailOnExit) == 0;
   (void)registered;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The headless backend is reached through backend(); its header stays out of this one.
 class HeadlessBackend;
@@ -27,6 +28,10 @@ class ScopedTempDir {
   std::filesystem::path previous_;
   std::filesystem::path path_;
 };
+
+// The names of the files of the current directory, but for the one named name: what a test
+// finds left beside the one file a run should have written.
+std::vector<std::string> FilesHereBesides(const std::string& name);
 
 // Sets an environment variable (or removes it, for nullopt) and restores the old state.
 class ScopedEnv {
