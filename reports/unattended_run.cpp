@@ -113,6 +113,7 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
       if (const auto problem = ToSchoolCodePage(text)) {
         // The problem quotes the text as typed, in UTF-8 already.
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem->c_str());
+        ShutDown();
         return kUsageError;
       }
     }
