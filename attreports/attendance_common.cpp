@@ -38,6 +38,8 @@ void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
   assert(selected.classIds.size() <= kMaxSelectedClasses);
   SortReportRecords<AttendanceSortRecord>(
       static_cast<std::uint16_t>(kAttendancePerClass * selected.classIds.size()),
+      {"students in the chosen classes",
+       "the attendance reports hold at most 45 for each chosen class"},
       [&](SortedRecords<AttendanceSortRecord>& sort) { run.SendAttendance(selected, sort); }, less,
       [&](SortedRecords<AttendanceSortRecord>& sorted) { receive(run, sorted); });
 }

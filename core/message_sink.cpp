@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/message_box.h"
 #include "core/school_code_page.h"
@@ -12,20 +13,21 @@
 
 namespace {
 
-void WriteLine(std::string_view message, std::string_view about) {
-  const std::string line = MessageLine(message, about);
+void WriteLine(std::string_view message, std::string_view about, std::string_view detail = {}) {
+  const std::string line = MessageLine(message, about, detail);
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);
 }
 
 class WindowSink final : public MessageSink {
  public:
-  void Tell(std::string_view message, std::string_view) override {
+  void Tell(std::string_view message, std::string_view, std::string_view) override {
     KitBeep();
     MessageBox("ERROR", message);
   }
+  void Warn(std::string_view, std::string_view) override {}
   [[noreturn]] void Fail(std::string_view message, std::string_view about) override {
-    Tell(message, about);
+    Tell(message, about, {});
     KitReleaseTerminal();
     WriteLine(message, about);
     std::exit(0);
@@ -34,8 +36,11 @@ class WindowSink final : public MessageSink {
 
 class StandardErrorSink final : public MessageSink {
  public:
-  void Tell(std::string_view message, std::string_view about) override {
-    WriteLine(message, about);
+  void Tell(std::string_view message, std::string_view about, std::string_view detail) override {
+    WriteLine(message, about, detail);
+  }
+  void Warn(std::string_view message, std::string_view about) override {
+    WriteLine("warning: " + std::string(message), about);
   }
   [[noreturn]] void Fail(std::string_view message, std::string_view about) override {
     WriteLine(message, about);
@@ -61,7 +66,7 @@ MessageSink& CurrentMessageSink() {
   return *current;
 }
 
-std::string MessageLine(std::string_view message, std::string_view about) {
+std::string MessageLine(std::string_view message, std::string_view about, std::string_view detail) {
   std::string line = program_invocation_short_name;
   line += ": ";
   if (!about.empty()) {
@@ -69,6 +74,10 @@ std::string MessageLine(std::string_view message, std::string_view about) {
     line += ": ";
   }
   line += message;
+  if (!detail.empty()) {
+    line += ": ";
+    line += detail;
+  }
   // Texts from the tables are in the school's code page; the terminal reads UTF-8.
   return CodePageToUtf8(line, SchoolCodePage());
 }

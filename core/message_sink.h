@@ -12,8 +12,13 @@
 class MessageSink {
  public:
   virtual ~MessageSink() = default;
-  // A message the user must see; about names what it concerns (may be empty).
-  virtual void Tell(std::string_view message, std::string_view about) = 0;
+  // A message the user must see; about names what it concerns (may be empty). detail says
+  // why or what to do; only the line on standard error carries it, the window keeps its
+  // text (may be empty).
+  virtual void Tell(std::string_view message, std::string_view about, std::string_view detail) = 0;
+  // Something the report goes on without, for the line on standard error only: the window
+  // shows nothing (the report itself shows what is missing).
+  virtual void Warn(std::string_view message, std::string_view about) = 0;
   // A fatal error: told, then the program ends.
   [[noreturn]] virtual void Fail(std::string_view message, std::string_view about) = 0;
 };
@@ -26,6 +31,8 @@ void UseStandardErrorMessages();
 
 MessageSink& CurrentMessageSink();
 
-// "<program>: <about>: <message>", or "<program>: <message>" when about is empty, in UTF-8
-// (texts from the tables are taken in the school's code page).
-std::string MessageLine(std::string_view message, std::string_view about);
+// "<program>: <about>: <message>", or "<program>: <message>" when about is empty, followed by
+// ": <detail>" when there is one, in UTF-8 (texts from the tables are taken in the school's
+// code page).
+std::string MessageLine(std::string_view message, std::string_view about,
+                        std::string_view detail = {});

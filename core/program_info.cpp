@@ -162,7 +162,14 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
     return options;
   }
   const auto report = reader.FindReport(*reportName);
-  if (!report) return reader.Fail("unknown report " + *reportName);
+  if (!report) {
+    std::string known;
+    for (std::size_t i = 0; i < info.reportCount; ++i) {
+      known += i == 0 ? "" : i + 1 == info.reportCount ? " or " : ", ";
+      known += info.reports[i].name;
+    }
+    return reader.Fail("unknown report " + *reportName + ": the reports are " + known);
+  }
   request.report = *report;
   const UnattendedReportName& named = info.reports[*report];
   if (named.takesClasses && !classOptions)

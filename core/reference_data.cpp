@@ -4,9 +4,14 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <optional>
+#include <set>
+#include <string>
 
+#include "base/ascii.h"
 #include "core/engine_table.h"
+#include "core/message_sink.h"
 #include "core/program_state.h"
 #include "core/status.h"
 #include "engine/engine.h"
@@ -15,15 +20,16 @@ namespace {
 
 // Gives read the table on one record, copied into its buffer: the first record whose first
 // key field is key or, with no key, the table's first record. Nothing is read when the table
-// or the record is missing.
+// or the record is missing; false when the table is missing.
 template <typename Read>
-void ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
+bool ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
   EngineTable t;
-  if (!t.TryOpen(table)) return;
+  if (!t.TryOpen(table)) return false;
   if (key ? t.SearchFirstKey(*key) : t.First()) {
     t.GetRecord();
     read(t);
   }
+  return true;
 }
 
 // Gives read the table on each of its first `most` records in key order, copied into its
@@ -39,9 +45,25 @@ void ReadFirstRecords(std::string_view table, std::size_t most, Read read) {
   }
 }
 
+// A table the lookups read names from is missing: the names stay blank, as the lookups give
+// them, and a run without the screen says so once for each table.
+void WarnOfMissingLookupTable(std::string_view table) {
+  static std::set<std::string, std::less<>> warned;
+  if (warned.count(table) != 0) return;
+  warned.emplace(table);
+  CurrentMessageSink().Warn("table not found; the report leaves the names it holds blank",
+                            UpperAsciiCopy(table) + ".DB");
+}
+
+// ReadOneRecord for a lookup of names: a missing table is warned of.
+template <typename Read>
+void LookUpRecord(std::string_view table, std::string_view key, Read read) {
+  if (!ReadOneRecord(table, key, read)) WarnOfMissingLookupTable(table);
+}
+
 Text<31> LookUpName(std::string_view table, std::string_view id) {
   Text<31> answer;
-  ReadOneRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(2); });
+  LookUpRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(2); });
   return answer;
 }
 
@@ -104,7 +126,7 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 
 CurrentClassData LookUpClass(std::string_view classId) {
   CurrentClassData found;
-  ReadOneRecord("Class", classId, [&](const EngineTable& t) {
+  LookUpRecord("Class", classId, [&](const EngineTable& t) {
     found.classId = t.Field<12>(1);
     found.subject = t.Field<30>(2);
     found.schedule = t.Field<30>(3);

@@ -17,10 +17,10 @@ std::size_t g_statusMessageCount = 0;
 
 }  // namespace
 
-void StatusMessage(std::string_view message, std::string_view about) {
+void StatusMessage(std::string_view message, std::string_view about, std::string_view detail) {
   g_lastStatusMessage.assign(message);
   ++g_statusMessageCount;
-  CurrentMessageSink().Tell(message, about);
+  CurrentMessageSink().Tell(message, about, detail);
 }
 
 std::size_t StatusMessageCount() {
@@ -34,11 +34,12 @@ void ClearLastStatusMessage() {
   g_lastStatusMessage.clear();
 }
 
-void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about) {
+void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about,
+                    std::string_view detail) {
   std::string text = (component >= 1 && component <= 12) ? ComponentErrorNames[component] : "";
   text += " error.";
   if (status != 0) text += "  Status = " + std::to_string(status);
-  StatusMessage(text, about);
+  StatusMessage(text, about, detail);
 }
 
 void EngineCheck(std::uint16_t result) {

@@ -8,8 +8,10 @@
 #include <string_view>
 
 // Beeps, then MessageBox with the title "ERROR". All error messages go through here. about
-// names the table file, class or port the message concerns, for the line on standard error.
-void StatusMessage(std::string_view message, std::string_view about = {});
+// names the table file, class or port the message concerns, and detail says why or what to
+// do, both for the line on standard error only.
+void StatusMessage(std::string_view message, std::string_view about = {},
+                   std::string_view detail = {});
 
 // How many messages StatusMessage has given since the program started.
 std::size_t StatusMessageCount();
@@ -38,7 +40,8 @@ enum ComponentIndex : std::uint8_t {
 extern const char* const ComponentErrorNames[13];  // indexed from 1
 
 // "<name> error." and, for a non-zero status, "  Status = <n>", through StatusMessage.
-void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about = {});
+void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about = {},
+                    std::string_view detail = {});
 
 // Does nothing for 0; otherwise shows the engine's message and ends the program with exit
 // code 0 once the user has closed the box, after a line on standard error that names the

@@ -106,6 +106,7 @@ void WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
   assert(selected.classIds.size() <= kMaxSelectedClasses);
   SortReportRecords<RosterSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
+      {"students in the chosen classes", "the roster holds at most 45 for each chosen class"},
       [&](SortedRecords<RosterSortRecord>& sort) { SendRoster(run, selected, sort); }, RosterLess,
       [&run](SortedRecords<RosterSortRecord>& sorted) { PrintRoster(run, sorted); });
 }

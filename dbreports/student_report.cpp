@@ -85,6 +85,8 @@ void WriteStudentReport(ReportContext& report, const ClassChoice& choice) {
   assert(selected.classIds.size() <= kMaxSelectedClasses);
   SortReportRecords<StudentSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
+      {"students in the chosen classes",
+       "the student report holds at most 45 for each chosen class"},
       [&selected](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort); },
       StudentNameLess,
       [&report](SortedRecords<StudentSortRecord>& sorted) { WriteStudentEntries(report, sorted); });

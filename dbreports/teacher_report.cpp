@@ -44,7 +44,8 @@ void TeacherReport() {
 
 void WriteTeacherReport(ReportContext& report) {
   SortReportRecords<TeacherSortRecord>(
-      kMaxTeachers, SendTeachers, TeacherNameLess,
+      kMaxTeachers, {"teachers", "the teacher report holds at most 100"}, SendTeachers,
+      TeacherNameLess,
       [&report](SortedRecords<TeacherSortRecord>& sorted) { WriteTeacherEntries(report, sorted); });
 }
 

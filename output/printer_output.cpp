@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/status.h"
 #include "output/printer_definition.h"
@@ -38,6 +39,20 @@ std::optional<std::uint8_t> ParseControlCode(std::string_view code) {
   return static_cast<std::uint8_t>(value);
 }
 
+namespace {
+
+// What to do about a printer library that cannot be used, for the line on standard error.
+std::string_view PrinterLibraryAdvice(std::uint16_t status) {
+  if (status == kLibDosErrorBase + 2)
+    return "there is no printer library in this folder (school_tables printer-lib writes one)";
+  if (status == kLibBadSignature || status == kLibTruncated || status == kLibEntryMissing ||
+      status == kLibLoadFailed)
+    return "the printer library is damaged (school_tables printer-lib --replace writes it anew)";
+  return {};
+}
+
+}  // namespace
+
 PrinterPort* CurrentPrinterPort() {
   return port.get();
 }
@@ -55,7 +70,8 @@ bool OpenPrinterOutput() {
   auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
                                       kPrinterLibraryBuffer, kPrinterLibrarySignature);
   if (library->Status() != kLibOk) {
-    ComponentError(kComponentPrinter, library->TakeStatus(), kPrinterLibraryName);
+    const std::uint16_t status = library->TakeStatus();
+    ComponentError(kComponentPrinter, status, kPrinterLibraryName, PrinterLibraryAdvice(status));
     return false;
   }
   library->RegisterPrinterTypes();
@@ -70,7 +86,7 @@ bool OpenPrinterOutput() {
   const std::uint16_t status = library->TakeStatus();
   library->Close();
   if (status != kLibOk || !loaded) {
-    ComponentError(kComponentPrinter, status, kPrinterLibraryName);
+    ComponentError(kComponentPrinter, status, kPrinterLibraryName, PrinterLibraryAdvice(status));
     return false;
   }
   definition = std::make_unique<PrinterDefinition>(std::move(data));

@@ -1,5 +1,7 @@
 #include "reports/report_frame.h"
 
+#include <string>
+
 #include "core/status.h"
 #include "engine/engine.h"
 #include "output/report_output.h"
@@ -17,8 +19,18 @@ void RunReport(const ReportTarget& target, const ReportBody& body) {
   if (target.destination == Destination::kScreen) ShowReportOutput();
 }
 
-std::uint16_t ReportSortStatus(std::uint16_t status) {
-  if (status != kSortOk) StatusMessage("Error sorting");
+std::uint16_t ReportSortStatus(std::uint16_t status, std::uint16_t maxRecords,
+                               const SortCapacity& capacity) {
+  if (status == kSortOk) return status;
+  std::string cause;
+  if (status == kSortTooMany) {
+    cause = "more than " + std::to_string(maxRecords) + " " + std::string(capacity.what) + ": " +
+            std::string(capacity.rule);
+  } else {
+    cause = "not enough memory to sort " + std::to_string(maxRecords) + " " +
+            std::string(capacity.what);
+  }
+  StatusMessage("Error sorting", {}, cause);
   return status;
 }
 

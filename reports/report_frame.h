@@ -21,14 +21,24 @@ using ReportBody = std::function<void(ReportContext& report)>;
 // the menu and the runs without the screen both come through here.
 void RunReport(const ReportTarget& target, const ReportBody& body);
 
-// Shows "Error sorting" for a status other than 0 and gives the status.
-std::uint16_t ReportSortStatus(std::uint16_t status);
+// What a report's sort holds, for the cause that a run without the screen gives after
+// "Error sorting": "more than <max> <what>: <rule>" ("more than 100 teachers: the teacher
+// report holds at most 100").
+struct SortCapacity {
+  std::string_view what;
+  std::string_view rule;
+};
+
+// Shows "Error sorting" for a status other than 0 (with its cause on standard error) and
+// gives the status.
+std::uint16_t ReportSortStatus(std::uint16_t status, std::uint16_t maxRecords,
+                               const SortCapacity& capacity);
 
 // RecordSort<R> with "Error sorting" for any status but 0. Gives the status.
 template <typename R, typename Send, typename Less, typename Receive>
-std::uint16_t SortReportRecords(std::uint16_t maxRecords, Send&& send, Less&& less,
-                                Receive&& receive) {
-  return ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive));
+std::uint16_t SortReportRecords(std::uint16_t maxRecords, const SortCapacity& capacity, Send&& send,
+                                Less&& less, Receive&& receive) {
+  return ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive), maxRecords, capacity);
 }
 
 // The first lines of every header: the title followed by AsOfLine, then two empty lines.

@@ -15,6 +15,7 @@ set -euo pipefail
 #                              reports as PDF (cairo, the font found through fontconfig)
 #   poppler-utils              the PDF tests read the pages back
 #   sqlite3                    the benchmark that compares the reports with sqlite3
+#   lintian                    the check of the Debian package
 packages=(
   cmake
   ninja-build
@@ -30,6 +31,7 @@ packages=(
   fonts-dejavu-core
   poppler-utils
   sqlite3
+  lintian
 )
 
 # The major version of the installed clang ("14" for "Debian clang version 14.0.6").

@@ -99,7 +99,8 @@ TEST(ProgramOptions, UsageErrorsNameTheirCauseAndGiveTwo) {
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus"},
       {{"--report", "roster", "--class", "A", "--colour"}, "unknown option --colour"},
-      {{"--report", "grades"}, "unknown report grades"},
+      {{"--report", "grades"},
+       "unknown report grades: the reports are teachers, classes, students or roster"},
       {{"--report"}, "--report needs a report name"},
       {{"--report", "teachers", "--report", "classes"}, "--report is given more than once"},
       {{"--report", "roster"}, "the roster report needs --class or --class-prefix"},

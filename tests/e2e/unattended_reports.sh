@@ -103,7 +103,7 @@ expect_report "$WORK/lpt2" "$want" "attendance by class to the stored printer"
 # Usage errors: 2, nothing written.
 echo "earlier report" >"$out"
 unattended "$school" $db --report grades
-expect_ran 2 "database_reports: unknown report grades (database_reports --help lists the options)" \
+expect_ran 2 "database_reports: unknown report grades: the reports are teachers, classes, students or roster (database_reports --help lists the options)" \
   "an unknown report"
 unattended "$school" $att --report by-class
 expect_ran 2 "attendance_reports: the by-class report needs --class or --class-prefix (attendance_reports --help lists the options)" \
@@ -133,7 +133,8 @@ unattended LPT1="$WORK/no such folder/lpt1" "$broken" $db --report teachers --to
 expect_ran 1 "database_reports: LPT1: Printer is not ready" "a printer that is not ready"
 mv "$broken/PRINTER.LIB" "$broken/PRINTER.OLD"
 unattended LPT1="$WORK/lpt1" "$broken" $db --report teachers --to printer
-expect_ran 1 "database_reports: PRINTER.LIB: Printer error.  Status = 10002" "no printer library"
+expect_ran 1 "database_reports: PRINTER.LIB: Printer error.  Status = 10002: there is no printer library in this folder (school_tables printer-lib writes one)" \
+  "no printer library"
 damaged="$WORK/damaged"
 make_school "$damaged"
 head -c 100 "$school/STUDENT.DB" >"$damaged/STUDENT.DB"
@@ -143,6 +144,29 @@ expect_ran 1 "database_reports: STUDENT.DB: Damaged table: file shorter than its
 rm "$broken/CLASS.DB"
 unattended "$broken" $db --report students --class "${picked[0]}"
 expect_ran 1 "database_reports: CLASS.DB: Table not found" "no Class table"
+
+# A missing table of names leaves the names blank, as the lookups give them; the run says so
+# once and still ends with 0.
+nameless="$WORK/nameless"
+make_school "$nameless"
+rm "$nameless/STUDENT.DB"
+unattended "$nameless" $db --report roster --class "${picked[0]}" --to stdout
+expect_ran 0 "database_reports: STUDENT.DB: warning: table not found; the report leaves the names it holds blank" \
+  "a roster without the Student table"
+grep -q "^Class:  ${picked[0]}\|Class:  ${picked[0]}" "$WORK/stdout" || fail "the roster without names was not written"
+
+# "Error sorting" names its cause: 101 teachers are one more than the teacher report holds.
+crowded="$WORK/crowded"
+make_school "$crowded"
+{
+  echo "Teacher ID,Name"
+  for i in $(seq 1 101); do printf 'T%04d,Teacher %03d\n' "$i" "$i"; done
+} >"$WORK/teachers.csv"
+(cd "$crowded" && "$BUILD_DIR/tools/school_tables" import Teacher "$WORK/teachers.csv" --replace \
+  >/dev/null) || fail "cannot import 101 teachers"
+unattended "$crowded" $db --report teachers --to stdout
+expect_ran 1 "database_reports: Error sorting: more than 100 teachers: the teacher report holds at most 100" \
+  "101 teachers"
 
 # Failed writes: 101 for QJ.OUT and standard output, 152 for the printer.
 UNATTENDED_FILE_LIMIT=4

@@ -188,6 +188,7 @@ TEST(TableDamage, EmptyBlocksInTheChainHoldNoRecords) {
 // Every byte of the parts the reader interprets, spoiled in a few ways, and every length the
 // file could be cut to: a result each time, and (under the sanitizers) no bad access.
 TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB");
   std::vector<std::vector<std::uint8_t>> files = {
       ReadBytes(SamplePath("COUNTRY.DB")), ReadBytes(SamplePath("TYPES.DB")),
       ReadBytes(SamplePath("EMPTY.DB")), ThreeBlockTable()};

@@ -19,11 +19,12 @@
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
+#include "tests/support/sample_tables.h"
 
 namespace enginetest {
 
 inline std::string SamplePath(const std::string& name) {
-  return std::string(SR_SAMPLE_TABLES) + "/" + name;
+  return sampletables::Path(name);
 }
 
 inline std::vector<std::uint8_t> ReadBytes(const std::string& path) {
@@ -65,8 +66,9 @@ class EngineDirTest : public ::testing::Test {
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(dir_, ec);
   }
-  // Copies a sample table into the directory under the given name.
-  void CopySample(const std::string& sample, const std::string& as) {
+  // Copies a sample table into the directory under the given name (SR_COPY_SAMPLE skips the
+  // test when the sample is not there).
+  void CopySampleFile(const std::string& sample, const std::string& as) {
     std::filesystem::copy_file(SamplePath(sample), dir_ / as);
     std::filesystem::permissions(dir_ / as, std::filesystem::perms::owner_write,
                                  std::filesystem::perm_options::add);
@@ -75,6 +77,13 @@ class EngineDirTest : public ::testing::Test {
   std::filesystem::path previous_;
   std::filesystem::path dir_;
 };
+
+// In a test of EngineDirTest: the sample copied into the test's directory, or the test skipped.
+#define SR_COPY_SAMPLE(sample, as)    \
+  do {                                \
+    SR_REQUIRE_SAMPLE_TABLES(sample); \
+    CopySampleFile(sample, as);       \
+  } while (false)
 
 // A field of a fixture table: its name and type code ("A12", "S", "N", "D", "L", "I").
 struct FieldSpec {

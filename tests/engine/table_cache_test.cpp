@@ -45,7 +45,10 @@ class EngineCache : public EngineDirTest {
                                                      const char* capital) {
     const std::string lima = "Lima";
     auto it = std::search(bytes.begin(), bytes.end(), lima.begin(), lima.end());
-    EXPECT_NE(it, bytes.end());
+    if (it == bytes.end()) {
+      ADD_FAILURE() << "the table holds no \"Lima\" to change";
+      return bytes;
+    }
     std::copy(capital, capital + 4, it);
     return bytes;
   }
@@ -57,7 +60,7 @@ void WaitPastTheClockTick() {
 }
 
 TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
-  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   WaitPastTheClockTick();
   const std::size_t before = TableFileReads();
   for (int i = 0; i < 200; ++i)
@@ -66,6 +69,7 @@ TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
 }
 
 TEST_F(EngineCache, AChangedTableIsReadAfresh) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
   struct Case {
     const char* what;
@@ -110,6 +114,7 @@ TEST_F(EngineCache, AChangedTableIsReadAfresh) {
 // A lookup's open takes the status its existence test found a moment before; an open later
 // than that, or a second open, looks at the file again.
 TEST_F(EngineCache, AnOpenLongAfterTheExistenceTestLooksAtTheFileAgain) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
   WriteBytes("COUNTRY.DB", original);
   WaitPastTheClockTick();
@@ -142,7 +147,7 @@ TEST_F(EngineCache, ATryOpenAsksOnce) {
   EXPECT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
   EXPECT_FALSE(found);
   EXPECT_EQ(EngineTryOpenTable("a/b", t, found), kEngineInvalidFileName);
-  CopySample("COUNTRY.DB", "country.db");
+  SR_COPY_SAMPLE("COUNTRY.DB", "country.db");
   const std::size_t before = TableFileChecks();
   ASSERT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
   ASSERT_TRUE(found);
@@ -160,7 +165,7 @@ TEST_F(EngineCache, ATryOpenAsksOnce) {
 
 // Within a run each table is checked once; outside one every lookup checks (once).
 TEST_F(EngineCache, ARunChecksEachTableOnce) {
-  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   for (const bool inRun : {true, false}) {
     if (inRun) EngineBeginRun();
     const std::size_t before = TableFileChecks();
@@ -182,6 +187,7 @@ TEST_F(EngineCache, ARunChecksEachTableOnce) {
 // A run sees the tables as they were when it first looked: replaced, removed or created by
 // another program meanwhile, they stay as they were until the run ends.
 TEST_F(EngineCache, ARunSeesOneStateOfEachTable) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
   TableData changed;
   const auto lima = WithCapitalOfPeru(original, "LIMA");
@@ -230,7 +236,7 @@ TEST_F(EngineCache, ARunSeesOneStateOfEachTable) {
 }
 
 TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
-  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   ASSERT_EQ(LookUpCapital("Peru"), "Lima");
   std::filesystem::rename("COUNTRY.DB", "elsewhere");
   EXPECT_EQ(LookUpCapital("Peru"), "<missing>");
@@ -241,7 +247,8 @@ TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
 }
 
 TEST_F(EngineCache, AnOpenTableKeepsWhatItRead) {
-  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "EMPTY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   TableHandle t;
   RecordHandle r;
   ASSERT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
@@ -296,9 +303,9 @@ TEST_F(EngineCache, WritesThroughTheEngineReachEveryOpenTableOfTheFile) {
 }
 
 TEST_F(EngineCache, TablesOfTheSameNameInOtherDirectoriesAreKeptApart) {
-  CopySample("COUNTRY.DB", "COUNTRY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   std::filesystem::create_directory("other");
-  CopySample("EMPTY.DB", "other/COUNTRY.DB");
+  SR_COPY_SAMPLE("EMPTY.DB", "other/COUNTRY.DB");
   for (int round = 0; round < 3; ++round) {
     for (const auto& [dir, expected] : {std::pair{dir_, 18}, std::pair{dir_ / "other", 0}}) {
       std::filesystem::current_path(dir);

@@ -126,6 +126,7 @@ TEST(TableValues, DatesCountDaysFromTheFirstOfJanuaryOfYearOne) {
 }
 
 TEST(TableSamples, CountryHasItsEighteenRecordsInKeyOrder) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   TableData t;
   ASSERT_EQ(ReadTableFile(SamplePath("COUNTRY.DB"), t), kEngineOk);
   EXPECT_EQ(t.versionByte, 9);
@@ -152,6 +153,7 @@ TEST(TableSamples, CountryHasItsEighteenRecordsInKeyOrder) {
 }
 
 TEST(TableSamples, TypesHoldsOneFieldOfEveryType) {
+  SR_REQUIRE_SAMPLE_TABLES("TYPES.DB");
   TableData t;
   ASSERT_EQ(ReadTableFile(SamplePath("TYPES.DB"), t), kEngineOk);
   EXPECT_EQ(t.versionByte, 12);
@@ -179,6 +181,7 @@ TEST(TableSamples, TypesHoldsOneFieldOfEveryType) {
 }
 
 TEST(TableSamples, EmptyHasFieldsAndNoRecords) {
+  SR_REQUIRE_SAMPLE_TABLES("EMPTY.DB");
   TableData t;
   ASSERT_EQ(ReadTableFile(SamplePath("EMPTY.DB"), t), kEngineOk);
   EXPECT_EQ(t.keyFieldCount, 0);
@@ -266,6 +269,7 @@ TEST_F(TableWriter, WhatItWritesReadsBackInKeyOrder) {
 }
 
 TEST_F(TableWriter, KeepsTheVersionCodePageAndLayoutOfTablesItRewrites) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB");
   for (const char* sample : {"COUNTRY.DB", "TYPES.DB", "EMPTY.DB"}) {
     TableData t;
     ASSERT_EQ(ReadTableFile(SamplePath(sample), t), kEngineOk);

@@ -195,6 +195,7 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
 // A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
 // than those blocks, whether through an open table or read whole.
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   for (const char* name : {"ATTEND.DB", "SMALL.DB"}) {
     if (std::string(name) == "SMALL.DB") WriteBytes(name, ReadBytes(SamplePath("COUNTRY.DB")));
     const int fd = ::open(name, O_WRONLY);

@@ -22,19 +22,42 @@ for program in database_reports attendance_reports school_tables; do
   "$prefix/bin/$program" --no-such-option >/dev/null 2>"$work/err" || code=$?
   [ "$code" = 2 ] || fail "$program --no-such-option exits with $code, not 2"
   grep -q "^$program: .*--no-such-option" "$work/err" || fail "$program names no unknown option"
-  page="$prefix/share/man/man1/$program.1"
+done
+# Every manual page, compressed as Debian installs them: the sections a reader looks for, no
+# warning from man, and a NAME line that whatis can read.
+for page in database_reports attendance_reports school_tables school_tables-pdf; do
+  page="$prefix/share/man/man1/$page.1.gz"
   [ -f "$page" ] || fail "no manual page $page"
-  grep -q "$version" "$page" || fail "$page does not carry version $version"
-  for section in NAME SYNOPSIS OPTIONS FILES ENVIRONMENT "EXIT STATUS" EXAMPLES; do
-    grep -q "^\.SH \"\?$section\"\?\$" "$page" || fail "$page has no $section section"
+  text=$(gzip -dc "$page")
+  grep -q "$version" <<<"$text" || fail "$page does not carry version $version"
+  for section in NAME SYNOPSIS OPTIONS "EXIT STATUS" EXAMPLES; do
+    grep -q "^\.SH \"\?$section\"\?\$" <<<"$text" || fail "$page has no $section section"
   done
   if command -v man >/dev/null; then
     warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man warns on $page: $warnings"
   fi
+  if command -v lexgrog >/dev/null; then
+    lexgrog "$page" >/dev/null || fail "whatis cannot read the NAME of $page"
+  fi
+done
+for program in database_reports attendance_reports school_tables; do
+  page="$prefix/share/man/man1/$program.1.gz"
+  for section in FILES ENVIRONMENT; do
+    gzip -dc "$page" | grep -q "^\.SH \"\?$section\"\?\$" || fail "$page has no $section section"
+  done
+done
+# The library copy the manual page names is where an install into the configured prefix (as
+# the package's) puts it.
+configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt")
+gzip -dc "$prefix/share/man/man1/school_tables.1.gz" |
+  grep -qF "$configured/share/school_reports/PRINTER.LIB" ||
+  fail "school_tables(1) does not name $configured/share/school_reports/PRINTER.LIB"
+for doc in copyright changelog.Debian.gz; do
+  [ -s "$prefix/share/doc/school-reports/$doc" ] || fail "no share/doc/school-reports/$doc"
 done
 for variable in LPT1 NO_COLOR TERM; do
-  grep -q "$variable" "$prefix/share/man/man1/database_reports.1" || fail "no $variable"
+  gzip -dc "$prefix/share/man/man1/database_reports.1.gz" | grep -q "$variable" || fail "no $variable"
 done
 
 library="$prefix/share/school_reports/PRINTER.LIB"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output/printer_library.h"
+#include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 
 namespace {
@@ -174,8 +175,9 @@ TEST(ToolsCommandLine, LargestDemoSchoolFits) {
 // A value export cannot carry is named on standard error and the exit status is 3; the
 // rest of the CSV is still written.
 TEST(ToolsCommandLine, IncompleteExportIsTold) {
+  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB");
   TempFolder folder;
-  std::filesystem::copy_file(SR_SAMPLE_TABLES "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
+  std::filesystem::copy_file(sampletables::Path("MUSHROOMS.DB"), folder / "MUSHROOMS.DB");
   ProgramRun run = SchoolTables(folder, "export Mushrooms");
   EXPECT_EQ(run.code, 3);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
@@ -185,7 +187,7 @@ TEST(ToolsCommandLine, IncompleteExportIsTold) {
             "school_tables: incomplete export: field \"Picture\": 5 values left empty (first at "
             "record 1: the memo file ./MUSHROOMS.MB is missing)\n");
 
-  std::filesystem::copy_file(SR_SAMPLE_TABLES "/MUSHROOMS.MB", folder / "mushrooms.mb");
+  std::filesystem::copy_file(sampletables::Path("MUSHROOMS.MB"), folder / "mushrooms.mb");
   run = SchoolTables(folder, "export Mushrooms");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -6,6 +6,7 @@
 #include "base/ascii.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
+#include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
 #include "tools/demo_school.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-const std::string kSamples = SR_SAMPLE_TABLES;
+const std::string kSamples = sampletables::Dir();
 
 // The table as CSV; every value is expected to be carried unless `incomplete` is given to
 // receive the export's complaints.
@@ -37,6 +38,7 @@ bool Import(const std::string& dir, const std::string& table, const std::string&
 }
 
 TEST(ToolsExport, CountryTableAsCsv) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   const std::string csv = Export(kSamples, "Country");
   const std::string head =
       "Name,Capital,Continent,Area,Population\r\n"
@@ -52,6 +54,7 @@ TEST(ToolsExport, CountryTableAsCsv) {
 // The one memo value (40 bytes) lives in TYPES.MB, which the sample lacks: it is left
 // empty and its field named.
 TEST(ToolsExport, TypesTableAsCsv) {
+  SR_REQUIRE_SAMPLE_TABLES("TYPES.DB");
   std::vector<std::string> incomplete;
   EXPECT_EQ(
       Export(kSamples, "types", &incomplete),
@@ -69,11 +72,13 @@ TEST(ToolsExport, TypesTableAsCsv) {
 }
 
 TEST(ToolsExport, EmptyTableGivesItsFieldNames) {
+  SR_REQUIRE_SAMPLE_TABLES("EMPTY.DB");
   EXPECT_EQ(Export(kSamples, "Empty"),
             "ID,ScientificName,CommonName,Order,Genus,Notes,Picture\r\n");
 }
 
 TEST(ToolsInfo, DescribesFormatCodePageKeysAndFields) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB");
   std::string text, error;
   ASSERT_TRUE(DescribeTable(kSamples, "COUNTRY", text, error)) << error;
   EXPECT_EQ(text,
@@ -283,6 +288,7 @@ std::uint32_t Le32(const std::vector<unsigned char>& b, std::size_t at) {
 // 4-byte length (208, 353, 244, 407, 328 bytes); each picture is a 24-bit BMP of about
 // 320 x 240: 54 bytes of header and 230,400 of pixels.
 TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
+  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB");
   std::vector<CsvRow> rows;
   CsvError csvError;
   ASSERT_TRUE(ParseCsv(Export(kSamples, "Mushrooms"), rows, csvError)) << csvError.message;
@@ -318,6 +324,7 @@ TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
 
 // A damaged memo file loses the values it cannot give, each field named once.
 TEST(ToolsExport, DamagedMemoFileIsNamedPerField) {
+  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB");
   TempFolder folder;
   std::filesystem::copy_file(kSamples + "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
   std::string memo = ReadFile(kSamples + "/MUSHROOMS.MB");
