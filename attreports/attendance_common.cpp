@@ -50,7 +50,7 @@ void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
     AttendanceSortRecord record;
     record.classId = classId;
     attend_.ForEachRecordOfClass(classId, [&] {
-      record.studentId = attend_.Field<9>(2);
+      record.studentId = attend_.Field<9>(schema::Attend::kStudentId);
       record.name = LookUpStudentName(record.studentId);
       return sort.Put(record);
     });
@@ -59,8 +59,8 @@ void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
 
 bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
   counts_.fill(0);
-  attend_.PutText(1, record.classId);
-  attend_.PutText(2, record.studentId);
+  attend_.PutText(schema::Attend::kClassId.number, record.classId);
+  attend_.PutText(schema::Attend::kStudentId.number, record.studentId);
   if (EngineSearchKey(attend_.table, attend_.record, 2, 0) != kEngineOk) return false;
   attend_.GetRecord();
 

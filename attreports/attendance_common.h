@@ -13,6 +13,7 @@
 #include "classsel/select_classes.h"
 #include "core/engine_table.h"
 #include "core/reference_data.h"
+#include "engine/school_schema.h"
 #include "reports/record_sort.h"
 #include "reports/report_context.h"
 
@@ -29,8 +30,9 @@ static_assert(alignof(AttendanceSortRecord) == 1, "the sort record has no paddin
 inline constexpr int kAttendancePerClass = 45;
 
 // Attend fields 3 to 46 hold the 44 day entries of the grading period.
-inline constexpr std::int16_t kFirstDayField = 3;
-inline constexpr std::int16_t kLastDayField = 46;
+inline constexpr std::int16_t kFirstDayField = schema::Attend::kEntries.first;
+inline constexpr std::int16_t kLastDayField =
+    schema::Attend::kEntries.first + schema::Attend::kEntries.count - 1;
 
 // One run of an attendance report: the report it writes, the Attend table open for the whole
 // run, the class being written and the day counts of the record being written.

@@ -1,5 +1,5 @@
 // The Class table and its record buffer, open for the length of one selection: the count and
-// the class ID (field 1) of every record in table order, which is class ID order. A failure of
+// the class ID of every record in table order, which is class ID order. A failure of
 // the engine is fatal (EngineCheck).
 #pragma once
 
@@ -8,11 +8,12 @@
 #include "base/text.h"
 #include "core/status.h"
 #include "engine/engine.h"
+#include "engine/school_schema.h"
 
 class ClassTable {
  public:
   ClassTable() {
-    EngineCheck(EngineOpenTable("Class", table_, 0, false));
+    EngineCheck(EngineOpenTable(schema::Class::kTable.name, table_, 0, false));
     EngineCheck(EngineRecordCount(table_, count_));
     EngineCheck(EngineOpenRecordBuffer(table_, record_));
     EngineCheck(EngineClearRecordBuffer(record_));
@@ -27,11 +28,11 @@ class ClassTable {
   std::int32_t Count() const { return count_; }
   TableHandle Table() const { return table_; }
 
-  // Field 1 of the current record, as held (12 characters).
+  // The class ID of the current record, as held (12 characters).
   ClassIdText CurrentClassId() const {
     LongText value;
     EngineCheck(EngineGetRecord(table_, record_));
-    EngineCheck(EngineGetText(record_, 1, value));
+    EngineCheck(EngineGetText(record_, schema::Class::kId.number, value));
     return ClassIdText(value.view());
   }
 

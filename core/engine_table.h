@@ -11,6 +11,7 @@
 #include "base/text.h"
 #include "core/status.h"
 #include "engine/engine.h"
+#include "engine/school_schema.h"
 
 struct EngineTable {
   TableHandle table = 0;
@@ -55,7 +56,8 @@ struct EngineTable {
   }
   // Searches on the first key field for value; true when a record was found.
   bool SearchFirstKey(std::string_view value) const {
-    PutText(1, value);
+    constexpr std::int16_t kFirstKeyField = 1;
+    PutText(kFirstKeyField, value);
     return EngineSearchKey(table, record, 1, 0) == kEngineOk;
   }
   // Field `field` of the buffer, cut to N characters.
@@ -65,6 +67,11 @@ struct EngineTable {
     EngineCheck(EngineGetText(record, field, value));
     return Text<N>(value.view());
   }
+  // A field of one of the school's tables, by its name in the schema, cut to N characters.
+  template <std::size_t N>
+  Text<N> Field(const SchemaField& field) const {
+    return Field<N>(field.number);
+  }
 
   // The records of one class (Grades, Attend: the key begins with the class ID), in key
   // order: search on field 1, then copy each record and stop at the first of another class.
@@ -73,7 +80,8 @@ struct EngineTable {
   void ForEachRecordOfClass(std::string_view classId, Use use) const {
     for (bool found = SearchFirstKey(classId); found; found = Next()) {
       GetRecord();
-      if (Field<12>(1).view() != classId) return;
+      static_assert(schema::Grades::kClassId.number == schema::Attend::kClassId.number);
+      if (Field<12>(schema::Grades::kClassId).view() != classId) return;
       if (!use()) return;
     }
   }

@@ -61,9 +61,10 @@ void LookUpRecord(std::string_view table, std::string_view key, Read read) {
   if (!ReadOneRecord(table, key, read)) WarnOfMissingLookupTable(table);
 }
 
-Text<31> LookUpName(std::string_view table, std::string_view id) {
+// The name field of the record with the ID in a table of people (Teacher, Student).
+Text<31> LookUpName(std::string_view table, const SchemaField& name, std::string_view id) {
   Text<31> answer;
-  LookUpRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(2); });
+  LookUpRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(name); });
   return answer;
 }
 
@@ -86,11 +87,11 @@ void ReadSchoolHeader() {
   SchoolHeaderData& header = Program().SchoolHeader;
   header = SchoolHeaderData{};
   ReadOneRecord("School", std::nullopt, [&](const EngineTable& t) {
-    header.schoolName = t.Field<30>(1);
-    header.line2 = t.Field<30>(2);
-    header.line3 = t.Field<30>(3);
-    header.line4 = t.Field<24>(4);
-    header.schoolYear = t.Field<9>(5);
+    header.schoolName = t.Field<30>(schema::School::kName);
+    header.line2 = t.Field<30>(schema::School::kAddress);
+    header.line3 = t.Field<30>(schema::School::kCity);
+    header.line4 = t.Field<24>(schema::School::kTelephone);
+    header.schoolYear = t.Field<9>(schema::School::kYear);
   });
 }
 
@@ -100,9 +101,9 @@ void ReadGradeTable() {
   // The first 15 records, kept in the reverse of the key order.
   ReadFirstRecords("LGrades", kMaxGrades, [&](const EngineTable& t) {
     GradeEntry entry;
-    EngineCheck(EngineGetShort(t.record, 1, entry.value));
-    entry.letter = t.Field<3>(2);
-    entry.description = t.Field<30>(3);
+    EngineCheck(EngineGetShort(t.record, schema::LGrades::kValue.number, entry.value));
+    entry.letter = t.Field<3>(schema::LGrades::kGrade);
+    entry.description = t.Field<30>(schema::LGrades::kDescription);
     grades.push_back(entry);
   });
   std::reverse(grades.begin(), grades.end());
@@ -112,26 +113,28 @@ void ReadAttendanceCodes() {
   std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
   codes.clear();
   ReadFirstRecords("AttCodes", kMaxAttendanceCodes, [&](const EngineTable& t) {
-    codes.push_back(AttendanceCode{t.Field<3>(1), t.Field<1>(2), t.Field<30>(3)});
+    codes.push_back(AttendanceCode{t.Field<3>(schema::AttCodes::kCode),
+                                   t.Field<1>(schema::AttCodes::kPresent),
+                                   t.Field<30>(schema::AttCodes::kDescription)});
   });
 }
 
 Text<31> LookUpTeacherName(std::string_view teacherId) {
-  return LookUpName("Teacher", teacherId);
+  return LookUpName(schema::Teacher::kTable.name, schema::Teacher::kName, teacherId);
 }
 
 Text<31> LookUpStudentName(std::string_view studentId) {
-  return LookUpName("Student", studentId);
+  return LookUpName(schema::Student::kTable.name, schema::Student::kName, studentId);
 }
 
 CurrentClassData LookUpClass(std::string_view classId) {
   CurrentClassData found;
   LookUpRecord("Class", classId, [&](const EngineTable& t) {
-    found.classId = t.Field<12>(1);
-    found.subject = t.Field<30>(2);
-    found.schedule = t.Field<30>(3);
-    found.location = t.Field<30>(4);
-    found.teacherId = t.Field<9>(5);
+    found.classId = t.Field<12>(schema::Class::kId);
+    found.subject = t.Field<30>(schema::Class::kSubject);
+    found.schedule = t.Field<30>(schema::Class::kSchedule);
+    found.location = t.Field<30>(schema::Class::kLocation);
+    found.teacherId = t.Field<9>(schema::Class::kTeacherId);
   });
   found.teacherName = LookUpTeacherName(found.teacherId);
   return found;

@@ -32,14 +32,14 @@ void WriteClassReport(ReportContext& report) {
     if (report.lineCount > kPageLimit) ClassPageHeader(report);
     report.EndLine();
     classes.GetRecord();
-    report.WritePadded(classes.Field<12>(1), 14);
-    report.WritePadded(classes.Field<30>(2), 32);
-    const Text<9> teacherId = classes.Field<9>(5);
+    report.WritePadded(classes.Field<12>(schema::Class::kId), 14);
+    report.WritePadded(classes.Field<30>(schema::Class::kSubject), 32);
+    const Text<9> teacherId = classes.Field<9>(schema::Class::kTeacherId);
     if (!teacherId.empty()) report.Write(LookUpTeacherName(teacherId));
     report.EndLine();
     report.WriteRun(' ', 14);
-    report.WritePadded(classes.Field<30>(3), 32);
-    report.Write(classes.Field<30>(4));
+    report.WritePadded(classes.Field<30>(schema::Class::kSchedule), 32);
+    report.Write(classes.Field<30>(schema::Class::kLocation));
     report.EndLine();
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }

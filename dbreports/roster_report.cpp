@@ -32,7 +32,7 @@ void SendRoster(RosterRun& run, const SelectedClassesData& selected,
   for (const ClassIdText& classId : selected.classIds) {
     sortRecord.classId = classId;
     run.grades.ForEachRecordOfClass(sortRecord.classId, [&] {
-      sortRecord.studentId = run.grades.Field<9>(2);
+      sortRecord.studentId = run.grades.Field<9>(schema::Grades::kStudentId);
       sortRecord.name = LookUpStudentName(sortRecord.studentId);
       return sort.Put(sortRecord);
     });

@@ -18,7 +18,7 @@ void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSort
   StudentSortRecord sortRecord;
   for (const ClassIdText& classId : selected.classIds) {
     grades.ForEachRecordOfClass(classId, [&] {
-      sortRecord.studentId = grades.Field<9>(2);
+      sortRecord.studentId = grades.Field<9>(schema::Grades::kStudentId);
       sortRecord.name = LookUpStudentName(sortRecord.studentId);
       return sort.Put(sortRecord);
     });
@@ -58,14 +58,14 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
     students.GetRecord();
     report.WritePadded(sortRecord.studentId, 16);
     report.WritePadded(sortRecord.name, 32);
-    report.Write(students.Field<31>(6));
+    report.Write(students.Field<31>(schema::Student::kGuardian));
     report.EndLine();
-    report.WritePadded(students.Field<31>(5), 16);
-    report.WritePadded(students.Field<31>(3), 32);
-    report.Write(students.Field<31>(7));
+    report.WritePadded(students.Field<31>(schema::Student::kTelephone), 16);
+    report.WritePadded(students.Field<31>(schema::Student::kAddress), 32);
+    report.Write(students.Field<31>(schema::Student::kGuardianTelephone));
     report.EndLine();
     report.WriteRun(' ', 16);
-    report.Write(students.Field<31>(4));
+    report.Write(students.Field<31>(schema::Student::kAddress2));
     report.EndLine();
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }

@@ -15,8 +15,8 @@ void SendTeachers(SortedRecords<TeacherSortRecord>& sort) {
   TeacherSortRecord sortRecord;
   for (bool more = teachers.First(); more; more = teachers.Next()) {
     teachers.GetRecord();
-    sortRecord.teacherId = teachers.Field<9>(1);
-    sortRecord.name = teachers.Field<30>(2);
+    sortRecord.teacherId = teachers.Field<9>(schema::Teacher::kId);
+    sortRecord.name = teachers.Field<30>(schema::Teacher::kName);
     if (!sort.Put(sortRecord)) break;
   }
   teachers.Close();
@@ -63,12 +63,12 @@ void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>
     report.EndLine();
     teachers.GetRecord();
     report.WritePadded(sortRecord.name, 32);
-    report.WritePadded(teachers.Field<31>(3), 32);
-    report.Write(teachers.Field<31>(5));
+    report.WritePadded(teachers.Field<31>(schema::Teacher::kAddress), 32);
+    report.Write(teachers.Field<31>(schema::Teacher::kTelephone));
     report.EndLine();
     report.Write("ID:  ");
     report.WritePadded(sortRecord.teacherId, 27);
-    report.Write(teachers.Field<31>(4));
+    report.Write(teachers.Field<31>(schema::Teacher::kAddress2));
     report.EndLine();
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }

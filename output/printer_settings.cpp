@@ -1,10 +1,12 @@
 #include "output/printer_settings.h"
 
 #include <string>
+#include <iterator>
 #include <string_view>
 
 #include "core/status.h"
 #include "engine/engine.h"
+#include "engine/school_schema.h"
 
 PrinterSettingsData PrinterSettings;
 
@@ -31,8 +33,11 @@ const PrinterFamily PrinterFamilies[kPrinterFamilyCount] = {
 
 namespace {
 
-constexpr const char* kPrinterTable = "Printer";
-constexpr int kPrinterFieldCount = 13;
+using schema::Printer;
+constexpr std::string_view kPrinterTable = Printer::kTable.name;
+constexpr int kPrinterFieldCount =
+    static_cast<int>(std::size(Printer::kFields)) + Printer::kCodes.count;
+static_assert(Printer::kCodes.count == kControlCodeCount, "a field for each control code");
 
 // Reads the stored record into settings when the table exists and holds one. Every engine
 // result but that of the move to the first record goes to check; a false answer stops the
@@ -48,8 +53,10 @@ bool ReadStoredSettings(PrinterSettingsData& settings, Check check) {
   bool ok = check(EngineOpenRecordBuffer(table, record));
   if (ok && EngineFirstRecord(table) == kEngineOk) {
     std::int16_t type = 0, port = 0, codes = 0;
-    ok = check(EngineGetRecord(table, record)) && check(EngineGetShort(record, 1, type)) &&
-         check(EngineGetShort(record, 2, port)) && check(EngineGetShort(record, 3, codes));
+    ok = check(EngineGetRecord(table, record)) &&
+         check(EngineGetShort(record, Printer::kType.number, type)) &&
+         check(EngineGetShort(record, Printer::kPort.number, port)) &&
+         check(EngineGetShort(record, Printer::kUseCodes.number, codes));
     PrinterSettingsData read = settings;
     const PrinterSettingsData defaults;
     read.printerType = (type >= 1 && type <= kPrinterFamilyCount) ? static_cast<std::uint16_t>(type)
@@ -58,7 +65,7 @@ bool ReadStoredSettings(PrinterSettingsData& settings, Check check) {
     read.useControlCodes = codes == 1;
     for (int i = 0; ok && i < kControlCodeCount; ++i) {
       LongText code;
-      ok = check(EngineGetText(record, static_cast<std::int16_t>(4 + i), code));
+      ok = check(EngineGetText(record, Printer::kCodes.At(i + 1).number, code));
       read.controlCodes[i] = code.view();
     }
     if (ok) settings = read;
@@ -97,11 +104,14 @@ void SavePrinterSettings() {
   RecordHandle record = 0;
   EngineCheck(EngineOpenTable(kPrinterTable, table, 0, false));
   EngineCheck(EngineOpenRecordBuffer(table, record));
-  EngineCheck(EnginePutShort(record, 1, static_cast<std::int16_t>(PrinterSettings.printerType)));
-  EngineCheck(EnginePutShort(record, 2, static_cast<std::int16_t>(PrinterSettings.port)));
-  EngineCheck(EnginePutShort(record, 3, PrinterSettings.useControlCodes ? 1 : 0));
+  EngineCheck(EnginePutShort(record, Printer::kType.number,
+                             static_cast<std::int16_t>(PrinterSettings.printerType)));
+  EngineCheck(EnginePutShort(record, Printer::kPort.number,
+                             static_cast<std::int16_t>(PrinterSettings.port)));
+  EngineCheck(
+      EnginePutShort(record, Printer::kUseCodes.number, PrinterSettings.useControlCodes ? 1 : 0));
   for (int i = 0; i < kControlCodeCount; ++i) {
-    EngineCheck(EnginePutText(record, static_cast<std::int16_t>(4 + i),
+    EngineCheck(EnginePutText(record, Printer::kCodes.At(i + 1).number,
                               PrinterSettings.controlCodes[i].view()));
   }
   // The whole one-record table in one replace of its file: a program ended meanwhile, or

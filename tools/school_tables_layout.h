@@ -1,10 +1,13 @@
-// The layouts of the school's tables: field names, types and widths, and how many leading
-// fields form the primary key. The demo school and the import of a school table use them.
+// The layouts of the school's tables (engine/school_schema.h) with every field named: field
+// names, types and widths, and how many leading fields form the primary key. The demo
+// school and the import of a school table use them.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/school_schema.h"
 
 struct SchoolField {
   std::string name;
@@ -25,4 +28,4 @@ const std::vector<SchoolTableLayout>& SchoolTableLayouts();
 const SchoolTableLayout* FindSchoolTableLayout(std::string_view name);
 
 // The number of attendance entries in an Attend record (fields 3 onwards).
-inline constexpr int kAttendanceEntries = 44;
+inline constexpr int kAttendanceEntries = schema::Attend::kEntries.count;
