@@ -24,19 +24,19 @@ std::size_t AttendanceCodeCount() {
   return Codes().size();
 }
 
-void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
-                         const AttendanceLess& less, const AttendanceReceive& receive) {
+ReportResult RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
+                                 const AttendanceLess& less, const AttendanceReceive& receive) {
   bool exists = false;
   EngineCheck(EngineTableExists("Attend", exists));
   if (!exists) {
     StatusMessage("No attendance file was found.", "ATTEND.DB");
-    return;
+    return ReportResult::kCannotRun;
   }
   AttendanceRun run(report);
   SelectedClassesData selected;
-  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return ReportResult::kCancelled;
   assert(selected.classIds.size() <= kMaxSelectedClasses);
-  SortReportRecords<AttendanceSortRecord>(
+  return SortReportRecords<AttendanceSortRecord>(
       static_cast<std::uint16_t>(kAttendancePerClass * selected.classIds.size()),
       {"students in the chosen classes",
        "the attendance reports hold at most 45 for each chosen class"},

@@ -73,8 +73,8 @@ using AttendanceReceive =
 // classes from choice (Cancel or an empty choice writes nothing), sorts the Attend records of
 // the selected classes (at most 45 per class, "Error sorting" past that and nothing written)
 // by less and hands them to receive; then closes the table.
-void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
-                         const AttendanceLess& less, const AttendanceReceive& receive);
+ReportResult RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
+                                 const AttendanceLess& less, const AttendanceReceive& receive);
 
 // The number of entries of AttendanceCodeTable, 0 to 12.
 std::size_t AttendanceCodeCount();

@@ -49,13 +49,8 @@ void PrintByClass(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sorte
 
 }  // namespace
 
-void AttendanceByClassReport() {
-  RunReport(Program().ReportDestination,
-            [](ReportContext& report) { WriteAttendanceByClass(report, ClassChoice::AskUser()); });
-}
-
-void WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice) {
-  RunAttendanceReport(report, choice, ByClassLess, PrintByClass);
+ReportResult WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice) {
+  return RunAttendanceReport(report, choice, ByClassLess, PrintByClass);
 }
 
 bool ByClassLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b) {

@@ -9,12 +9,8 @@
 #include "classsel/select_classes.h"
 #include "reports/report_context.h"
 
-// The menu action of " By Class ": asks for the classes and writes the report to the current
-// destination.
-void AttendanceByClassReport();
-
 // The report on an open run, over the classes that choice gives.
-void WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice);
+ReportResult WriteAttendanceByClass(ReportContext& report, const ClassChoice& choice);
 
 // The order of the sort: by class ID, then by name; the student ID plays no part.
 bool ByClassLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b);

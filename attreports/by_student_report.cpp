@@ -57,14 +57,8 @@ void PrintByStudent(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sor
 
 }  // namespace
 
-void AttendanceByStudentReport() {
-  RunReport(Program().ReportDestination, [](ReportContext& report) {
-    WriteAttendanceByStudent(report, ClassChoice::AskUser());
-  });
-}
-
-void WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice) {
-  RunAttendanceReport(report, choice, ByStudentLess, PrintByStudent);
+ReportResult WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice) {
+  return RunAttendanceReport(report, choice, ByStudentLess, PrintByStudent);
 }
 
 bool ByStudentLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b) {

@@ -8,12 +8,8 @@
 #include "classsel/select_classes.h"
 #include "reports/report_context.h"
 
-// The menu action of " By Student ": asks for the classes and writes the report to the
-// current destination.
-void AttendanceByStudentReport();
-
 // The report on an open run, over the classes that choice gives.
-void WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice);
+ReportResult WriteAttendanceByStudent(ReportContext& report, const ClassChoice& choice);
 
 // The order of the sort: by name, then by class ID; the student ID plays no part.
 bool ByStudentLess(const AttendanceSortRecord& a, const AttendanceSortRecord& b);

@@ -21,11 +21,7 @@ void ClassPageHeader(ReportContext& report) {
 
 }  // namespace
 
-void ClassReport() {
-  RunReport(Program().ReportDestination, WriteClassReport);
-}
-
-void WriteClassReport(ReportContext& report) {
+ReportResult WriteClassReport(ReportContext& report) {
   report.lineCount = 999;
   EngineTable classes("Class");
   for (bool more = classes.First(); more; more = classes.Next()) {
@@ -44,4 +40,5 @@ void WriteClassReport(ReportContext& report) {
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }
   classes.Close();
+  return ReportResult::kDone;
 }

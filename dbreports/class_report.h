@@ -5,8 +5,5 @@
 
 #include "reports/report_context.h"
 
-// The menu action: all classes to the current destination.
-void ClassReport();
-
 // The report on an open run.
-void WriteClassReport(ReportContext& report);
+ReportResult WriteClassReport(ReportContext& report);

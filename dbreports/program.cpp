@@ -5,73 +5,41 @@
 #include "dbreports/roster_report.h"
 #include "dbreports/student_report.h"
 #include "dbreports/teacher_report.h"
-#include "output/options_items.h"
-#include "output/printer_settings.h"
 
 namespace {
 
-enum class DatabaseItem : MenuItemId {
-  kRoster = 5,
-  kStudents = 6,
-  kClasses = 7,
-  kTeachers = 8,
-  kMainMenu = 9,
+// The reports print nothing from the grade letters, so a run without the screen leaves them
+// unread.
+const ReportDescriptor kReports[] = {
+    {"teachers",
+     {" Teachers ", 42, 2, "List information for all teachers."},
+     false,
+     {},
+     [](ReportContext& report, const ClassChoice&) { return WriteTeacherReport(report); }},
+    {"classes",
+     {" Classes ", 32, 2, "List information for all classes."},
+     false,
+     {},
+     [](ReportContext& report, const ClassChoice&) { return WriteClassReport(report); }},
+    {"students",
+     {" Students ", 21, 2, "List of student information for selected classes."},
+     true,
+     {},
+     WriteStudentReport},
+    {"roster",
+     {" Roster ", 12, 2, "Roster of students for taking attendance or recording grades."},
+     true,
+     {},
+     WriteRosterReport},
 };
-
-const ReportsMenuItem kReportItems[] = {
-    {" Roster ", false, 12, 2, ItemId(DatabaseItem::kRoster),
-     "Roster of students for taking attendance or recording grades."},
-    {" Students ", false, 21, 2, ItemId(DatabaseItem::kStudents),
-     "List of student information for selected classes."},
-    {" Classes ", false, 32, 2, ItemId(DatabaseItem::kClasses),
-     "List information for all classes."},
-    {" Teachers ", false, 42, 2, ItemId(DatabaseItem::kTeachers),
-     "List information for all teachers."},
-    {" Main Menu ", false, 67, 2, ItemId(DatabaseItem::kMainMenu),
-     "Exit Database Reports Menu.  Return to the main menu."},
-};
-
-void Act(MenuItemId id) {
-  if (ActOnOptionsItem(id)) return;
-  switch (static_cast<DatabaseItem>(id)) {
-    case DatabaseItem::kRoster:
-      RosterReport();
-      break;
-    case DatabaseItem::kStudents:
-      StudentReport();
-      break;
-    case DatabaseItem::kClasses:
-      ClassReport();
-      break;
-    case DatabaseItem::kTeachers:
-      TeacherReport();
-      break;
-    case DatabaseItem::kMainMenu:
-      break;
-  }
-}
 
 }  // namespace
 
-const ReportsProgram kDatabaseReports{
+const ReportsProgramDescription kDatabaseReports{
+    "database_reports",
+    "Class rosters, student information for selected classes, and information\n"
+    "on all classes and all teachers.",
     " Database Reports Menu ",
-    OptionsMenuItems,
-    ReportsMenuItems{kReportItems, static_cast<int>(sizeof kReportItems / sizeof kReportItems[0])},
-    ReadGradeTable,
-    LoadStoredPrinterSettings,
-    ItemId(DatabaseItem::kMainMenu),
-    Act};
-
-// The reports print nothing from the grade letters, so a run without the screen leaves them.
-const UnattendedReport kDatabaseUnattendedReports[] = {
-    {{"teachers", false},
-     nullptr,
-     [](ReportContext& report, const ClassChoice&) { WriteTeacherReport(report); }},
-    {{"classes", false},
-     nullptr,
-     [](ReportContext& report, const ClassChoice&) { WriteClassReport(report); }},
-    {{"students", true}, nullptr, WriteStudentReport},
-    {{"roster", true}, nullptr, WriteRosterReport},
-};
-const std::size_t kDatabaseUnattendedReportCount =
-    sizeof kDatabaseUnattendedReports / sizeof kDatabaseUnattendedReports[0];
+    kReports,
+    {" Main Menu ", 67, 2, "Exit Database Reports Menu.  Return to the main menu."},
+    ReadGradeTable};

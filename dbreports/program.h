@@ -1,14 +1,7 @@
-// The menu items and actions of the program, run by the shared menu frame, and its reports
-// as they run without the screen.
+// database_reports described once: its four reports (the menu's items and the names --report
+// takes: teachers, classes, students, roster) and its menu.
 #pragma once
 
-#include <cstddef>
+#include "reports/report_descriptor.h"
 
-#include "core/menu_frame.h"
-#include "reports/unattended_run.h"
-
-extern const ReportsProgram kDatabaseReports;
-
-// The reports by the names --report takes: teachers, classes, students, roster.
-extern const UnattendedReport kDatabaseUnattendedReports[];
-extern const std::size_t kDatabaseUnattendedReportCount;
+extern const ReportsProgramDescription kDatabaseReports;

@@ -88,23 +88,18 @@ void PrintRoster(RosterRun& run, SortedRecords<RosterSortRecord>& sorted) {
 
 }  // namespace
 
-void RosterReport() {
-  RunReport(Program().ReportDestination,
-            [](ReportContext& report) { WriteRosterReport(report, ClassChoice::AskUser()); });
-}
-
-void WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
+ReportResult WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
   bool exists = false;
   EngineCheck(EngineTableExists("Grades", exists));
   if (!exists) {
     StatusMessage("No students have been enrolled in classes.", "GRADES.DB");
-    return;
+    return ReportResult::kCannotRun;
   }
   RosterRun run{report, EngineTable("Grades"), {}};
   SelectedClassesData selected;
-  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return ReportResult::kCancelled;
   assert(selected.classIds.size() <= kMaxSelectedClasses);
-  SortReportRecords<RosterSortRecord>(
+  return SortReportRecords<RosterSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
       {"students in the chosen classes", "the roster holds at most 45 for each chosen class"},
       [&](SortedRecords<RosterSortRecord>& sort) { SendRoster(run, selected, sort); }, RosterLess,

@@ -16,12 +16,8 @@ struct RosterSortRecord {
 };
 static_assert(sizeof(RosterSortRecord) == 54, "a roster sort record is 54 bytes");
 
-// The menu action: asks for the classes, then writes their rosters to the current
-// destination.
-void RosterReport();
-
 // The report on an open run. Without a Grades table it says "No students have been enrolled
 // in classes." and writes nothing. Otherwise it opens the table, takes the classes from
 // choice (Cancel or an empty choice writes nothing) and sorts at most 45 enrolments per
 // selected class ("Error sorting" past that).
-void WriteRosterReport(ReportContext& report, const ClassChoice& choice);
+ReportResult WriteRosterReport(ReportContext& report, const ClassChoice& choice);

@@ -74,16 +74,11 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
 
 }  // namespace
 
-void StudentReport() {
-  RunReport(Program().ReportDestination,
-            [](ReportContext& report) { WriteStudentReport(report, ClassChoice::AskUser()); });
-}
-
-void WriteStudentReport(ReportContext& report, const ClassChoice& choice) {
+ReportResult WriteStudentReport(ReportContext& report, const ClassChoice& choice) {
   SelectedClassesData selected;
-  if (!choice.Choose(selected) || selected.classIds.empty()) return;
+  if (!choice.Choose(selected) || selected.classIds.empty()) return ReportResult::kCancelled;
   assert(selected.classIds.size() <= kMaxSelectedClasses);
-  SortReportRecords<StudentSortRecord>(
+  return SortReportRecords<StudentSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
       {"students in the chosen classes",
        "the student report holds at most 45 for each chosen class"},

@@ -14,11 +14,7 @@ struct StudentSortRecord {
 };
 static_assert(sizeof(StudentSortRecord) == 41, "a student sort record is 41 bytes");
 
-// The menu action: asks for the classes, then lists their students to the current
-// destination.
-void StudentReport();
-
 // The report on an open run: the classes come from choice (Cancel or an empty choice writes
 // nothing), then the sort over their enrolments (at most 45 per selected class, else "Error
 // sorting").
-void WriteStudentReport(ReportContext& report, const ClassChoice& choice);
+ReportResult WriteStudentReport(ReportContext& report, const ClassChoice& choice);

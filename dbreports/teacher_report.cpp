@@ -38,12 +38,8 @@ void TeacherPageHeader(ReportContext& report) {
 
 }  // namespace
 
-void TeacherReport() {
-  RunReport(Program().ReportDestination, WriteTeacherReport);
-}
-
-void WriteTeacherReport(ReportContext& report) {
-  SortReportRecords<TeacherSortRecord>(
+ReportResult WriteTeacherReport(ReportContext& report) {
+  return SortReportRecords<TeacherSortRecord>(
       kMaxTeachers, {"teachers", "the teacher report holds at most 100"}, SendTeachers,
       TeacherNameLess,
       [&report](SortedRecords<TeacherSortRecord>& sorted) { WriteTeacherEntries(report, sorted); });

@@ -13,11 +13,9 @@ struct TeacherSortRecord {
 };
 static_assert(sizeof(TeacherSortRecord) == 41, "a teacher sort record is 41 bytes");
 
-// The menu action: all teachers to the current destination.
-void TeacherReport();
-
-// The report on an open run: more than 100 teachers give "Error sorting" and an empty report.
-void WriteTeacherReport(ReportContext& report);
+// The report on an open run: more than 100 teachers give "Error sorting" and an empty report
+// (the report cannot run).
+ReportResult WriteTeacherReport(ReportContext& report);
 
 // The sort's order: by name.
 bool TeacherNameLess(const TeacherSortRecord& a, const TeacherSortRecord& b);

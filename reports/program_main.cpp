@@ -1,12 +1,55 @@
 #include "reports/program_main.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/program_info.h"
+#include "output/options_items.h"
+#include "output/printer_settings.h"
+#include "reports/unattended_run.h"
 
-int RunReportsProgramMain(int argc, char** argv, const ReportsProgramMain& program) {
-  const std::vector<UnattendedReportName> names =
-      UnattendedReportNames(program.reports, program.reportCount);
+namespace {
+
+// The programs number their own items after the four of " Options ".
+constexpr MenuItemId kFirstReportItem = 5;
+
+}  // namespace
+
+ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
+                             std::vector<ReportsMenuItem>& items) {
+  items.clear();
+  const auto add = [&](const MenuEntry& entry, std::size_t index) {
+    items.push_back({entry.label, false, entry.column, entry.hotkeyPos,
+                     static_cast<MenuItemId>(kFirstReportItem + index), entry.help});
+  };
+  // The bar's items from left to right, whatever the order of the descriptions.
+  std::vector<std::size_t> order(program.reports.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return program.reports[a].menu.column < program.reports[b].menu.column;
+  });
+  for (std::size_t i : order) add(program.reports[i].menu, i);
+  add(program.quit, program.reports.size());
+  const MenuItemId quitId = items.back().id;
+  return ReportsProgram{program.menuTitle,
+                        OptionsMenuItems,
+                        ReportsMenuItems{items.data(), static_cast<int>(items.size())},
+                        program.readReferenceTable,
+                        LoadStoredPrinterSettings,
+                        quitId,
+                        [&program](MenuItemId id) {
+                          if (ActOnOptionsItem(id)) return;
+                          const std::size_t index = static_cast<std::size_t>(id - kFirstReportItem);
+                          if (id >= kFirstReportItem && index < program.reports.size())
+                            RunReportFromMenu(program.reports[index]);
+                        }};
+}
+
+int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription& program) {
+  std::vector<UnattendedReportName> names;
+  for (const ReportDescriptor& report : program.reports)
+    names.push_back({report.name, report.takesClasses});
   const ProgramInfo info{program.name, program.summary, names.data(), names.size()};
   const ProgramOptions options = ReadProgramOptions(argc, argv, info, stdout, stderr);
   switch (options.kind) {
@@ -17,5 +60,6 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramMain& progr
     case ProgramOptions::Kind::kStartScreen:
       break;
   }
-  return RunReportsProgram(argc, argv, program.menu);
+  std::vector<ReportsMenuItem> items;
+  return RunReportsProgram(argc, argv, MenuProgramOf(program, items));
 }

@@ -1,18 +1,15 @@
 // The main of both report programs: reads the command line (program_info.h), then answers it,
-// runs one report without the screen, or starts the menu on the terminal.
+// runs one report without the screen, or starts the menu on the terminal, all from the
+// program's description (report_descriptor.h).
 #pragma once
 
-#include <cstddef>
-
 #include "core/menu_frame.h"
-#include "reports/unattended_run.h"
+#include "reports/report_descriptor.h"
 
-struct ReportsProgramMain {
-  const char* name;     // "database_reports"
-  const char* summary;  // one line on what the program does, for --help
-  const ReportsProgram& menu;
-  const UnattendedReport* reports;  // the reports that run without the screen
-  std::size_t reportCount;
-};
+// The menu frame's program for the description: " Options " and its pull-down, then an item
+// for each report and " Main Menu "; the reports' items run them from the menu. The menu's
+// items are kept in items, which must outlive the menu.
+ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
+                             std::vector<ReportsMenuItem>& items);
 
-int RunReportsProgramMain(int argc, char** argv, const ReportsProgramMain& program);
+int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription& program);

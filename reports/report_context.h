@@ -14,6 +14,10 @@
 #include "core/program_state.h"
 #include "output/report_output.h"
 
+// What a report's body gives back: it wrote the report (an empty one too), it could not run
+// (it told the user why), or the user cancelled the choice of classes.
+enum class ReportResult : std::uint8_t { kDone, kCannotRun, kCancelled };
+
 class ReportContext {
  public:
   explicit ReportContext(Destination destination) : destination_(destination) {}

@@ -34,11 +34,13 @@ struct SortCapacity {
 std::uint16_t ReportSortStatus(std::uint16_t status, std::uint16_t maxRecords,
                                const SortCapacity& capacity);
 
-// RecordSort<R> with "Error sorting" for any status but 0. Gives the status.
+// RecordSort<R> with "Error sorting" for any status but 0: the report is done, or cannot run.
 template <typename R, typename Send, typename Less, typename Receive>
-std::uint16_t SortReportRecords(std::uint16_t maxRecords, const SortCapacity& capacity, Send&& send,
-                                Less&& less, Receive&& receive) {
-  return ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive), maxRecords, capacity);
+ReportResult SortReportRecords(std::uint16_t maxRecords, const SortCapacity& capacity, Send&& send,
+                               Less&& less, Receive&& receive) {
+  const std::uint16_t status =
+      ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive), maxRecords, capacity);
+  return status == kSortOk ? ReportResult::kDone : ReportResult::kCannotRun;
 }
 
 // The first lines of every header: the title followed by AsOfLine, then two empty lines.

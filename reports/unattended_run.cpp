@@ -90,14 +90,7 @@ int WritePdf(const std::string& path) {
 
 }  // namespace
 
-std::vector<UnattendedReportName> UnattendedReportNames(const UnattendedReport* reports,
-                                                        std::size_t count) {
-  std::vector<UnattendedReportName> names;
-  for (std::size_t i = 0; i < count; ++i) names.push_back(reports[i].name);
-  return names;
-}
-
-int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& report) {
+int RunUnattendedReport(const UnattendedRequest& given, const ReportDescriptor& report) {
   UseStandardErrorMessages();
   StartEngine();
   // The whole run reads one state of each table, the start-up reads included: each table
@@ -122,7 +115,7 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
   if (report.readReferenceTable) report.readReferenceTable();
 
   SelectedClassesData classes;
-  if (report.name.takesClasses) {
+  if (report.takesClasses) {
     if (const auto problem = SelectGivenClasses(request.classIds, request.prefixes, classes)) {
       std::fprintf(stderr, "%s\n", MessageLine(*problem, {}).c_str());
       ShutDown();
@@ -136,11 +129,12 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     return kFileWriteError;
   }
 
-  const std::size_t messagesBefore = StatusMessageCount();
   const ClassChoice choice = ClassChoice::Given(std::move(classes));
+  // An output that cannot be opened runs no body: the run could not be made.
+  ReportResult result = ReportResult::kCannotRun;
   RunReport(TargetOf(request.output),
-            [&](ReportContext& context) { report.write(context, choice); });
-  int code = StatusMessageCount() == messagesBefore ? kDone : kCannotRun;
+            [&](ReportContext& context) { result = report.write(context, choice); });
+  int code = result == ReportResult::kCannotRun ? kCannotRun : kDone;
   if (code == kDone && request.output == UnattendedOutput::kPdf)
     code = WritePdf(request.outputPath);
   ShutDown();

@@ -6,27 +6,11 @@
 // destination over the same classes.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "classsel/select_classes.h"
 #include "core/program_info.h"
-#include "reports/report_context.h"
-
-struct UnattendedReport {
-  UnattendedReportName name;
-  // Read once before the run (ReadAttendanceCodes), or nullptr.
-  void (*readReferenceTable)();
-  // The report on an open run over the given classes (ignored by the reports of all records).
-  void (*write)(ReportContext& report, const ClassChoice& classes);
-};
-
-// The names of reports, for ProgramInfo.
-std::vector<UnattendedReportName> UnattendedReportNames(const UnattendedReport* reports,
-                                                        std::size_t count);
+#include "reports/report_descriptor.h"
 
 // Runs the request's report. Exit codes: 0 done (an empty report too), 1 when the report
 // cannot run (a message was given), 2 for classes that cannot be selected (none matches an
 // ID or a beginning, more than 50). A failed write ends the program with 101 or 152 (the file
 // or standard output, the printer) on the way.
-int RunUnattendedReport(const UnattendedRequest& request, const UnattendedReport& report);
+int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor& report);

@@ -257,8 +257,18 @@ int main(int argc, char** argv) {
   Program().ReportDestination = Destination::kFile;
 
   const Bench benches[] = {
-      {"teacher report (100 teachers)", hundred, {{"Teacher", 5}}, TeacherReport},
-      {"class report (all classes)", school, {{"Class", 5}, {"Teacher", 5}}, ClassReport},
+      {"teacher report (100 teachers)",
+       hundred,
+       {{"Teacher", 5}},
+       [] {
+         RunReport(Destination::kFile, [](ReportContext& report) { WriteTeacherReport(report); });
+       }},
+      {"class report (all classes)",
+       school,
+       {{"Class", 5}, {"Teacher", 5}},
+       [] {
+         RunReport(Destination::kFile, [](ReportContext& report) { WriteClassReport(report); });
+       }},
       {"student report (50 x 45)", school, {{"Grades", 2}, {"Student", 7}}, StudentForSelected},
       {"roster (50 x 45)",
        school,

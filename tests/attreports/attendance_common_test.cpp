@@ -8,6 +8,7 @@
 
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
+#include "attreports/program.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/start_up.h"
@@ -19,6 +20,13 @@
 #include "tests/support/file_compare.h"
 
 namespace {
+
+// The menu's action for the report of that name.
+void FromMenu(const char* name) {
+  const ReportDescriptor* report = ReportNamed(kAttendanceReports, name);
+  ASSERT_NE(report, nullptr) << name;
+  RunReportFromMenu(*report);
+}
 
 // What CountCodes gives for one Attend record over the codes A, AE, T.
 struct CountCase {
@@ -172,10 +180,10 @@ INSTANTIATE_TEST_SUITE_P(, AttReportsSortLimit,
 TEST_F(AttReportsCommon, NoAttendTableIsReported) {
   WriteFixtureSchool();
   std::filesystem::remove("ATTEND.DB");
-  for (void (*report)() : {&AttendanceByStudentReport, &AttendanceByClassReport}) {
+  for (const char* report : {"by-student", "by-class"}) {
     ClearLastStatusMessage();
     Program().ReportDestination = Destination::kFile;
-    report();
+    FromMenu(report);
     EXPECT_EQ(LastStatusMessage(), "No attendance file was found.");
     EXPECT_TRUE(FileHolds(kReportFileName, ""));
   }
@@ -187,14 +195,14 @@ TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
   WriteFixtureSchool();
   WriteSchoolTable("Class", {{"MATH201", "Algebra II", "", "Room 4", "T02"}});
   Program().ReportDestination = Destination::kFile;
-  AttendanceByClassReport();
+  FromMenu("by-class");
   EXPECT_TRUE(LastStatusMessage().empty());
   const std::vector<std::string> byClass = ReportLines(ReadFileBytes(kReportFileName).value());
   ASSERT_EQ(byClass.size(), 22u);
   EXPECT_EQ(byClass[4], "Teacher:  Robert Chen                        Class:  MATH201");
   EXPECT_EQ(byClass[10], "Baker, John                      0   0   0");
 
-  AttendanceByStudentReport();
+  FromMenu("by-student");
   const std::vector<std::string> byStudent = ReportLines(ReadFileBytes(kReportFileName).value());
   ASSERT_EQ(byStudent.size(), 24u);
   EXPECT_EQ(byStudent[13], "         MATH201                 1   2   0");
@@ -234,7 +242,7 @@ TEST_F(AttReportsCommon, MenuActionsFollowThePickList) {
   for (const PickCase& c : cases) {
     SCOPED_TRACE(c.name);
     for (KeyCode k : c.keys) backend().PushKey(k);
-    AttendanceByClassReport();
+    FromMenu("by-class");
     EXPECT_EQ(backend().Pending(), 0u);
     const std::string written = ReadFileBytes(kReportFileName).value_or("?");
     EXPECT_EQ(ReportLines(written).size(), c.lines);

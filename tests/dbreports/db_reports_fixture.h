@@ -13,8 +13,29 @@
 #include <vector>
 
 #include "classsel/select_classes.h"
+#include "dbreports/program.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
+
+// The menu's actions, as choosing the report's item runs them: the report to the current
+// destination over the classes the user picks.
+inline void FromMenu(const char* name) {
+  const ReportDescriptor* report = ReportNamed(kDatabaseReports, name);
+  ASSERT_NE(report, nullptr) << name;
+  RunReportFromMenu(*report);
+}
+inline void TeacherReport() {
+  FromMenu("teachers");
+}
+inline void ClassReport() {
+  FromMenu("classes");
+}
+inline void StudentReport() {
+  FromMenu("students");
+}
+inline void RosterReport() {
+  FromMenu("roster");
+}
 
 // A report line from pieces that start at the given columns (from 1), blanks between them.
 // A piece of empty text only pads the line up to the column before it. Fails the test when
