@@ -130,15 +130,15 @@ void CloseEverything() {
   ClearTableCache();
 }
 
-// The buffer and its field, checked; type 0 accepts any field type.
-inline EngineResult FieldOf(RecordHandle record, std::int16_t field, std::uint8_t type,
+// The buffer and its field, checked to be of the type.
+inline EngineResult FieldOf(RecordHandle record, std::int16_t field, FieldType type,
                             RecordBuffer*& buffer, const FieldInfo*& info) {
   buffer = BufferOf(record);
   if (buffer == nullptr) return kEngineBadRecordHandle;
   if (field < 1 || static_cast<std::size_t>(field) > buffer->fieldCount)
     return kEngineFieldOutOfRange;
   info = buffer->fields + (field - 1);
-  if (type != 0 && info->type != type) return kEngineWrongFieldType;
+  if (info->type != type) return kEngineWrongFieldType;
   return kEngineOk;
 }
 
@@ -214,48 +214,24 @@ bool ParseTypeCode(std::string_view code, FieldInfo& f) {
       n = n * 10 + (c - '0');
     }
     if (n < 1 || n > 255) return false;
-    f.type = kFieldAlpha;
+    f.type = FieldType::kAlpha;
     f.sizeByte = static_cast<std::uint8_t>(n);
     return true;
   }
   if (code.size() != 1) return false;
-  switch (letter) {
-    case 'S':
-      f.type = kFieldShort, f.sizeByte = 2;
-      return true;
-    case 'N':
-      f.type = kFieldNumber, f.sizeByte = 8;
-      return true;
-    case '$':
-      f.type = kFieldMoney, f.sizeByte = 8;
-      return true;
-    case 'D':
-      f.type = kFieldDate, f.sizeByte = 4;
-      return true;
-    case 'T':
-      f.type = kFieldTime, f.sizeByte = 4;
-      return true;
-    case '@':
-      f.type = kFieldTimestamp, f.sizeByte = 8;
-      return true;
-    case 'L':
-      f.type = kFieldLogical, f.sizeByte = 1;
-      return true;
-    case 'I':
-      f.type = kFieldLong, f.sizeByte = 4;
-      return true;
-    case '+':
-      f.type = kFieldAutoInc, f.sizeByte = 4;
-      return true;
-    default:
-      return false;
-  }
+  // The other declarable types have one size each.
+  const std::optional<FieldType> type = FieldTypeFromLetter(letter);
+  if (!type || !TraitsOf(*type).declarable || TraitsOf(*type).sizeRule != SizeRule::kFixed)
+    return false;
+  f.type = *type;
+  f.sizeByte = TraitsOf(*type).size;
+  return true;
 }
 
 // Gives blank autoincrement fields of a new record the next values.
 void NumberNewRecord(TableData& t, std::uint8_t* record) {
   for (const FieldInfo& f : t.fields) {
-    if (f.type != kFieldAutoInc || !IsBlankValue(record + f.offset, f.width)) continue;
+    if (f.type != FieldType::kAutoInc || !IsBlankValue(record + f.offset, f.width)) continue;
     if (t.autoIncrement >= static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max()))
       continue;
     ++t.autoIncrement;
@@ -536,7 +512,7 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
   RecordBuffer* b;
   const FieldInfo* f;
-  const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
+  const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
   if (r != kEngineOk) return r;
   const char* stored = reinterpret_cast<const char*>(b->data + f->offset);
   const std::size_t n = TextLength(b->data + f->offset, f->width);
@@ -550,7 +526,7 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
   RecordBuffer* b;
   const FieldInfo* f;
-  const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
+  const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
   if (r != kEngineOk) return r;
   const auto nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
@@ -566,7 +542,7 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
   RecordBuffer* b;
   const FieldInfo* f;
-  const EngineResult r = FieldOf(record, field, kFieldShort, b, f);
+  const EngineResult r = FieldOf(record, field, FieldType::kShort, b, f);
   if (r != kEngineOk) return r;
   std::int16_t v = 0;
   DecodeShort(b->data + f->offset, v);  // blank reads as 0
@@ -577,7 +553,7 @@ EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
   RecordBuffer* b;
   const FieldInfo* f;
-  const EngineResult r = FieldOf(record, field, kFieldShort, b, f);
+  const EngineResult r = FieldOf(record, field, FieldType::kShort, b, f);
   if (r != kEngineOk) return r;
   // -32768 would be stored as the blank value and read back as 0.
   if (value == std::numeric_limits<std::int16_t>::min()) return kEngineValueOutOfRange;

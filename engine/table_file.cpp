@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <optional>
 
 #include "engine/file_io.h"
 
@@ -98,87 +99,7 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-bool IsKnownFieldType(std::uint8_t type) {
-  return FieldTypeLetter(type) != '?';
-}
-
-char FieldTypeLetter(std::uint8_t type) {
-  switch (type) {
-    case kFieldAlpha:
-      return 'A';
-    case kFieldDate:
-      return 'D';
-    case kFieldShort:
-      return 'S';
-    case kFieldLong:
-      return 'I';
-    case kFieldMoney:
-      return '$';
-    case kFieldNumber:
-      return 'N';
-    case kFieldLogical:
-      return 'L';
-    case kFieldMemo:
-      return 'M';
-    case kFieldBinary:
-      return 'B';
-    case kFieldFormattedMemo:
-      return 'F';
-    case kFieldOle:
-      return 'O';
-    case kFieldGraphic:
-      return 'G';
-    case kFieldTime:
-      return 'T';
-    case kFieldTimestamp:
-      return '@';
-    case kFieldAutoInc:
-      return '+';
-    case kFieldBcd:
-      return '#';
-    case kFieldBytes:
-      return 'Y';
-    default:
-      return '?';
-  }
-}
-
-std::uint16_t FieldWidth(std::uint8_t type, std::uint8_t sizeByte) {
-  return type == kFieldBcd ? kBcdWidth : sizeByte;
-}
-
-bool IsValidFieldSize(std::uint8_t type, std::uint8_t s) {
-  switch (type) {
-    case kFieldAlpha:
-    case kFieldBytes:
-      return s >= 1;
-    case kFieldShort:
-      return s == 2;
-    case kFieldDate:
-    case kFieldLong:
-    case kFieldTime:
-    case kFieldAutoInc:
-      return s == 4;
-    case kFieldMoney:
-    case kFieldNumber:
-    case kFieldTimestamp:
-      return s == 8;
-    case kFieldLogical:
-      return s == 1;
-    case kFieldMemo:
-    case kFieldBinary:
-    case kFieldFormattedMemo:
-    case kFieldOle:
-    case kFieldGraphic:
-      return s >= 10;  // a leading part of s - 10 bytes, then the reference
-    case kFieldBcd:
-      return s <= 32;  // digits
-    default:
-      return false;
-  }
-}
-
-FieldInfo MakeField(std::string_view name, std::uint8_t type, std::uint8_t sizeByte) {
+FieldInfo MakeField(std::string_view name, FieldType type, std::uint8_t sizeByte) {
   FieldInfo f;
   f.name = std::string(name);
   f.type = type;
@@ -272,9 +193,10 @@ EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableD
   std::uint32_t offset = 0;
   for (std::size_t i = 0; i < fieldCount; ++i) {
     FieldInfo& f = t.fields[i];
-    f.type = data[descriptorsAt + 2 * i];
+    const std::optional<FieldType> type = FieldTypeFromCode(data[descriptorsAt + 2 * i]);
+    if (!type) return kEngineUnknownFieldType;
+    f.type = *type;
     f.sizeByte = data[descriptorsAt + 2 * i + 1];
-    if (!IsKnownFieldType(f.type)) return kEngineUnknownFieldType;
     if (!IsValidFieldSize(f.type, f.sizeByte)) return kEngineBadFieldSize;
     f.width = FieldWidth(f.type, f.sizeByte);
     f.offset = static_cast<std::uint16_t>(offset);
@@ -415,7 +337,8 @@ EngineResult CheckTableForWriting(const TableData& t) {
   if (t.keyFieldCount > t.fields.size()) return kEngineBadFieldCount;
   std::uint32_t offset = 0;
   for (const FieldInfo& f : t.fields) {
-    if (!IsKnownFieldType(f.type)) return kEngineUnknownFieldType;
+    // A type made by a cast from a code the format lacks.
+    if (!FieldTypeFromCode(FieldTypeCode(f.type))) return kEngineUnknownFieldType;
     if (!IsValidFieldSize(f.type, f.sizeByte)) return kEngineBadFieldSize;
     if (f.width != FieldWidth(f.type, f.sizeByte) || f.offset != offset)
       return kEngineFieldSizesMismatch;
@@ -497,7 +420,7 @@ EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
   }
   std::size_t pos = DescriptorsAt(version);
   for (const FieldInfo& f : t.fields) {
-    h[pos++] = f.type;
+    h[pos++] = FieldTypeCode(f.type);
     h[pos++] = f.sizeByte;
   }
   pos = nameAt;

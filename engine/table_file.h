@@ -19,52 +19,22 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/field_type.h"
 
-// Field type codes, as stored in the field descriptors.
-inline constexpr std::uint8_t kFieldAlpha = 0x01;          // A: text, NUL-padded
-inline constexpr std::uint8_t kFieldDate = 0x02;           // D: days, day 1 = 1 January 0001
-inline constexpr std::uint8_t kFieldShort = 0x03;          // S: 16-bit signed
-inline constexpr std::uint8_t kFieldLong = 0x04;           // I: 32-bit signed
-inline constexpr std::uint8_t kFieldMoney = 0x05;          // $: like number
-inline constexpr std::uint8_t kFieldNumber = 0x06;         // N: IEEE double
-inline constexpr std::uint8_t kFieldLogical = 0x09;        // L: 0x80 false, 0x81 true
-inline constexpr std::uint8_t kFieldMemo = 0x0C;           // M: reference into the .MB file
-inline constexpr std::uint8_t kFieldBinary = 0x0D;         // B
-inline constexpr std::uint8_t kFieldFormattedMemo = 0x0E;  // F
-inline constexpr std::uint8_t kFieldOle = 0x0F;            // O
-inline constexpr std::uint8_t kFieldGraphic = 0x10;        // G
-inline constexpr std::uint8_t kFieldTime = 0x14;           // T: milliseconds since midnight
-inline constexpr std::uint8_t kFieldTimestamp = 0x15;      // @: milliseconds, as a double
-inline constexpr std::uint8_t kFieldAutoInc = 0x16;        // +: like long
-inline constexpr std::uint8_t kFieldBcd = 0x17;            // #: packed decimal, 17 bytes
-inline constexpr std::uint8_t kFieldBytes = 0x18;          // Y: raw bytes
-
-inline constexpr std::uint16_t kBcdWidth = 17;
 inline constexpr int kMaxFields = 255;
 inline constexpr std::uint16_t kDefaultCodePage = 437;
 inline constexpr int kDefaultVersionByte = 9;  // format 4.x, what new tables are written as
 
-// Whether the format has this type code.
-bool IsKnownFieldType(std::uint8_t type);
-// The type's letter ('A', 'D', 'S', 'I', '$', 'N', 'L', 'M', 'B', 'F', 'O', 'G', 'T', '@',
-// '+', '#', 'Y'); '?' for a code the format lacks.
-char FieldTypeLetter(std::uint8_t type);
-// Bytes the field takes in a record: 17 for BCD (whose size byte counts digits), else the
-// size byte.
-std::uint16_t FieldWidth(std::uint8_t type, std::uint8_t sizeByte);
-// Whether a size byte is one a field of this type can have (alpha 1..255, short 2, ...).
-bool IsValidFieldSize(std::uint8_t type, std::uint8_t sizeByte);
-
 struct FieldInfo {
   std::string name;
-  std::uint8_t type = kFieldAlpha;
+  FieldType type = FieldType::kAlpha;
   std::uint8_t sizeByte = 0;  // as in the descriptor
   std::uint16_t width = 0;    // bytes in the record
   std::uint16_t offset = 0;   // from the start of the record
 };
 
 // A field of the given type and size byte, with its width set (offset set by LayOutFields).
-FieldInfo MakeField(std::string_view name, std::uint8_t type, std::uint8_t sizeByte);
+FieldInfo MakeField(std::string_view name, FieldType type, std::uint8_t sizeByte);
 
 struct TableData {
   int versionByte = kDefaultVersionByte;      // 3 = 3.0, 4 = 3.5, 5..9 = 4.x, 10..11 = 5.x, 12 = 7

@@ -8,7 +8,7 @@ TableData MakeSchoolTable(const SchoolTableLayout& layout) {
   t.codePage = kDefaultCodePage;
   t.keyFieldCount = static_cast<std::uint16_t>(layout.keyFields);
   for (const auto& f : layout.fields)
-    t.fields.push_back(MakeField(f.name, f.type == 'S' ? kFieldShort : kFieldAlpha,
+    t.fields.push_back(MakeField(f.name, f.type == 'S' ? FieldType::kShort : FieldType::kAlpha,
                                  static_cast<std::uint8_t>(f.size)));
   LayOutFields(t);
   return t;
@@ -37,7 +37,7 @@ bool PutFieldValue(const FieldInfo& f, std::uint8_t* record, std::string_view va
     EncodeBlank(p, f.width);
     return true;
   }
-  if (f.type == kFieldShort) {
+  if (f.type == FieldType::kShort) {
     std::int16_t number = 0;
     if (!ParseShortValue(value, number)) {
       error = "\"" + std::string(value) + "\" is not a whole number from -32767 to 32767";

@@ -30,11 +30,6 @@ bool ReadTable(const std::string& dir, std::string_view table, TableData& data, 
   return true;
 }
 
-bool IsBlobField(std::uint8_t type) {
-  return type == kFieldMemo || type == kFieldBinary || type == kFieldFormattedMemo ||
-         type == kFieldOle || type == kFieldGraphic;
-}
-
 // The table's memo file, read when a field first needs it.
 class MemoSource {
  public:
@@ -78,45 +73,49 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t c
   bool b = false;
   text.clear();
   switch (f.type) {
-    case kFieldAlpha:
+    case FieldType::kAlpha:
       text = CodePageToUtf8(DecodeAlpha(p, f.width), codePage);
       return true;
-    case kFieldShort:
+    case FieldType::kShort:
       if (DecodeShort(p, s)) text = std::to_string(s);
       return true;
-    case kFieldLong:
-    case kFieldAutoInc:
+    case FieldType::kLong:
+    case FieldType::kAutoInc:
       if (DecodeLong(p, l)) text = std::to_string(l);
       return true;
-    case kFieldDate:
+    case FieldType::kDate:
       if (DecodeLong(p, l)) text = FormatDateValue(l);
       return true;
-    case kFieldTime:
+    case FieldType::kTime:
       if (DecodeLong(p, l)) text = FormatTimeValue(l);
       return true;
-    case kFieldNumber:
-    case kFieldMoney:
+    case FieldType::kNumber:
+    case FieldType::kMoney:
       if (DecodeDouble(p, d)) text = FormatNumberValue(d);
       return true;
-    case kFieldTimestamp:
+    case FieldType::kTimestamp:
       if (DecodeDouble(p, d)) text = FormatTimestampValue(d);
       return true;
-    case kFieldLogical:
+    case FieldType::kLogical:
       if (DecodeLogical(p, b)) text = b ? "true" : "false";
       return true;
-    case kFieldBcd:
+    case FieldType::kBcd:
       if (DecodeBcd(p, text) == BcdDecode::kBad) {
         text.clear();
         why = "a BCD value with bytes that are no decimal digits";
         return false;
       }
       return true;
-    case kFieldBytes:
+    case FieldType::kBytes:
       // All the field's bytes: a zero byte at the end may be part of the value.
       if (!IsBlankValue(p, f.width))
         text = FormatBase64(std::string_view(reinterpret_cast<const char*>(p), f.width));
       return true;
-    default:
+    case FieldType::kMemo:
+    case FieldType::kBinary:
+    case FieldType::kFormattedMemo:
+    case FieldType::kOle:
+    case FieldType::kGraphic:
       break;
   }
   if (!IsBlobField(f.type) || f.width < kBlobReferenceBytes) {
@@ -129,9 +128,9 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t c
   if (!file) return false;
   std::string value;
   if (!ReadBlobValue(*file, ref, value, why)) return false;
-  if (f.type == kFieldMemo || f.type == kFieldFormattedMemo) {
+  if (f.type == FieldType::kMemo || f.type == FieldType::kFormattedMemo) {
     text = CodePageToUtf8(value, codePage);
-  } else if (f.type == kFieldGraphic) {
+  } else if (f.type == FieldType::kGraphic) {
     if (value.size() < kGraphicHeaderBytes) {
       why = "a picture shorter than its own header";
       return false;

@@ -148,7 +148,8 @@ bool ImportTable(const std::string& dir, std::string_view table, std::string_vie
             return false;
           }
       }
-      data.fields.push_back(MakeField(names[i], kFieldAlpha, static_cast<std::uint8_t>(width)));
+      data.fields.push_back(
+          MakeField(names[i], FieldType::kAlpha, static_cast<std::uint8_t>(width)));
     }
     LayOutFields(data);
   }

@@ -30,7 +30,7 @@ class SchoolCodePageChoice : public ::testing::Test {
   static void Table(const char* file, std::uint16_t codePage) {
     TableData t;
     t.codePage = codePage;
-    t.fields.push_back(MakeField("Name", kFieldAlpha, 10));
+    t.fields.push_back(MakeField("Name", FieldType::kAlpha, 10));
     LayOutFields(t);
     ASSERT_EQ(WriteTableFile(file, t), kEngineOk);
   }

@@ -327,7 +327,7 @@ TEST_F(EngineOps, PrinterTableIsCreatedEmptiedAndHoldsOneRecord) {
   EXPECT_EQ(t.fields[3].name, "PCode01");
   EXPECT_EQ(t.fields[12].name, "PCode10");
   for (std::size_t i = 0; i < 13; ++i) {
-    EXPECT_EQ(t.fields[i].type, i < 3 ? kFieldShort : kFieldAlpha) << i;
+    EXPECT_EQ(t.fields[i].type, i < 3 ? FieldType::kShort : FieldType::kAlpha) << i;
     EXPECT_EQ(t.fields[i].width, 2) << i;
   }
 }

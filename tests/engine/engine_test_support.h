@@ -95,20 +95,21 @@ inline FieldInfo FieldFromSpec(const FieldSpec& s) {
   const char c = s.type[0];
   switch (c) {
     case 'A':
-      return MakeField(s.name, kFieldAlpha, static_cast<std::uint8_t>(std::stoi(s.type.substr(1))));
+      return MakeField(s.name, FieldType::kAlpha,
+                       static_cast<std::uint8_t>(std::stoi(s.type.substr(1))));
     case 'S':
-      return MakeField(s.name, kFieldShort, 2);
+      return MakeField(s.name, FieldType::kShort, 2);
     case 'N':
-      return MakeField(s.name, kFieldNumber, 8);
+      return MakeField(s.name, FieldType::kNumber, 8);
     case 'D':
-      return MakeField(s.name, kFieldDate, 4);
+      return MakeField(s.name, FieldType::kDate, 4);
     case 'L':
-      return MakeField(s.name, kFieldLogical, 1);
+      return MakeField(s.name, FieldType::kLogical, 1);
     case 'I':
-      return MakeField(s.name, kFieldLong, 4);
+      return MakeField(s.name, FieldType::kLong, 4);
     default:
       ADD_FAILURE() << "no such type " << s.type;
-      return MakeField(s.name, kFieldAlpha, 1);
+      return MakeField(s.name, FieldType::kAlpha, 1);
   }
 }
 
@@ -126,15 +127,15 @@ inline TableData MakeTable(const std::vector<FieldSpec>& specs, int keyFields,
       const FieldInfo& fi = t.fields[f];
       const std::string& v = rows[r][f];
       if (v.empty()) continue;
-      if (fi.type == kFieldAlpha)
+      if (fi.type == FieldType::kAlpha)
         EncodeAlpha(rec + fi.offset, fi.width, v);
-      else if (fi.type == kFieldShort)
+      else if (fi.type == FieldType::kShort)
         EncodeShort(rec + fi.offset, static_cast<std::int16_t>(std::stoi(v)));
-      else if (fi.type == kFieldLong || fi.type == kFieldDate)
+      else if (fi.type == FieldType::kLong || fi.type == FieldType::kDate)
         EncodeLong(rec + fi.offset, std::stoi(v));
-      else if (fi.type == kFieldNumber)
+      else if (fi.type == FieldType::kNumber)
         EncodeDouble(rec + fi.offset, std::stod(v));
-      else if (fi.type == kFieldLogical)
+      else if (fi.type == FieldType::kLogical)
         EncodeLogical(rec + fi.offset, v == "true");
     }
   }

@@ -31,7 +31,7 @@ class ProgramCodePage : public EngineDirTest {
                              const std::string& text) {
     TableData t;
     t.codePage = codePage;
-    t.fields.push_back(MakeField("Name", kFieldAlpha, 20));
+    t.fields.push_back(MakeField("Name", FieldType::kAlpha, 20));
     LayOutFields(t);
     t.records.assign(t.recordSize, 0);
     EncodeAlpha(t.records.data(), 20, text);

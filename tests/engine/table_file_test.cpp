@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "engine/code_page.h"
 #include "engine_test_support.h"
@@ -135,7 +138,8 @@ TEST(TableSamples, CountryHasItsEighteenRecordsInKeyOrder) {
   EXPECT_EQ(t.recordSize, 88);
   ASSERT_EQ(t.fields.size(), 5u);
   const char* names[] = {"Name", "Capital", "Continent", "Area", "Population"};
-  const std::uint8_t types[] = {kFieldAlpha, kFieldAlpha, kFieldAlpha, kFieldNumber, kFieldNumber};
+  const FieldType types[] = {FieldType::kAlpha, FieldType::kAlpha, FieldType::kAlpha,
+                             FieldType::kNumber, FieldType::kNumber};
   for (std::size_t i = 0; i < 5; ++i) {
     EXPECT_EQ(t.fields[i].name, names[i]);
     EXPECT_EQ(t.fields[i].type, types[i]);
@@ -234,6 +238,50 @@ TEST_F(TableWriter, WritesTheHeaderOtherReadersExpect) {
             Bytes({0, 0, 0, 0, 0, 0, 0x80, 0x03, '1', 'B'}));
 }
 
+// Every type of the format, by the code its descriptor holds: its letter, a size byte it may
+// have and the bytes it then takes, as the format has them; a table of one field of each
+// is written and read back with the same descriptors.
+TEST_F(TableWriter, EveryFieldTypeKeepsItsCodeLetterAndWidth) {
+  struct Case {
+    std::uint8_t code;
+    char letter;
+    std::uint8_t sizeByte;
+    std::uint16_t width;
+  };
+  const Case cases[] = {
+      {0x01, 'A', 20, 20}, {0x02, 'D', 4, 4},   {0x03, 'S', 2, 2},   {0x04, 'I', 4, 4},
+      {0x05, '$', 8, 8},   {0x06, 'N', 8, 8},   {0x09, 'L', 1, 1},   {0x0C, 'M', 11, 11},
+      {0x0D, 'B', 10, 10}, {0x0E, 'F', 12, 12}, {0x0F, 'O', 10, 10}, {0x10, 'G', 10, 10},
+      {0x14, 'T', 4, 4},   {0x15, '@', 8, 8},   {0x16, '+', 4, 4},   {0x17, '#', 6, 17},
+      {0x18, 'Y', 3, 3},
+  };
+  TableData t;
+  for (const Case& c : cases) {
+    const std::optional<FieldType> type = FieldTypeFromCode(c.code);
+    ASSERT_TRUE(type.has_value()) << int(c.code);
+    EXPECT_EQ(FieldTypeLetter(*type), c.letter);
+    EXPECT_EQ(FieldTypeFromLetter(c.letter), type);
+    EXPECT_TRUE(IsValidFieldSize(*type, c.sizeByte)) << c.letter;
+    t.fields.push_back(MakeField(std::string(1, c.letter) + "field", *type, c.sizeByte));
+    EXPECT_EQ(t.fields.back().width, c.width) << c.letter;
+  }
+  for (int code = 0; code < 256; ++code) {
+    const bool known = std::any_of(std::begin(cases), std::end(cases),
+                                   [&](const Case& c) { return c.code == code; });
+    EXPECT_EQ(FieldTypeFromCode(static_cast<std::uint8_t>(code)).has_value(), known) << code;
+  }
+  LayOutFields(t);
+  ASSERT_EQ(WriteTableFile("TYPES.DB", t), kEngineOk);
+  TableData back;
+  ASSERT_EQ(ReadTableFile("TYPES.DB", back), kEngineOk);
+  ASSERT_EQ(back.fields.size(), std::size(cases));
+  for (std::size_t i = 0; i < back.fields.size(); ++i) {
+    EXPECT_EQ(FieldTypeCode(back.fields[i].type), cases[i].code);
+    EXPECT_EQ(back.fields[i].sizeByte, cases[i].sizeByte);
+    EXPECT_EQ(back.fields[i].width, cases[i].width);
+  }
+}
+
 TEST_F(TableWriter, WhatItWritesReadsBackInKeyOrder) {
   // Keyed on two fields, rows given out of order, enough of them for several blocks.
   std::vector<std::vector<std::string>> rows;
@@ -329,7 +377,8 @@ TEST_F(TableWriter, RefusesWhatCannotBeWritten) {
       {"record size", [](TableData& t) { t.recordSize = 7; }, kEngineFieldSizesMismatch},
       {"offset", [](TableData& t) { t.fields[1].offset = 5; }, kEngineFieldSizesMismatch},
       {"short of size 3", [](TableData& t) { t.fields[1].sizeByte = 3; }, kEngineBadFieldSize},
-      {"unknown type", [](TableData& t) { t.fields[1].type = 0x07; }, kEngineUnknownFieldType},
+      {"unknown type", [](TableData& t) { t.fields[1].type = static_cast<FieldType>(0x07); },
+       kEngineUnknownFieldType},
       {"version", [](TableData& t) { t.versionByte = 2; }, kEngineBadVersion},
       {"NUL in a name", [](TableData& t) { t.fields[0].name = std::string("a\0b", 3); },
        kEngineBadFieldName},

@@ -64,12 +64,12 @@ const SchoolTable& FindSchoolTable(std::string_view table) {
 
 FieldInfo FieldFor(const FixtureField& field) {
   const std::string& type = field.type;
-  if (type == "S") return MakeField(field.name, kFieldShort, 2);
+  if (type == "S") return MakeField(field.name, FieldType::kShort, 2);
   if (type.size() >= 2 && type[0] == 'A') {
     int size = 0;
     const auto [end, ec] = std::from_chars(type.data() + 1, type.data() + type.size(), size);
     if (ec == std::errc() && end == type.data() + type.size() && size >= 1 && size <= 255)
-      return MakeField(field.name, kFieldAlpha, static_cast<std::uint8_t>(size));
+      return MakeField(field.name, FieldType::kAlpha, static_cast<std::uint8_t>(size));
   }
   throw std::invalid_argument("unsupported field type " + type + " of " + field.name);
 }
@@ -79,7 +79,7 @@ void EncodeValue(const FieldInfo& field, std::uint8_t* p, const std::string& val
     EncodeBlank(p, field.width);
     return;
   }
-  if (field.type == kFieldShort) {
+  if (field.type == FieldType::kShort) {
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
     if (ec != std::errc() || end != value.data() + value.size() || n < -32767 || n > 32767)

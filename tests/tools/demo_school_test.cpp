@@ -259,7 +259,7 @@ TEST(ToolsDemoSchool, InAnotherCodePageTheNamesUseItsLetters) {
       EXPECT_EQ(t.codePage, c.codePage) << name;
       for (std::size_t r = 0; r < t.RecordCount(); ++r) {
         for (std::size_t f = 1; f <= t.fields.size(); ++f) {
-          if (t.fields[f - 1].type != kFieldAlpha) continue;
+          if (t.fields[f - 1].type != FieldType::kAlpha) continue;
           ASSERT_EQ(Text(t, r, f).find('?'), std::string::npos) << c.codePage << " " << name;
         }
       }

@@ -353,7 +353,7 @@ TEST(ToolsExport, CodePageOverridesTheHeader) {
   const std::string russian = "\u041f\u0440\u0438\u0432\u0435\u0442";  // Привет
   TableData t;
   t.codePage = 437;  // wrong: the bytes are code page 866
-  t.fields.push_back(MakeField("Word", kFieldAlpha, 20));
+  t.fields.push_back(MakeField("Word", FieldType::kAlpha, 20));
   LayOutFields(t);
   t.records.resize(t.recordSize);
   EncodeAlpha(t.records.data(), 20, Utf8ToCodePage(russian, 866));
@@ -395,7 +395,7 @@ TEST(ToolsImport, SchoolTableColumnsByName) {
 TEST(ToolsExport, BytesFieldInBase64) {
   TempFolder folder;
   TableData t;
-  t.fields.push_back(MakeField("Raw", kFieldBytes, 4));
+  t.fields.push_back(MakeField("Raw", FieldType::kBytes, 4));
   LayOutFields(t);
   t.records = {0x01, 0x02, 0x00, 0x00, 0, 0, 0, 0};
   ASSERT_EQ(WriteTableFile(folder / "RAW.DB", t), kEngineOk);
