@@ -97,7 +97,9 @@ std::vector<UnattendedReportName> UnattendedReportNames(const UnattendedReport* 
   return names;
 }
 
-int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& report) {
+int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string> prefixes,
+                     bool takesClasses, void (*readReferenceTable)(),
+                     const std::function<int(SelectedClassesData& classes)>& body) {
   UseStandardErrorMessages();
   StartEngine();
   // The whole run reads one state of each table, the start-up reads included: each table
@@ -107,8 +109,7 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     ShutDown();
     return kCannotRun;
   }
-  UnattendedRequest request = given;
-  for (auto* texts : {&request.classIds, &request.prefixes})
+  for (auto* texts : {&classIds, &prefixes})
     for (std::string& text : *texts) {
       if (const auto problem = ToSchoolCodePage(text)) {
         // The problem quotes the text as typed, in UTF-8 already.
@@ -119,30 +120,37 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
     }
   BuildAsOfLine();
   ReadSchoolHeader();
-  if (report.readReferenceTable) report.readReferenceTable();
+  if (readReferenceTable) readReferenceTable();
 
   SelectedClassesData classes;
-  if (report.name.takesClasses) {
-    if (const auto problem = SelectGivenClasses(request.classIds, request.prefixes, classes)) {
+  if (takesClasses) {
+    if (const auto problem = SelectGivenClasses(classIds, prefixes, classes)) {
       std::fprintf(stderr, "%s\n", MessageLine(*problem, {}).c_str());
       ShutDown();
       return kUsageError;
     }
   }
-  if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
-  // Refused before the report runs, so that it does not run for nothing.
-  if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath)) {
-    ShutDown();
-    return kFileWriteError;
-  }
-
-  const std::size_t messagesBefore = StatusMessageCount();
-  const ClassChoice choice = ClassChoice::Given(std::move(classes));
-  RunReport(TargetOf(request.output),
-            [&](ReportContext& context) { report.write(context, choice); });
-  int code = StatusMessageCount() == messagesBefore ? kDone : kCannotRun;
-  if (code == kDone && request.output == UnattendedOutput::kPdf)
-    code = WritePdf(request.outputPath);
+  const int code = body(classes);
   ShutDown();
   return code;
+}
+
+int RunUnattendedReport(const UnattendedRequest& request, const UnattendedReport& report) {
+  return RunWithoutScreen(
+      request.classIds, request.prefixes, report.name.takesClasses, report.readReferenceTable,
+      [&](SelectedClassesData& classes) {
+        if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
+        // Refused before the report runs, so that it does not run for nothing.
+        if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath))
+          return kFileWriteError;
+
+        const std::size_t messagesBefore = StatusMessageCount();
+        const ClassChoice choice = ClassChoice::Given(std::move(classes));
+        RunReport(TargetOf(request.output),
+                  [&](ReportContext& context) { report.write(context, choice); });
+        int code = StatusMessageCount() == messagesBefore ? kDone : kCannotRun;
+        if (code == kDone && request.output == UnattendedOutput::kPdf)
+          code = WritePdf(request.outputPath);
+        return code;
+      });
 }
