@@ -183,10 +183,13 @@ class PageDrawing {
       const double y = l.rowsTop + l.rowHeight * static_cast<double>(r);
       paint_.Line(l.left, y, l.right, y, 0.3, kRule);
     }
+    // Without rows the days' lines stop at the heading, clear of the message.
+    const double daysBottom = rows == 0 ? l.rowsTop : l.bottom;
     for (std::size_t d = 1; d < days; ++d) {
       const double x = l.daysLeft + l.cellWidth * static_cast<double>(d);
       const bool week = d % kDaysPerWeek == 0;
-      paint_.Line(x, week ? l.top : l.rowsTop, x, l.bottom, week ? 0.8 : 0.3, week ? kGrey : kRule);
+      paint_.Line(x, week ? l.top : l.rowsTop, x, daysBottom, week ? 0.8 : 0.3,
+                  week ? kGrey : kRule);
     }
     paint_.Line(l.daysLeft, l.top, l.daysLeft, l.bottom, 0.8, kGrey);
     paint_.Line(l.left, l.rowsTop, l.right, l.rowsTop, 0.8, kGrey);
