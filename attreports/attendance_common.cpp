@@ -59,6 +59,7 @@ void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
 
 bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
   counts_.fill(0);
+  days_.fill(DayEntry{});
   attend_.PutText(schema::Attend::kClassId.number, record.classId);
   attend_.PutText(schema::Attend::kStudentId.number, record.studentId);
   if (EngineSearchKey(attend_.table, attend_.record, 2, 0) != kEngineOk) return false;
@@ -70,10 +71,18 @@ bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
   const std::size_t n = codes.size();
   for (std::int16_t field = kFirstDayField; field <= kLastDayField; ++field) {
     const LongText entry = attend_.Field<255>(field);
+    DayEntry& day = days_[static_cast<std::size_t>(field - kFirstDayField)];
+    day.text = entry;
+    day.code = DayEntry::kBlank;
     if (entry.empty()) continue;
     std::size_t i = 0;
     while (i < n && CompareText(entry, codes[i].code) > 0) ++i;
-    if (i < n && entry.view() == codes[i].code.view()) ++counts_[i];
+    if (i < n && entry.view() == codes[i].code.view()) {
+      ++counts_[i];
+      day.code = static_cast<int>(i);
+    } else {
+      day.code = DayEntry::kNotACode;
+    }
   }
   return true;
 }

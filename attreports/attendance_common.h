@@ -33,6 +33,16 @@ inline constexpr int kAttendancePerClass = 45;
 inline constexpr std::int16_t kFirstDayField = schema::Attend::kEntries.first;
 inline constexpr std::int16_t kLastDayField =
     schema::Attend::kEntries.first + schema::Attend::kEntries.count - 1;
+inline constexpr std::size_t kDayEntries = kLastDayField - kFirstDayField + 1;
+
+// What one day entry of an Attend record holds: one of the codes of AttendanceCodeTable (its
+// index), nothing, or a text that is none of the codes.
+struct DayEntry {
+  static constexpr int kBlank = -1;
+  static constexpr int kNotACode = -2;
+  int code = kBlank;
+  Text<3> text;  // the entry as held
+};
 
 // One run of an attendance report: the report it writes, the Attend table open for the whole
 // run, the class being written and the day counts of the record being written.
@@ -43,12 +53,16 @@ class AttendanceRun {
   ReportContext& report;
   CurrentClassData currentClass;
 
-  // Fills the counts from the record's Attend record; false when that record is not found.
-  // Blank day entries and codes missing from AttendanceCodeTable count nowhere.
+  // Fills the counts and the day entries from the record's Attend record; false when that
+  // record is not found. Blank day entries and codes missing from AttendanceCodeTable count
+  // nowhere.
   bool CountCodes(const AttendanceSortRecord& record);
 
   // Days counted under each entry of AttendanceCodeTable, in its order.
   const std::array<std::int16_t, kMaxAttendanceCodes>& Counts() const { return counts_; }
+
+  // The day entries of the record last counted, day 1 first.
+  const std::array<DayEntry, kDayEntries>& Days() const { return days_; }
 
   // Each count right-aligned in 4; ends the line.
   void WriteCodeCounts();
@@ -61,6 +75,7 @@ class AttendanceRun {
  private:
   EngineTable attend_;
   std::array<std::int16_t, kMaxAttendanceCodes> counts_{};
+  std::array<DayEntry, kDayEntries> days_{};
 };
 
 using AttendanceLess =

@@ -77,6 +77,11 @@ bool IsFolderFile(const struct stat& st) {
 }
 
 std::string FolderFileOutputRefusal(const std::string& path) {
+  return FolderFileOutputRefusal(path, "PDF");
+}
+
+std::string FolderFileOutputRefusal(const std::string& path, std::string_view what) {
   if (!WouldReplaceFolderFile(path)) return std::string();
-  return "cannot write " + path + ": it is one of the school's files; no PDF was written";
+  return "cannot write " + path + ": it is one of the school's files; no " + std::string(what) +
+         " was written";
 }

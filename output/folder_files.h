@@ -23,3 +23,5 @@ bool IsFolderFile(const struct stat& st);
 // in the current directory under such a name (in any letter case, the programs would take it
 // for the table). Any other path gives an empty text.
 std::string FolderFileOutputRefusal(const std::string& path);
+// The same for another kind of output: "...; no <what> was written".
+std::string FolderFileOutputRefusal(const std::string& path, std::string_view what);

@@ -6,23 +6,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "pdf/cairo_output.h"
 #include "pdf/report_font.h"
 
 namespace {
 
 constexpr double kMargin = 36;  // half an inch on every side
-
-cairo_status_t AppendBytes(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
-}
-
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextDeleter {
-  void operator()(cairo_t* c) const { cairo_destroy(c); }
-};
 
 // Where the lines go: the font size and the first baseline and column.
 struct PageGeometry {
@@ -59,17 +48,12 @@ bool DrawReportPdf(const ReportPages& pages, PaperSize paper, std::string& pdf,
   if (!font.Open(error)) return false;
   const PaperDimensions page = DimensionsOf(paper);
   std::string out;
-  std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-      cairo_pdf_surface_create_for_stream(AppendBytes, &out, page.width, page.height));
-  std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
+  std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
+      cairo_pdf_surface_create_for_stream(AppendCairoBytes, &out, page.width, page.height));
+  std::unique_ptr<cairo_t, CairoContextDeleter> cr(cairo_create(surface.get()));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "school_tables");
 
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(cr.get(), options);
-  cairo_font_options_destroy(options);
-  cairo_set_font_face(cr.get(), font.face());
+  font.UseIn(cr.get());
   const PageGeometry g = Measure(cr.get(), page);
   cairo_set_font_size(cr.get(), g.fontSize);
   cairo_set_source_rgb(cr.get(), 0, 0, 0);

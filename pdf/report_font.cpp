@@ -66,3 +66,12 @@ bool ReportFont::Open(std::string& error) {
   }
   return true;
 }
+
+void ReportFont::UseIn(cairo_t* cr) const {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+  cairo_set_font_face(cr, face_);
+}

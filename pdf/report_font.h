@@ -20,6 +20,9 @@ class ReportFont {
   bool Open(std::string& error);
 
   cairo_font_face_t* face() const { return face_; }
+
+  // Draws cr's text in the font, unhinted, so that its metrics are the font's own.
+  void UseIn(cairo_t* cr) const;
   const std::string& file() const { return file_; }
 
  private:

@@ -90,7 +90,9 @@ int WritePdf(const std::string& path) {
 
 }  // namespace
 
-int RunUnattendedReport(const UnattendedRequest& given, const ReportDescriptor& report) {
+int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string> prefixes,
+                     bool takesClasses, const std::function<void()>& readReferenceTable,
+                     const std::function<int(SelectedClassesData& classes)>& body) {
   UseStandardErrorMessages();
   StartEngine();
   // The whole run reads one state of each table, the start-up reads included: each table
@@ -100,8 +102,7 @@ int RunUnattendedReport(const UnattendedRequest& given, const ReportDescriptor& 
     ShutDown();
     return kCannotRun;
   }
-  UnattendedRequest request = given;
-  for (auto* texts : {&request.classIds, &request.prefixes})
+  for (auto* texts : {&classIds, &prefixes})
     for (std::string& text : *texts) {
       if (const auto problem = ToSchoolCodePage(text)) {
         // The problem quotes the text as typed, in UTF-8 already.
@@ -112,31 +113,39 @@ int RunUnattendedReport(const UnattendedRequest& given, const ReportDescriptor& 
     }
   BuildAsOfLine();
   ReadSchoolHeader();
-  if (report.readReferenceTable) report.readReferenceTable();
+  if (readReferenceTable) readReferenceTable();
 
   SelectedClassesData classes;
-  if (report.takesClasses) {
-    if (const auto problem = SelectGivenClasses(request.classIds, request.prefixes, classes)) {
+  if (takesClasses) {
+    if (const auto problem = SelectGivenClasses(classIds, prefixes, classes)) {
       std::fprintf(stderr, "%s\n", MessageLine(*problem, {}).c_str());
       ShutDown();
       return kUsageError;
     }
   }
-  if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
-  // Refused before the report runs, so that it does not run for nothing.
-  if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath)) {
-    ShutDown();
-    return kFileWriteError;
-  }
-
-  const ClassChoice choice = ClassChoice::Given(std::move(classes));
-  // An output that cannot be opened runs no body: the run could not be made.
-  ReportResult result = ReportResult::kCannotRun;
-  RunReport(TargetOf(request.output),
-            [&](ReportContext& context) { result = report.write(context, choice); });
-  int code = result == ReportResult::kCannotRun ? kCannotRun : kDone;
-  if (code == kDone && request.output == UnattendedOutput::kPdf)
-    code = WritePdf(request.outputPath);
+  const int code = body(classes);
   ShutDown();
   return code;
 }
+
+int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor& report) {
+  return RunWithoutScreen(
+      request.classIds, request.prefixes, report.takesClasses, report.readReferenceTable,
+      [&](SelectedClassesData& classes) {
+        if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
+        // Refused before the report runs, so that it does not run for nothing.
+        if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath))
+          return kFileWriteError;
+
+        const ClassChoice choice = ClassChoice::Given(std::move(classes));
+        // An output that cannot be opened runs no body: the run could not be made.
+        ReportResult result = ReportResult::kCannotRun;
+        RunReport(TargetOf(request.output),
+                  [&](ReportContext& context) { result = report.write(context, choice); });
+        int code = result == ReportResult::kCannotRun ? kCannotRun : kDone;
+        if (code == kDone && request.output == UnattendedOutput::kPdf)
+          code = WritePdf(request.outputPath);
+        return code;
+      });
+}
+

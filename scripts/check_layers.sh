@@ -16,7 +16,8 @@ declare -A knows=(
   [reports]="base classsel core engine output pdf"
   [dbreports]="base engine kit core pdf output classsel reports"
   [attreports]="base engine kit core pdf output classsel reports"
-  [tools]="base engine output pdf"
+  # school_tables draws the attendance picture from the attendance reports' own run.
+  [tools]="base engine kit core pdf output classsel reports attreports"
 )
 layered="${!knows[*]}"
 

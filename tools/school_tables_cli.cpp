@@ -13,6 +13,7 @@
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_pdf.h"
+#include "tools/school_tables_picture.h"
 
 #if __has_include("tools/printer_lib_writer.h")
 #include "tools/printer_lib_writer.h"
@@ -58,6 +59,11 @@ std::string Usage() {
          "      control bytes and printer commands, that is ESC and the byte after it, with one\n"
          "      more after ESC ! - 3 A C J N Q R S U W a j k l p t w x or a blank, and after\n"
          "      ESC % & ( ) * all up to the first capital letter. An empty report makes no file.\n"
+         "  attendance-picture --class ID... [--class-prefix P] --output FILE.pdf|.png|.svg\n"
+         "      draws the attendance of the current grading period of each class like a paper\n"
+         "      register: a row a student, a column a day, each day in its code's colour with\n"
+         "      the code in it, blank days white, and the codes with their days in the class.\n"
+         "      A PDF has a page for each class (at most 50); a PNG or SVG holds one class.\n"
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
          "  printer-lib [DIR] [--replace]\n"
          "      writes the printer definition library PRINTER.LIB into DIR (default .); one\n"
@@ -354,6 +360,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (command == "import") return Import(words, out, err);
   if (command == "export" || command == "info") return TableCommand(command, words, out, err);
   if (command == "pdf") return PdfCommand(words, stdin, out, err);
+  if (command == "attendance-picture") return AttendancePictureCommand(words, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif

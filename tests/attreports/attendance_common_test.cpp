@@ -47,6 +47,7 @@ struct CountResult {
   bool ran = false;
   bool found = false;
   std::array<std::int16_t, kMaxAttendanceCodes> counts{};
+  std::array<DayEntry, kDayEntries> days{};
 };
 
 bool NoOrder(const AttendanceSortRecord&, const AttendanceSortRecord&) {
@@ -63,6 +64,7 @@ ReportBody CountForS001(const ClassChoice& choice, CountResult& result) {
                           result.ran = true;
                           result.found = run.CountCodes(record);
                           result.counts = run.Counts();
+                          result.days = run.Days();
                         });
   };
 }
@@ -85,6 +87,19 @@ TEST_P(AttReportsCountCodes, CountsEachEntryUnderItsCode) {
   EXPECT_EQ(result.counts[1], GetParam().counts[1]);
   EXPECT_EQ(result.counts[2], GetParam().counts[2]);
   for (std::size_t i = 3; i < kMaxAttendanceCodes; ++i) EXPECT_EQ(result.counts[i], 0);
+  // Each day entry in its place, with the code it was counted under.
+  const std::vector<std::string>& given = GetParam().days;
+  for (std::size_t d = 0; d < kDayEntries; ++d) {
+    SCOPED_TRACE("day " + std::to_string(d + 1));
+    const std::string text = d < given.size() ? given[d] : "";
+    const int code = text.empty()   ? DayEntry::kBlank
+                     : text == "A"  ? 0
+                     : text == "AE" ? 1
+                     : text == "T"  ? 2
+                                    : DayEntry::kNotACode;
+    EXPECT_EQ(result.days[d].code, code);
+    EXPECT_EQ(result.days[d].text.view(), text);
+  }
 }
 
 std::vector<std::string> Days(int n, const std::string& code) {

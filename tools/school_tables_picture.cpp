@@ -1,0 +1,221 @@
+#include "tools/school_tables_picture.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "attreports/attendance_register.h"
+#include "base/ascii.h"
+#include "core/program_state.h"
+#include "core/reference_data.h"
+#include "core/school_code_page.h"
+#include "core/status.h"
+#include "engine/code_page.h"
+#include "output/folder_files.h"
+#include "pdf/attendance_picture.h"
+#include "reports/unattended_run.h"
+#include "tools/school_tables_files.h"
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1;
+constexpr int kUsageError = 2;
+
+const char kPictureUsage[] =
+    "attendance-picture takes classes and an output: school_tables attendance-picture "
+    "--class ID... [--class-prefix P] --output FILE.pdf|FILE.png|FILE.svg";
+
+void Say(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "school_tables: %s\n", message.c_str());
+}
+
+struct PictureArguments {
+  std::vector<std::string> classIds;
+  std::vector<std::string> prefixes;
+  std::string output;
+  PictureFormat format = PictureFormat::Pdf;
+};
+
+// The format an output's name asks for, by its extension in any letter case.
+std::optional<PictureFormat> FormatOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return std::nullopt;  // ".pdf" names nothing
+  const std::string_view extension = name.substr(dot + 1);
+  if (EqualIgnoringAsciiCase(extension, "pdf")) return PictureFormat::Pdf;
+  if (EqualIgnoringAsciiCase(extension, "png")) return PictureFormat::Png;
+  if (EqualIgnoringAsciiCase(extension, "svg")) return PictureFormat::Svg;
+  return std::nullopt;
+}
+
+const char* NameOf(PictureFormat format) {
+  switch (format) {
+    case PictureFormat::Png:
+      return "PNG";
+    case PictureFormat::Svg:
+      return "SVG";
+    case PictureFormat::Pdf:
+      break;
+  }
+  return "PDF";
+}
+
+// "--name value" and "--name=value" for the three options; no other words.
+bool ParsePictureArguments(const std::vector<std::string>& words, PictureArguments& a,
+                           std::string& error) {
+  bool haveOutput = false;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    std::string name = words[i], value;
+    if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
+      error = kPictureUsage;
+      return false;
+    }
+    const std::size_t equals = name.find('=');
+    const bool known = name.substr(0, equals) == "--class" ||
+                       name.substr(0, equals) == "--class-prefix" ||
+                       name.substr(0, equals) == "--output";
+    if (!known) {
+      error = "unknown option " + name.substr(0, equals) + " for attendance-picture";
+      return false;
+    }
+    if (equals != std::string::npos) {
+      value = name.substr(equals + 1);
+      name.erase(equals);
+    } else if (i + 1 < words.size()) {
+      value = words[++i];
+    } else {
+      error = name + " needs a value";
+      return false;
+    }
+    if (name == "--class") {
+      a.classIds.push_back(value);
+    } else if (name == "--class-prefix") {
+      a.prefixes.push_back(value);
+    } else {
+      a.output = value;
+      haveOutput = true;
+    }
+  }
+  if (a.classIds.empty() && a.prefixes.empty()) {
+    error = "attendance-picture needs the classes: --class ID or --class-prefix TEXT";
+    return false;
+  }
+  if (!haveOutput || a.output.empty()) {
+    error = "attendance-picture needs --output FILE.pdf, FILE.png or FILE.svg";
+    return false;
+  }
+  const std::optional<PictureFormat> format = FormatOf(a.output);
+  if (!format) {
+    error = "--output names a .pdf, .png or .svg file, not \"" + a.output + "\"";
+    return false;
+  }
+  a.format = *format;
+  return true;
+}
+
+std::string Utf8(std::string_view schoolText) {
+  return CodePageToUtf8(schoolText, SchoolCodePage());
+}
+
+// The registers and the reference data of the run, in UTF-8.
+AttendancePicture PictureOf(const std::vector<ClassRegister>& registers) {
+  const ProgramState& program = Program();
+  AttendancePicture picture;
+  picture.title = "Student Attendance for Current Grading Period";
+  picture.asOf = Utf8(program.AsOfLine);
+  picture.school = Utf8(program.SchoolHeader.schoolName);
+  picture.year = Utf8(program.SchoolHeader.schoolYear);
+  picture.days = kDayEntries;
+  const std::vector<AttendanceCode>& codes = program.AttendanceCodeTable.entries;
+  for (const AttendanceCode& c : codes) {
+    // A present mark of Y says the code counts as attending (N or none, that it does not).
+    const bool attending = c.presentMark == "Y" || c.presentMark == "y";
+    picture.codes.push_back({Utf8(c.code), Utf8(c.presentMark), Utf8(c.description), attending});
+  }
+  for (const ClassRegister& r : registers) {
+    PicturePage page;
+    page.classId = Utf8(r.currentClass.classId);
+    page.subject = Utf8(r.currentClass.subject);
+    page.schedule = Utf8(r.currentClass.schedule);
+    page.teacher = Utf8(r.currentClass.teacherName);
+    page.totals.assign(r.totals.begin(),
+                       r.totals.begin() + static_cast<std::ptrdiff_t>(codes.size()));
+    page.otherEntries = r.otherEntries;
+    for (const RegisterRow& row : r.rows) {
+      PictureRow drawn;
+      drawn.name = Utf8(row.name);
+      for (const DayEntry& day : row.days) drawn.days.push_back({day.code, Utf8(day.text)});
+      page.rows.push_back(std::move(drawn));
+    }
+    picture.pages.push_back(std::move(page));
+  }
+  return picture;
+}
+
+// The refusal of an output that would take the place of one of the school's files, given.
+bool Refused(const PictureArguments& a) {
+  const std::string refusal = FolderFileOutputRefusal(a.output, NameOf(a.format));
+  if (refusal.empty()) return false;
+  StatusMessage(refusal);
+  return true;
+}
+
+int DrawRegisters(const PictureArguments& a, SelectedClassesData& classes, std::FILE* out) {
+  if (a.format != PictureFormat::Pdf && classes.classIds.size() > 1) {
+    StatusMessage(std::string(a.format == PictureFormat::Svg ? "an " : "a ") + NameOf(a.format) +
+                  " picture holds one class and " + std::to_string(classes.classIds.size()) +
+                  " are selected; name one, or write a PDF, which has a page for each class");
+    return kUsageError;
+  }
+  // The run's lines go nowhere: only its registers are wanted.
+  ReportContext context(Destination::kFile);
+  std::vector<ClassRegister> registers;
+  const std::size_t messagesBefore = StatusMessageCount();
+  ReadClassRegisters(context, classes, registers);
+  if (StatusMessageCount() != messagesBefore || registers.empty()) return kFailed;
+
+  std::string bytes, error;
+  if (!DrawAttendancePicture(PictureOf(registers), a.format, bytes, error)) {
+    StatusMessage("cannot draw the picture: " + error);
+    return kFailed;
+  }
+  // Checked again: a school's file may have been made under that name in the meantime.
+  if (Refused(a)) return kFailed;
+  // Written beside the output and moved into its place when whole.
+  FileSetWriter writer;
+  if (!writer.Add(a.output, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error)) {
+    StatusMessage("cannot write " + a.output + ": " + std::strerror(errno));
+    return kFailed;
+  }
+  if (!writer.Commit(error)) {
+    StatusMessage(error);
+    return kFailed;
+  }
+  std::fprintf(out, "Wrote %s: %zu %s\n", a.output.c_str(), registers.size(),
+               registers.size() == 1 ? "class" : "classes");
+  return kDone;
+}
+
+}  // namespace
+
+int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* out,
+                             std::FILE* err) {
+  PictureArguments a;
+  std::string error;
+  if (!ParsePictureArguments(words, a, error)) {
+    Say(err, error);
+    return kUsageError;
+  }
+  if (const std::string refusal = FolderFileOutputRefusal(a.output, NameOf(a.format));
+      !refusal.empty()) {
+    Say(err, refusal);
+    return kFailed;
+  }
+  return RunWithoutScreen(
+      a.classIds, a.prefixes, true, ReadAttendanceCodes,
+      [&](SelectedClassesData& classes) { return DrawRegisters(a, classes, out); });
+}

@@ -1,0 +1,14 @@
+// school_tables attendance-picture: the attendance of the chosen classes drawn as paper
+// registers (pdf/attendance_picture.h), from the same run over the Attend table as the
+// attendance reports make (attreports/attendance_register.h), in the school's code page.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+// words: the arguments after the command. Exit status: 0 done; 1 failed (no Attend table, a
+// damaged table, the output refused as one of the school's files or not written: nothing
+// written); 2 usage error (an unknown option, no class or output, an output that is not
+// .pdf, .png or .svg, classes that cannot be selected, more than one class for PNG or SVG).
+int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* out, std::FILE* err);
