@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "base/control_escape.h"
 #include "core/message_box.h"
 #include "core/school_code_page.h"
 #include "engine/code_page.h"
@@ -69,6 +70,7 @@ std::string MessageLine(std::string_view message, std::string_view about) {
     line += ": ";
   }
   line += message;
-  // Texts from the tables are in the school's code page; the terminal reads UTF-8.
-  return CodePageToUtf8(line, SchoolCodePage());
+  // Texts from the tables are in the school's code page; the terminal reads UTF-8. What the
+  // message quotes stays on its line.
+  return EscapeControlBytes(CodePageToUtf8(line, SchoolCodePage()));
 }

@@ -27,5 +27,6 @@ void UseStandardErrorMessages();
 MessageSink& CurrentMessageSink();
 
 // "<program>: <about>: <message>", or "<program>: <message>" when about is empty, in UTF-8
-// (texts from the tables are taken in the school's code page).
+// (texts from the tables are taken in the school's code page), control bytes escaped
+// (base/control_escape.h).
 std::string MessageLine(std::string_view message, std::string_view about);

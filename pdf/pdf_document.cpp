@@ -53,8 +53,8 @@ PageGeometry Measure(cairo_t* cr, PaperDimensions page) {
 
 }  // namespace
 
-bool DrawReportPdf(const ReportPages& pages, PaperSize paper, std::string& pdf,
-                   std::string& error) {
+bool DrawReportPdf(const ReportPages& pages, PaperSize paper, const PdfMetadata& metadata,
+                   std::string& pdf, std::string& error) {
   ReportFont font;
   if (!font.Open(error)) return false;
   const PaperDimensions page = DimensionsOf(paper);
@@ -62,7 +62,16 @@ bool DrawReportPdf(const ReportPages& pages, PaperSize paper, std::string& pdf,
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(AppendBytes, &out, page.width, page.height));
   std::unique_ptr<cairo_t, ContextDeleter> cr(cairo_create(surface.get()));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "school_tables");
+  if (!metadata.title.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, metadata.title.c_str());
+  if (!metadata.creator.empty())
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR,
+                                   metadata.creator.c_str());
+  if (const auto epoch = SourceDateEpoch()) {
+    const std::string date = PdfDateOf(*epoch);
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATE_DATE, date.c_str());
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_MOD_DATE, date.c_str());
+  }
 
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/control_escape.h"
 #include "base/version.h"
 #include "engine/code_page.h"
 #include "tools/demo_school.h"
@@ -73,7 +74,7 @@ std::string Usage() {
 }
 
 void Report(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", message.c_str());
+  std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
@@ -205,7 +206,7 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
     return 1;
   }
   std::fprintf(out, "Wrote a school of %d students and %d classes into %s\n", demo.students,
-               demo.classes, positional[0].c_str());
+               demo.classes, EscapeControlBytes(positional[0]).c_str());
   return 0;
 }
 
@@ -249,7 +250,7 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
                     std::to_string(outcome.codePage) + " and were written as '?'");
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
-  std::fprintf(out, "Wrote %s: %zu records\n", path.c_str(), outcome.records);
+  std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
   return 0;
 }
 
@@ -322,7 +323,7 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
     Report(err, error);
     return 1;
   }
-  std::fprintf(out, "Wrote %s\n", path.c_str());
+  std::fprintf(out, "Wrote %s\n", EscapeControlBytes(path).c_str());
   return 0;
 }
 #endif
