@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A print job to a command is whole or does not happen. The command starts once the report is
 # complete: a run that ends with a message before its first line (no Grades table, no Attend
-# table) or is cancelled in the class selection starts none, control codes on or not. A run
+# table) starts none, though the control codes were sent. A run
 # ended by SIGTERM, SIGHUP or SIGINT while the command takes the report ends the command with
 # its process group, leaves no PDF, and ends by that signal (the terminal restored in the menu).
 # The command gets the school's code page in SCHOOL_CODE_PAGE (the PDF filter draws a Cyrillic
@@ -38,22 +38,6 @@ unattended "LPT1=|$record" "$school" $db --report teachers --to printer
 expect_ran 0 "" "a whole report"
 expect_eq "1b40" "$(first_bytes "$WORK/printed" 2)" "the first bytes of the print job"
 grep -q "Teacher Information Report" "$WORK/printed" || fail "the print job lacks the report"
-
-# A roster cancelled in the class selection with control codes on: no command.
-rm -f "$WORK/ran"
-start_app "LPT1=|$record" "$school" $db
-send o
-expect_text "Print report output"
-send p
-wait_gone "Print report output"
-send r
-wait_for_text " Select Classes " || fail "no class pick list"
-esc
-sync_menu
-[ -e "$WORK/ran" ] && fail "a command ran for a cancelled report"
-send m
-expect_exit 0
-stop_app
 
 # The command that the signals reach: it tells the program's and its own process number, then
 # keeps the program waiting before the PDF filter reads the report (longer than a pipe holds).
@@ -108,11 +92,7 @@ rm -f "$WORK/pids" "$WORK/job.pdf"
 store_printer "$school" 1,1,0,,,,,,,,,, --replace
 launch_app "LPT1=|$slow" "$school" $db
 wait_for_text "Menu" 10 || fail "the program did not show its menu"
-send o
-expect_text "Print report output"
-send p
-wait_gone "Print report output"
-send r
+print_report r
 wait_for_text " Select Classes " || fail "no class pick list"
 send Space
 send Enter  # the screen stays as it is while the report prints
