@@ -31,6 +31,17 @@ void SetNonBlocking(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
+// The most a command's input is grown to hold at once.
+constexpr std::size_t kLargestInput = std::size_t{4} << 20;
+
+// Grows the pipe to hold n bytes where the system allows it (up to kLargestInput), so that a
+// job of that size is in the command's input at once: then even a program ended by SIGKILL,
+// which no handler sees, leaves the command the whole job.
+void GrowPipeFor(int fd, std::size_t n) {
+  std::size_t size = n < kLargestInput ? n : kLargestInput;
+  while (size > 65536 && ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(size)) < 0) size /= 2;
+}
+
 // Bytes written into the pipe that the command has not read yet.
 int UnreadBytes(int fd) {
   int n = 0;
@@ -291,6 +302,7 @@ void PrintCommand::PollFor(Clock::time_point deadline, short inputEvents) {
 bool PrintCommand::Write(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
   if (failed_ || finished_ || !input_.valid()) return n == 0;
+  GrowPipeFor(input_.get(), n);
   auto deadline = Clock::now() + bound_;
   while (written < n) {
     const ssize_t got = ::write(input_.get(), data + written, n - written);

@@ -51,7 +51,8 @@ class PrintCommand {
   PrintCommand& operator=(const PrintCommand&) = delete;
 
   // Hands the bytes to the command; written receives how many it took. False when not all
-  // could be handed over: the command has ended, or took nothing for the bound.
+  // could be handed over: the command has ended, or took nothing for the bound. The command's
+  // input is grown to hold them where the system allows it (up to 4 MiB).
   bool Write(const std::uint8_t* data, std::size_t n, std::size_t& written);
   // Closes the command's input and waits for its end. False when the print failed: input it
   // did not take, a non-zero exit status, a signal, or no end within the bound (then it is

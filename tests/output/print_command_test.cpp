@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -108,6 +109,41 @@ TEST(OutputPrintCommand, ASignalThatEndsTheProgramEndsTheCommandFirst) {
       ::kill(-shell, SIGKILL);  // the program ended without ending it; the test does
     }
   }
+}
+
+// A job that the command's input can hold is in it at once: a program that is ended by a signal
+// no handler sees (SIGKILL; here SIGALRM with its default action) before the command reads it
+// still leaves the command the whole job, never a part of it.
+TEST(OutputPrintCommand, AJobTheInputHoldsIsTheCommandsWholeAtOnce) {
+  ScopedTempDir dir;
+  const std::string out = (dir.path() / "printed").string();
+  const std::size_t size = 600000;  // far more than a pipe holds unless grown
+  const pid_t program = ::fork();
+  ASSERT_GE(program, 0);
+  if (program == 0) {
+    ::signal(SIGALRM, SIG_DFL);
+    auto command =
+        PrintCommand::Start("sleep 1; cat > '" + out + "'", std::chrono::milliseconds(20000));
+    if (!command) _exit(3);
+    const std::vector<std::uint8_t> job(size, 'x');
+    // Ends the program while the command has not read yet.
+    const struct itimerval soon = {{0, 0}, {0, 300000}};
+    ::setitimer(ITIMER_REAL, &soon, nullptr);
+    std::size_t written = 0;
+    command->Write(job.data(), job.size(), written);
+    ::pause();
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(program, &status, 0), program);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << status;
+  std::size_t got = 0;
+  for (int i = 0; i < 300; ++i) {
+    got = ReadFileBytes(out).value_or("").size();
+    if (got == size) break;
+    ::usleep(10000);
+  }
+  EXPECT_EQ(got, size);
 }
 
 }  // namespace
