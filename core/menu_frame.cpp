@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/control_escape.h"
 #include "base/text.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -131,7 +132,8 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
   if (!terminal.Start()) {
     std::fprintf(
         stderr, "%s: %s\n", program_invocation_short_name,
-        TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0, std::getenv("TERM"))
+        EscapeControlBytes(TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
+                                           std::getenv("TERM")))
             .c_str());
     return 1;
   }

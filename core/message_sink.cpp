@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "base/control_escape.h"
 #include "core/message_box.h"
 #include "core/school_code_page.h"
 #include "engine/code_page.h"
@@ -78,6 +79,7 @@ std::string MessageLine(std::string_view message, std::string_view about, std::s
     line += ": ";
     line += detail;
   }
-  // Texts from the tables are in the school's code page; the terminal reads UTF-8.
-  return CodePageToUtf8(line, SchoolCodePage());
+  // Texts from the tables are in the school's code page; the terminal reads UTF-8. What the
+  // message quotes stays on its line.
+  return EscapeControlBytes(CodePageToUtf8(line, SchoolCodePage()));
 }

@@ -33,6 +33,6 @@ MessageSink& CurrentMessageSink();
 
 // "<program>: <about>: <message>", or "<program>: <message>" when about is empty, followed by
 // ": <detail>" when there is one, in UTF-8 (texts from the tables are taken in the school's
-// code page).
+// code page), control bytes escaped (base/control_escape.h).
 std::string MessageLine(std::string_view message, std::string_view about,
                         std::string_view detail = {});

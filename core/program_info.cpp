@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/control_escape.h"
 #include "base/version.h"
 
 namespace {
@@ -58,8 +59,8 @@ class OptionReader {
       : argc_(argc), argv_(argv), info_(info), err_(err) {}
 
   ProgramOptions Fail(const std::string& cause) {
-    std::fprintf(err_, "%s: %s (%s --help lists the options)\n", info_.name, cause.c_str(),
-                 info_.name);
+    std::fprintf(err_, "%s: %s (%s --help lists the options)\n", info_.name,
+                 EscapeControlBytes(cause).c_str(), info_.name);
     ProgramOptions answered;
     answered.kind = ProgramOptions::Kind::kAnswered;
     answered.exitCode = 2;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/code_page.h"
@@ -14,6 +15,13 @@
 // the reports draw with (0xCD for the double line, '-', '+', '|') as code page 437 has them.
 std::span<const std::uint16_t> SchoolCodePages();
 bool IsSchoolCodePage(std::uint16_t codePage);
+
+// The environment setting that names the school's code page instead of the tables.
+inline constexpr const char* kSchoolCodePageSetting = "SCHOOL_CODE_PAGE";
+// The code page a value of that setting names: one of SchoolCodePages, as a decimal number of
+// at most five digits and nothing else. False otherwise, with the one-line error
+// "SCHOOL_CODE_PAGE=<value> is not a code page this program supports (437, 850, ...)".
+bool ReadSchoolCodePageSetting(std::string_view value, std::uint16_t& codePage, std::string& error);
 
 // Sets the program code page (one of SchoolCodePages; anything else is taken as 437). With
 // headers437AreProgram, a table that declares 437 (or no code page) is read as the program

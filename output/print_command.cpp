@@ -9,7 +9,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string_view>
 
 extern char** environ;
@@ -27,21 +31,160 @@ void SetNonBlocking(int fd) {
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
 
+// The most a command's input is grown to hold at once.
+constexpr std::size_t kLargestInput = std::size_t{4} << 20;
+
+// Grows the pipe to hold n bytes where the system allows it (up to kLargestInput), so that a
+// job of that size is in the command's input at once: then even a program ended by SIGKILL,
+// which no handler sees, leaves the command the whole job.
+void GrowPipeFor(int fd, std::size_t n) {
+  std::size_t size = n < kLargestInput ? n : kLargestInput;
+  while (size > 65536 && ::fcntl(fd, F_SETPIPE_SZ, static_cast<int>(size)) < 0) size /= 2;
+}
+
 // Bytes written into the pipe that the command has not read yet.
 int UnreadBytes(int fd) {
   int n = 0;
   return ::ioctl(fd, FIONREAD, &n) == 0 ? n : 0;
 }
 
+constexpr const char* kTimeoutSetting = "PRINT_COMMAND_TIMEOUT";
+constexpr double kLeastBoundSeconds = 0.001;
+constexpr double kMostBoundSeconds = 86400;
+
+// The seconds of a usable setting, or a negative number.
+double BoundSeconds(const char* value) {
+  char* end = nullptr;
+  errno = 0;
+  const double seconds = std::strtod(value, &end);
+  if (end == value || *end != '\0' || errno == ERANGE || !std::isfinite(seconds) ||
+      seconds < kLeastBoundSeconds || seconds > kMostBoundSeconds)
+    return -1;
+  return seconds;
+}
+
+// The signals that end the program and, on the way, the command's process group.
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr std::size_t kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+// The process group of the command that runs (0: none), for the signal handler.
+volatile std::sig_atomic_t runningGroup = 0;
+struct sigaction previousActions[kEndingSignalCount];
+bool handlerInstalled[kEndingSignalCount] = {};
+
+void AddEndingSignals(sigset_t& set) {
+  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+}
+
+// Async-signal-safe only: kill, waitpid, nanosleep, sigaction, raise.
+void EndCommandOnSignal(int sig) {
+  const int savedErrno = errno;
+  const pid_t group = runningGroup;
+  if (group > 0) {
+    runningGroup = 0;
+    ::kill(-group, SIGTERM);
+    ::kill(-group, SIGCONT);  // a stopped member takes the signal too
+    bool gone = false;
+    for (int i = 0; i < 100 && !gone; ++i) {
+      ::waitpid(group, nullptr, WNOHANG);  // the shell, once it has ended
+      gone = ::kill(-group, 0) != 0 && errno == ESRCH;
+      if (!gone) {
+        const struct timespec slice = {0, 10 * 1000 * 1000};
+        ::nanosleep(&slice, nullptr);
+      }
+    }
+    if (!gone) ::kill(-group, SIGKILL);
+  }
+  // The program ends as the signal ends it: through the action it had before the command.
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i) {
+    if (handlerInstalled[i]) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    handlerInstalled[i] = false;
+  }
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+// With the ending signals blocked: the handler that ends the group, for each of them the
+// program does not ignore.
+void WatchCommand(pid_t group) {
+  runningGroup = group;
+  struct sigaction ending {};
+  ending.sa_handler = EndCommandOnSignal;
+  sigemptyset(&ending.sa_mask);
+  AddEndingSignals(ending.sa_mask);
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i) {
+    struct sigaction current {};
+    ::sigaction(kEndingSignals[i], nullptr, &current);
+    if (current.sa_handler == SIG_IGN) continue;
+    handlerInstalled[i] = ::sigaction(kEndingSignals[i], &ending, &previousActions[i]) == 0;
+  }
+}
+
+// With the ending signals blocked: the command has ended, the handler goes.
+void StopWatchingCommand() {
+  runningGroup = 0;
+  for (std::size_t i = 0; i < kEndingSignalCount; ++i) {
+    if (handlerInstalled[i]) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
+    handlerInstalled[i] = false;
+  }
+}
+
+// Blocks the ending signals for its lifetime, so that the handler never sees a command half
+// started or half reaped.
+class EndingSignalsBlocked {
+ public:
+  EndingSignalsBlocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    AddEndingSignals(set);
+    ::sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~EndingSignalsBlocked() { ::sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+  EndingSignalsBlocked(const EndingSignalsBlocked&) = delete;
+  EndingSignalsBlocked& operator=(const EndingSignalsBlocked&) = delete;
+  const sigset_t& Saved() const { return saved_; }
+
+ private:
+  sigset_t saved_;
+};
+
+// The program's environment with the defaults where it lacks them (or holds them empty).
+std::vector<std::string> CommandEnvironment(const CommandDefaults& defaults) {
+  std::vector<std::string> env;
+  std::vector<bool> given(defaults.size(), false);
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    const std::string_view text = *entry;
+    bool replaced = false;
+    for (std::size_t i = 0; i < defaults.size(); ++i) {
+      const std::string& name = defaults[i].first;
+      if (text.size() > name.size() && text.compare(0, name.size(), name) == 0 &&
+          text[name.size()] == '=') {
+        given[i] = text.size() > name.size() + 1;
+        replaced = !given[i];
+      }
+    }
+    if (!replaced) env.emplace_back(text);
+  }
+  for (std::size_t i = 0; i < defaults.size(); ++i)
+    if (!given[i]) env.push_back(defaults[i].first + "=" + defaults[i].second);
+  return env;
+}
+
 }  // namespace
 
 std::chrono::milliseconds PrintCommandTimeout() {
-  const char* value = std::getenv("PRINT_COMMAND_TIMEOUT");
+  const char* value = std::getenv(kTimeoutSetting);
   if (value == nullptr || *value == '\0') return kDefaultBound;
-  char* end = nullptr;
-  const double seconds = std::strtod(value, &end);
-  if (*end != '\0' || !(seconds > 0) || seconds > 86400) return kDefaultBound;
-  return std::chrono::milliseconds(static_cast<long long>(seconds * 1000 + 0.5));
+  const double seconds = BoundSeconds(value);
+  if (seconds < 0) return kDefaultBound;
+  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+}
+
+std::string PrintCommandTimeoutProblem() {
+  const char* value = std::getenv(kTimeoutSetting);
+  if (value == nullptr || *value == '\0' || BoundSeconds(value) >= 0) return std::string();
+  return std::string(kTimeoutSetting) + "=" + value +
+         " is not a time for a print command: it takes seconds from 0.001 to 86400";
 }
 
 PrintCommand::PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors,
@@ -49,7 +192,8 @@ PrintCommand::PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors,
     : pid_(pid), input_(std::move(input)), errors_(std::move(errors)), bound_(bound) {}
 
 std::unique_ptr<PrintCommand> PrintCommand::Start(const std::string& command,
-                                                  std::chrono::milliseconds bound) {
+                                                  std::chrono::milliseconds bound,
+                                                  const CommandDefaults& defaults) {
   // A command that has ended must make writing fail, not end the program.
   ::signal(SIGPIPE, SIG_IGN);
   int fds[2];
@@ -64,23 +208,33 @@ std::unique_ptr<PrintCommand> PrintCommand::Start(const std::string& command,
   posix_spawn_file_actions_adddup2(&actions, inRead.get(), 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
-  // The command gets the default SIGPIPE, whatever this program does with it, and a process
-  // group of its own, so that ending it ends what it started too.
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
+  // The command gets the default SIGPIPE and SIGXFSZ, whatever this program does with them,
+  // the signal mask the program had, and a process group of its own, so that ending it ends
+  // what it started too.
+  const EndingSignalsBlocked blocked;
+  sigset_t signalDefaults;
+  sigemptyset(&signalDefaults);
+  sigaddset(&signalDefaults, SIGPIPE);
+  sigaddset(&signalDefaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attr, &signalDefaults);
+  posix_spawnattr_setsigmask(&attr, &blocked.Saved());
   posix_spawnattr_setpgroup(&attr, 0);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
   char sh[] = "sh";
   char dashC[] = "-c";
   std::string cmd = command;
   char* argv[] = {sh, dashC, cmd.data(), nullptr};
+  std::vector<std::string> env = CommandEnvironment(defaults);
+  std::vector<char*> envp;
+  for (std::string& entry : env) envp.push_back(entry.data());
+  envp.push_back(nullptr);
   pid_t pid = -1;
-  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, environ);
+  const int rc = posix_spawn(&pid, "/bin/sh", &actions, &attr, argv, envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return nullptr;
+  WatchCommand(pid);
   inRead.reset();
   errWrite.reset();
   SetNonBlocking(inWrite.get());
@@ -93,16 +247,20 @@ PrintCommand::~PrintCommand() {
   Finish();
 }
 
-bool PrintCommand::Reap(bool wait) {
+bool PrintCommand::Reap() {
   if (ended_) return true;
+  // The handler must not signal the group of a command reaped here (its number may be used
+  // again).
+  const EndingSignalsBlocked blocked;
   int status = 0;
   pid_t got;
   do {
-    got = ::waitpid(pid_, &status, wait ? 0 : WNOHANG);
+    got = ::waitpid(pid_, &status, WNOHANG);
   } while (got < 0 && errno == EINTR);
   if (got == pid_ || (got < 0 && errno == ECHILD)) {
     ended_ = true;
     status_ = got == pid_ ? status : 0;
+    StopWatchingCommand();
   }
   return ended_;
 }
@@ -144,6 +302,7 @@ void PrintCommand::PollFor(Clock::time_point deadline, short inputEvents) {
 bool PrintCommand::Write(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
   if (failed_ || finished_ || !input_.valid()) return n == 0;
+  GrowPipeFor(input_.get(), n);
   auto deadline = Clock::now() + bound_;
   while (written < n) {
     const ssize_t got = ::write(input_.get(), data + written, n - written);
@@ -155,7 +314,7 @@ bool PrintCommand::Write(const std::uint8_t* data, std::size_t n, std::size_t& w
     if (got < 0 && errno == EINTR) continue;
     // The pipe is full: wait for the command to read, unless it has ended or kept us waiting
     // for the whole bound.
-    if ((got < 0 && errno != EAGAIN) || got == 0 || Reap(false) || Clock::now() >= deadline) {
+    if ((got < 0 && errno != EAGAIN) || got == 0 || Reap() || Clock::now() >= deadline) {
       failed_ = true;
       ReadErrors();
       return false;
@@ -172,11 +331,11 @@ void PrintCommand::Terminate() {
   const auto grace =
       Clock::now() +
       (bound_ < std::chrono::milliseconds(1000) ? bound_ : std::chrono::milliseconds(1000));
-  while (!Reap(false) && Clock::now() < grace) PollFor(grace, 0);
+  while (!Reap() && Clock::now() < grace) PollFor(grace, 0);
   if (ended_) return;
   ::kill(-pid_, SIGKILL);
   const auto last = Clock::now() + std::chrono::milliseconds(1000);
-  while (!Reap(false) && Clock::now() < last) PollFor(last, 0);
+  while (!Reap() && Clock::now() < last) PollFor(last, 0);
 }
 
 bool PrintCommand::Finish() {
@@ -187,7 +346,7 @@ bool PrintCommand::Finish() {
   bool timedOut = false;
   // The command reads what is left in its input, or ends without it.
   while (!untaken && input_.valid() && UnreadBytes(input_.get()) > 0) {
-    if (Reap(false)) {
+    if (Reap()) {
       untaken = UnreadBytes(input_.get()) > 0;
     } else if (Clock::now() >= deadline) {
       timedOut = true;
@@ -199,14 +358,14 @@ bool PrintCommand::Finish() {
   }
   input_.reset();
   // A print that failed already does not wait for the command any longer.
-  while (!untaken && !timedOut && !Reap(false)) {
+  while (!untaken && !timedOut && !Reap()) {
     if (Clock::now() >= deadline) {
       timedOut = true;
     } else {
       PollFor(deadline, 0);
     }
   }
-  if (!Reap(false)) Terminate();
+  if (!Reap()) Terminate();
   ReadErrors();
   succeeded_ = !untaken && !timedOut && ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
   return succeeded_;

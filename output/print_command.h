@@ -1,11 +1,19 @@
 // A command that prints: run by /bin/sh in a process group of its own, taking the printer's
 // bytes on its standard input. Its standard output goes to /dev/null; the first line it writes
-// on its standard error is kept for the message of a failed print.
+// on its standard error is kept for the message of a failed print. It gets the environment of
+// the program, with the given defaults for settings that are not set there (or set empty), and
+// the default actions of the signals this program ignores for itself (SIGPIPE, SIGXFSZ).
 //
 // Nothing here waits without bound. A write that the command takes no byte of for the bound
 // fails; at the end the command has the bound to take what is left and to end, after which it
 // is ended (SIGTERM, then SIGKILL, to its process group). A print succeeds only when the
 // command took every byte and ended by itself with exit status 0.
+//
+// While the command runs, a SIGTERM, SIGHUP or SIGINT that ends the program (one it does not
+// ignore) ends the command's process group first (SIGTERM, and SIGKILL for what is still there
+// a second later), so that no command goes on with part of a print; the program then ends as
+// the signal would have ended it (through the action it had before, such as the terminal's
+// restoration).
 #pragma once
 
 #include <sys/types.h>
@@ -15,25 +23,36 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "base/file_descriptor.h"
 
 // The bound: the environment setting PRINT_COMMAND_TIMEOUT in seconds (a decimal number
-// above 0) when it is one, else 30 seconds.
+// from 0.001 to 86400) when it is one, else 30 seconds.
 std::chrono::milliseconds PrintCommandTimeout();
+// Why the setting PRINT_COMMAND_TIMEOUT, when set and not empty, is no such number (it would
+// round to no time at all, or is no number): a one-line message naming it. Empty when it is
+// usable or not set.
+std::string PrintCommandTimeoutProblem();
+
+// Settings given to the command when its environment lacks them: name and value.
+using CommandDefaults = std::vector<std::pair<std::string, std::string>>;
 
 class PrintCommand {
  public:
   // Starts the command; nullptr when it cannot be started (no shell, no pipe).
   static std::unique_ptr<PrintCommand> Start(const std::string& command,
-                                             std::chrono::milliseconds bound);
+                                             std::chrono::milliseconds bound,
+                                             const CommandDefaults& defaults = {});
   // Ends the command within the bound if Finish has not, ending it by signal when needed.
   ~PrintCommand();
   PrintCommand(const PrintCommand&) = delete;
   PrintCommand& operator=(const PrintCommand&) = delete;
 
   // Hands the bytes to the command; written receives how many it took. False when not all
-  // could be handed over: the command has ended, or took nothing for the bound.
+  // could be handed over: the command has ended, or took nothing for the bound. The command's
+  // input is grown to hold them where the system allows it (up to 4 MiB).
   bool Write(const std::uint8_t* data, std::size_t n, std::size_t& written);
   // Closes the command's input and waits for its end. False when the print failed: input it
   // did not take, a non-zero exit status, a signal, or no end within the bound (then it is
@@ -46,7 +65,7 @@ class PrintCommand {
  private:
   using Clock = std::chrono::steady_clock;
   PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors, std::chrono::milliseconds bound);
-  bool Reap(bool wait);
+  bool Reap();
   void ReadErrors();
   void PollFor(Clock::time_point deadline, short inputEvents);
   void Terminate();

@@ -116,6 +116,8 @@ bool OpenPrinterOutput() {
       if (const auto byte = ParseControlCode(code.view())) WriteReportByte(*byte);
     }
   }
+  FlushReportOutput();
+  port->MarkReportStart();
   return true;
 }
 

@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
+#include "engine/program_code_page.h"
 #include "output/dos_error.h"
 #include "output/folder_files.h"
 
@@ -105,15 +107,44 @@ void PrinterPort::OpenCommand(const std::string& command) {
 
 PrinterPort::~PrinterPort() = default;
 
+void PrinterPort::MarkReportStart() {
+  reportStart_ = job_.size();
+}
+
 bool PrinterPort::Finish() {
-  if (!command_ || command_->Finish()) return true;
+  if (kind_ != Kind::kPipe) return true;
+  if (!handedOver_) {
+    handedOver_ = true;
+    printed_ = true;
+    if (job_.size() > reportStart_) {
+      // A command that takes the school's letters (a PDF filter) is told their code page.
+      command_ =
+          PrintCommand::Start(commandText_, PrintCommandTimeout(),
+                              {{"SCHOOL_CODE_PAGE", std::to_string(EngineProgramCodePage())}});
+      // A command that cannot be started (no shell, no pipe) fails the print as one that stops.
+      std::size_t written = 0;
+      printed_ =
+          command_ != nullptr &&
+          command_->Write(reinterpret_cast<const std::uint8_t*>(job_.data()), job_.size(), written);
+      // Ends the command now, and reads what it said, also after a failed write.
+      printed_ = command_ != nullptr && command_->Finish() && printed_;
+    }
+    job_ = std::string();
+  }
+  if (printed_) return true;
   writeFailed_ = true;
   error_ = kPrinterNotReady;
   return false;
 }
 
 std::string PrinterPort::FailureNote() const {
-  return command_ && writeFailed_ ? command_->FirstErrorLine() : std::string();
+  if (!writeFailed_) return std::string();
+  if (command_) {
+    const std::string& line = command_->FirstErrorLine();
+    return line.empty() ? std::string() : "the command wrote: " + line;
+  }
+  if (writeErrno_ != 0) return PrinterPortSetting(index_) + ": " + std::strerror(writeErrno_);
+  return std::string();
 }
 
 std::uint8_t PrinterPort::QueryStatus() {
@@ -140,17 +171,12 @@ bool PrinterPort::Ready() {
 bool PrinterPort::WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written) {
   written = 0;
   if (kind_ == Kind::kPipe) {
-    if (!command_ && !writeFailed_)
-      command_ = PrintCommand::Start(commandText_, PrintCommandTimeout());
-    // A command that cannot be started (no shell, no pipe) fails the print as one that stops.
-    if (command_) {
-      if (command_->Write(data, n, written)) return true;
-      // The print has failed: the command is ended now, and what it said is read.
-      command_->Finish();
-    }
-  } else if (WriteAll(fd_.get(), data, n, &written)) {
+    job_.append(reinterpret_cast<const char*>(data), n);
+    written = n;
     return true;
   }
+  if (WriteAll(fd_.get(), data, n, &written)) return true;
+  writeErrno_ = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
   writeFailed_ = true;
   error_ = kPrinterNotReady;
   return false;

@@ -9,12 +9,14 @@
 //     it (a default device path, or any path under /dev/, is never created). A read-only file
 //     (no write permission for anyone) and the files of the school's folder (folder_files.h)
 //     are left as they are: such a port is not opened.
-//   - "|" and a command (see print_command.h): the command is run by /bin/sh, at the first
-//     byte sent, and takes the bytes on its standard input (a print that sends no byte, such
-//     as a report cancelled before its first line, runs no command). A pipe is always ready;
-//     writing fails when the command has ended or takes nothing for the bound, and the print fails
-//     at the port's end (Finish) when the command did not take every byte and end with status 0
-//     within the bound.
+//   - "|" and a command (see print_command.h): a print job, whole or not at all. The bytes are
+//     kept until the port's end (Finish), which starts the command (by /bin/sh, with
+//     SCHOOL_CODE_PAGE set to the school's code page unless the environment sets it) and hands
+//     it them on its standard input. A print that ends early starts no command: one that holds
+//     nothing after the control codes (a report cancelled or stopped before its first line), and
+//     a port ended without Finish (the program ended by an error or a signal). A pipe is always
+//     ready; the print fails at Finish when the command did not take every byte and end with
+//     status 0 within the bound.
 // A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
 //
 // Writing one byte queries the status first; when the readiness mode finds the printer not
@@ -99,10 +101,14 @@ class PrinterPort : public OutputDevice {
     return e;
   }
 
-  // The end of a print: for a command, closes its input and waits for it (within its bound).
-  // False, with error 152 kept, when the command failed the print.
+  // The control codes have been sent: what comes from here on is the report.
+  void MarkReportStart();
+  // The end of a print: for a command, starts it with the bytes kept (when the report wrote
+  // any), closes its input and waits for it (within its bound). False, with error 152 kept,
+  // when the command failed the print. Later calls give the same answer.
   bool Finish();
-  // What a failed command wrote first on its standard error; empty for other ports.
+  // What more there is to say of a failed print: the first line a failed command wrote on its
+  // standard error, or why a file or device did not take a write; empty when nothing is known.
   std::string FailureNote() const;
 
  private:
@@ -117,9 +123,14 @@ class PrinterPort : public OutputDevice {
   std::uint8_t mask_;
   Kind kind_ = Kind::kNone;
   UniqueFd fd_;
-  std::string commandText_;  // the command of a pipe, started by the first write
+  std::string commandText_;      // the command of a pipe, started by Finish
+  std::string job_;              // the bytes for the command, kept until Finish
+  std::size_t reportStart_ = 0;  // where the report begins in job_, after the control codes
+  bool handedOver_ = false;      // Finish has run
+  bool printed_ = false;         // and the command took the job
   std::unique_ptr<PrintCommand> command_;
   bool writeFailed_ = false;
+  int writeErrno_ = 0;  // why a write to a file or device failed
   std::uint16_t error_ = 0;
 };
 

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/control_escape.h"
 #include "base/file_descriptor.h"
 #include "core/status.h"
 #include "kit/kit.h"
@@ -103,7 +104,7 @@ void ForgetShownReport(const char* fileName) {
 
 void ReportWriteFailed(int exitCode, const char* what) {
   KitReleaseTerminal();
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapeControlBytes(what).c_str());
   std::exit(exitCode);
 }
 
@@ -111,7 +112,7 @@ void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
   std::string what = "printing on LPT" + std::to_string(port.Index() + 1) +
                      " failed: the printer is not ready (out of paper, I/O error or time-out)";
   const std::string note = port.FailureNote();
-  if (!note.empty()) what += "; the command wrote: " + note;
+  if (!note.empty()) what += "; " + note;
   ReportWriteFailed(error, what.c_str());
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/version.h"
 #include "pdf/cairo_output.h"
 #include "pdf/code_palette.h"
 #include "pdf/report_font.h"
@@ -264,10 +265,9 @@ bool DrawAttendancePicture(const AttendancePicture& picture, PictureFormat forma
     case PictureFormat::Pdf:
       surface.reset(
           cairo_pdf_surface_create_for_stream(AppendCairoBytes, &out, kPageWidth, kPageHeight));
-      cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "school_tables");
-      cairo_pdf_surface_set_metadata(
-          surface.get(), CAIRO_PDF_METADATA_TITLE,
-          (picture.title + (picture.school.empty() ? "" : ", ") + picture.school).c_str());
+      SetPdfMetadata(surface.get(),
+                     {picture.title + (picture.school.empty() ? "" : " - ") + picture.school,
+                      std::string("school_tables ") + SR_VERSION});
       break;
     case PictureFormat::Svg:
       surface.reset(

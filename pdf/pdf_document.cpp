@@ -42,8 +42,8 @@ PageGeometry Measure(cairo_t* cr, PaperDimensions page) {
 
 }  // namespace
 
-bool DrawReportPdf(const ReportPages& pages, PaperSize paper, std::string& pdf,
-                   std::string& error) {
+bool DrawReportPdf(const ReportPages& pages, PaperSize paper, const PdfMetadata& metadata,
+                   std::string& pdf, std::string& error) {
   ReportFont font;
   if (!font.Open(error)) return false;
   const PaperDimensions page = DimensionsOf(paper);
@@ -51,7 +51,7 @@ bool DrawReportPdf(const ReportPages& pages, PaperSize paper, std::string& pdf,
   std::unique_ptr<cairo_surface_t, CairoSurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(AppendCairoBytes, &out, page.width, page.height));
   std::unique_ptr<cairo_t, CairoContextDeleter> cr(cairo_create(surface.get()));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "school_tables");
+  SetPdfMetadata(surface.get(), metadata);
 
   font.UseIn(cr.get());
   const PageGeometry g = Measure(cr.get(), page);

@@ -2,7 +2,8 @@
 // what the build lacks.
 #include "pdf/pdf_document.h"
 
-bool DrawReportPdf(const ReportPages&, PaperSize, std::string&, std::string& error) {
+bool DrawReportPdf(const ReportPages&, PaperSize, const PdfMetadata&, std::string&,
+                   std::string& error) {
   error =
       "this build has no PDF output: the cairo library (Debian package libcairo2-dev) was "
       "missing when it was built";

@@ -24,8 +24,8 @@ struct SchoolReportsPdfOutcome {
 };
 // WriteReportPdf over plain buffers; paper 0 letter, 1 A4.
 typedef void SchoolReportsWritePdf(const char* report, std::size_t size, int paper,
-                                   unsigned codePage, const char* name, const char* path,
-                                   SchoolReportsPdfOutcome* outcome);
+                                   unsigned codePage, const char* name, const char* creator,
+                                   const char* path, SchoolReportsPdfOutcome* outcome);
 }
 
 inline constexpr const char* kPdfModuleEntry = "school_reports_write_pdf";

@@ -18,11 +18,12 @@ void CopyText(const std::string& text, char* into, std::size_t size) {
 
 extern "C" __attribute__((visibility("default"))) void school_reports_write_pdf(
     const char* report, std::size_t size, int paper, unsigned codePage, const char* name,
-    const char* path, SchoolReportsPdfOutcome* outcome) {
+    const char* creator, const char* path, SchoolReportsPdfOutcome* outcome) {
   ReportPdfOptions options;
   options.paper = paper == 1 ? PaperSize::A4 : PaperSize::Letter;
   options.codePage = static_cast<std::uint16_t>(codePage);
   options.name = name;
+  options.creator = creator;
   try {
     const ReportPdfResult r = WriteReportPdf(std::string_view(report, size), options, path);
     outcome->status = static_cast<int>(r.status);

@@ -68,7 +68,7 @@ ReportPdfResult WriteReportPdfThroughModule(std::string_view report,
   }
   SchoolReportsPdfOutcome outcome{};
   entry(report.data(), report.size(), options.paper == PaperSize::A4 ? 1 : 0, options.codePage,
-        options.name.c_str(), path.c_str(), &outcome);
+        options.name.c_str(), options.creator.c_str(), path.c_str(), &outcome);
   result.status = static_cast<ReportPdfStatus>(outcome.status);
   result.pages = outcome.pages;
   result.message = outcome.message;

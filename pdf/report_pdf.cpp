@@ -1,12 +1,16 @@
 #include "pdf/report_pdf.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "base/file_descriptor.h"
+#include "engine/temp_files.h"
 #include "pdf/report_pages.h"
 
 namespace {
@@ -16,6 +20,59 @@ ReportPdfResult Failure(ReportPdfStatus status, std::string message) {
   r.status = status;
   r.message = std::move(message);
   return r;
+}
+
+// The errno of a failed write (a write that takes nothing: no room).
+int WriteError() {
+  return errno != 0 ? errno : ENOSPC;
+}
+
+// Writes the document into a device or pipe that is there already. 0, or the errno.
+int WriteInto(const std::string& path, const std::string& pdf) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
+  if (!fd.valid()) return errno;
+  if (!WriteAll(fd.get(), pdf.data(), pdf.size())) return WriteError();
+  return fd.Close() ? 0 : errno;
+}
+
+// Writes the document beside target and renames it over target once it is whole and on disk;
+// existing holds target's status when there is a file. 0, or the errno; the new file is
+// removed on failure.
+int WriteBeside(const std::string& target, const struct stat* existing, const std::string& pdf) {
+  const std::size_t slash = target.rfind('/');
+  RemoveStaleFilesBeside(slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : target.substr(0, slash));
+  std::string temp;
+  UniqueFd fd(CreateFileBeside(target, temp));
+  if (!fd.valid()) return errno;
+  if (existing != nullptr) ::fchmod(fd.get(), existing->st_mode & 07777);
+  int error = 0;
+  if (!WriteAll(fd.get(), pdf.data(), pdf.size())) {
+    error = WriteError();
+  } else if (::fsync(fd.get()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
+    error = errno;
+  }
+  if (error != 0) ::unlink(temp.c_str());
+  return error;
+}
+
+// Writes the document to path as WriteReportPdf says. 0, or the errno.
+int WriteDocument(const std::string& path, const std::string& pdf) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return errno;
+    // A link that leads nowhere is not followed to make a file.
+    if (::lstat(path.c_str(), &st) == 0) return ENOENT;
+    return WriteBeside(path, nullptr, pdf);
+  }
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return WriteInto(path, pdf);
+  // The file a link leads to gets the document; the link stays a link.
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
+                                                         &std::free);
+  if (!real) return errno;
+  return WriteBeside(real.get(), &st, pdf);
 }
 
 }  // namespace
@@ -41,7 +98,8 @@ ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& o
                                        : std::string("it holds nothing to print")) +
                        "; no PDF written");
   ReportPdfResult r;
-  if (!DrawReportPdf(pages, options.paper, r.pdf, r.message))
+  const PdfMetadata metadata{ReportTitleOf(pages), options.creator};
+  if (!DrawReportPdf(pages, options.paper, metadata, r.pdf, r.message))
     return Failure(ReportPdfStatus::NoPdfOutput, "cannot make a PDF: " + r.message);
   r.pages = pages.pages.size();
   if (pages.cutLines > 0)
@@ -56,22 +114,9 @@ ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& 
                                const std::string& path) {
   ReportPdfResult r = MakeReportPdf(report, options);
   if (!r.ok()) return r;
-  // A file made here is removed again when writing it fails; one that was there already (a
-  // device, a pipe, an earlier PDF) is written into and never removed.
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  const bool created = fd.valid();
-  if (!created && errno == EEXIST) fd.reset(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
-  if (!fd.valid())
-    return Failure(ReportPdfStatus::WriteFailed,
-                   "cannot write " + path + ": " + std::strerror(errno));
-  int error = 0;
-  if (!WriteAll(fd.get(), r.pdf.data(), r.pdf.size())) error = errno != 0 ? errno : ENOSPC;
-  if (!fd.Close() && error == 0) error = errno;
-  if (error != 0) {
-    if (created) ::unlink(path.c_str());
+  if (const int error = WriteDocument(path, r.pdf); error != 0)
     return Failure(ReportPdfStatus::WriteFailed,
                    "cannot write " + path + ": " + std::strerror(error));
-  }
   r.pdf.clear();
   return r;
 }

@@ -4,7 +4,8 @@
 //
 // An empty report, bytes that look like a binary file, an unknown code page, a missing font or
 // PDF library give no PDF and a message that says so; a line longer than the page is wide is
-// cut at its edge and counted in a note.
+// cut at its edge and counted in a note. The document's title is the one the report gives
+// itself (ReportTitleOf), its creator the one in the options, its date as pdf_document.h says.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,7 @@ struct ReportPdfOptions {
   PaperSize paper = PaperSize::Letter;
   std::uint16_t codePage = 437;     // the code page the report is written in
   std::string name = "the report";  // names the input in messages ("QJ.OUT", ...)
+  std::string creator;              // the program and version the document names as its maker
 };
 
 enum class ReportPdfStatus {
@@ -42,8 +44,11 @@ struct ReportPdfResult {
 
 ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& options);
 
-// MakeReportPdf, then the document written to path (replacing a file there). When no PDF is
-// made nothing is written. A failed write removes a file it made, never one that was there
-// before it (a device such as a printer, a pipe, an earlier file).
+// MakeReportPdf, then the document written to path. When no PDF is made nothing is written.
+// A file (or the file a symbolic link at path leads to) gets the document whole or not at all:
+// it is written beside its place (engine/temp_files.h), flushed to disk and then renamed over
+// it, keeping an earlier file's permissions; a failed write leaves an earlier file as it was
+// and removes the new one. Where no file can be made beside it, nothing is written. A device
+// or a pipe (a printer, standard output) is written into as it is.
 ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
                                const std::string& path);

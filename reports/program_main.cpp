@@ -1,11 +1,15 @@
 #include "reports/program_main.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <vector>
 
+#include "base/control_escape.h"
 #include "core/program_info.h"
 #include "output/options_items.h"
+#include "output/print_command.h"
 #include "output/printer_settings.h"
 #include "reports/unattended_run.h"
 
@@ -13,6 +17,17 @@ namespace {
 
 // The programs number their own items after the four of " Options ".
 constexpr MenuItemId kFirstReportItem = 5;
+
+// A run that may print refuses a bound for print commands it cannot keep, as a usage error,
+// before anything else: true when it did (the line is on standard error).
+bool RefusedPrintCommandTimeout(const char* programName) {
+  const std::string problem = PrintCommandTimeoutProblem();
+  if (problem.empty()) return false;
+  std::fprintf(stderr, "%s: %s\n", programName, EscapeControlBytes(problem).c_str());
+  return true;
+}
+
+constexpr int kUsageError = 2;
 
 }  // namespace
 
@@ -47,6 +62,9 @@ ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
 }
 
 int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription& program) {
+  // A file that grows past the size limit is a failed write, told and ended with its exit
+  // code, never a signal that kills the program without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   std::vector<UnattendedReportName> names;
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});
@@ -56,10 +74,15 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
     case ProgramOptions::Kind::kAnswered:
       return options.exitCode;
     case ProgramOptions::Kind::kUnattended:
+      if (options.request.output == UnattendedOutput::kPrinter &&
+          RefusedPrintCommandTimeout(program.name))
+        return kUsageError;
       return RunUnattendedReport(options.request, program.reports[options.request.report]);
     case ProgramOptions::Kind::kStartScreen:
       break;
   }
+  // Any report of the menu may go to the printer.
+  if (RefusedPrintCommandTimeout(program.name)) return kUsageError;
   std::vector<ReportsMenuItem> items;
   return RunReportsProgram(argc, argv, MenuProgramOf(program, items));
 }

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/control_escape.h"
+#include "base/version.h"
 #include "classsel/given_classes.h"
 #include "core/message_sink.h"
 #include "core/program_state.h"
@@ -73,6 +75,7 @@ int WritePdf(const std::string& path) {
   const std::string bytes = TakeReportOutputBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
+  options.creator = std::string(program_invocation_short_name) + " " + SR_VERSION;
   // Checked again: a school's file may have been made under that name while the report ran.
   if (RefusedPdfOutput(path)) return kFileWriteError;
   const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, path);
@@ -106,7 +109,8 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
     for (std::string& text : *texts) {
       if (const auto problem = ToSchoolCodePage(text)) {
         // The problem quotes the text as typed, in UTF-8 already.
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, problem->c_str());
+        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                     EscapeControlBytes(*problem).c_str());
         ShutDown();
         return kUsageError;
       }
@@ -148,4 +152,3 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
         return code;
       });
 }
-

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/control_escape.h"
 #include "base/version.h"
 #include "engine/code_page.h"
 #include "tools/demo_school.h"
@@ -55,10 +56,11 @@ std::string Usage() {
          "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
          "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
          "      (longer lines cut), in DejaVu Sans Mono. LF or CR LF ends a line, a form feed\n"
-         "      the page. Bytes are characters of code page N (default 437). Not drawn: other\n"
-         "      control bytes and printer commands, that is ESC and the byte after it, with one\n"
-         "      more after ESC ! - 3 A C J N Q R S U W a j k l p t w x or a blank, and after\n"
-         "      ESC % & ( ) * all up to the first capital letter. An empty report makes no file.\n"
+         "      the page. Bytes are characters of code page N (default: SCHOOL_CODE_PAGE, else\n"
+         "      437). Not drawn: other control bytes and printer commands, that is ESC and the\n"
+         "      byte after it, with one more after ESC ! - 3 A C J N Q R S U W a j k l p t w x\n"
+         "      or a blank, and after ESC % & ( ) * all up to the first capital letter. An\n"
+         "      empty report makes no file; OUT.pdf is replaced only by a whole PDF.\n"
          "  attendance-picture --class ID... [--class-prefix P] --output FILE.pdf|.png|.svg\n"
          "      draws the attendance of the current grading period of each class like a paper\n"
          "      register: a row a student, a column a day, each day in its code's colour with\n"
@@ -79,7 +81,7 @@ std::string Usage() {
 }
 
 void Report(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", message.c_str());
+  std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
 }
 
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
@@ -211,7 +213,7 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
     return 1;
   }
   std::fprintf(out, "Wrote a school of %d students and %d classes into %s\n", demo.students,
-               demo.classes, positional[0].c_str());
+               demo.classes, EscapeControlBytes(positional[0]).c_str());
   return 0;
 }
 
@@ -255,7 +257,7 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
                     std::to_string(outcome.codePage) + " and were written as '?'");
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
-  std::fprintf(out, "Wrote %s: %zu records\n", path.c_str(), outcome.records);
+  std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
   return 0;
 }
 
@@ -328,7 +330,7 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
     Report(err, error);
     return 1;
   }
-  std::fprintf(out, "Wrote %s\n", path.c_str());
+  std::fprintf(out, "Wrote %s\n", EscapeControlBytes(path).c_str());
   return 0;
 }
 #endif

@@ -4,10 +4,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
+#include "base/control_escape.h"
+#include "base/version.h"
+#include "engine/program_code_page.h"
 #include "output/folder_files.h"
 #include "pdf/report_pdf.h"
 
@@ -18,7 +22,7 @@ const char kPdfUsage[] =
     "[--paper letter|a4] [--code-page N]";
 
 void Say(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", message.c_str());
+  std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
 }
 
 bool ReadAll(std::FILE* f, std::string& bytes) {
@@ -32,6 +36,7 @@ struct PdfArguments {
   std::optional<std::string> input;
   std::optional<std::string> output;
   ReportPdfOptions options;
+  bool codePageGiven = false;
 };
 
 // Reads "--name value" and "--name=value" for the three options and at most one file name;
@@ -78,6 +83,7 @@ bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, s
         return false;
       }
       a.options.codePage = static_cast<std::uint16_t>(v);
+      a.codePageGiven = true;
     } else {
       error = "unknown option " + name + " for pdf";
       return false;
@@ -96,6 +102,15 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
     Say(err, error);
     return 2;
   }
+  // Without --code-page, the school's code page, which the report programs give their print
+  // commands.
+  const char* schoolCodePage = std::getenv(kSchoolCodePageSetting);
+  if (!a.codePageGiven && schoolCodePage != nullptr && *schoolCodePage != '\0' &&
+      !ReadSchoolCodePageSetting(schoolCodePage, a.options.codePage, error)) {
+    Say(err, error + "; --code-page N names the report's code page");
+    return 2;
+  }
+  a.options.creator = std::string("school_tables ") + SR_VERSION;
   const bool toStandardOutput = !a.output || *a.output == "-";
   if (toStandardOutput && isatty(fileno(out))) {
     Say(err, "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");

@@ -212,6 +212,16 @@ store_printer() {
     fail "cannot write the Printer table"
 }
 
+# print_report LETTER: picks the Print destination in " Options ", then the report of that
+# letter.
+print_report() {
+  send o
+  expect_text "Print report output"
+  send p
+  wait_gone "Print report output" || fail "the pull-down did not close"
+  send "$1"
+}
+
 # sync_menu: returns once the main loop runs the menu again, so whatever ran before (a report,
 # a dialog) has ended: keys wait in the terminal until the program reads them, and the pull-down
 # opens only from the menu.

@@ -2,8 +2,8 @@
 # database_reports where printing or QJ.OUT would go wrong: a print command that fails, leaves
 # input untaken or never ends ends the program with exit code 152 and its first line of
 # standard error in the message, within the bound; a printer setting naming a table finds the
-# printer not ready and leaves the table; a report cancelled before its first byte runs no
-# command; a link named QJ.OUT is refused with code 5 and what
+# printer not ready and leaves the table; a report cancelled before its first line runs no
+# command, control codes on or off; a link named QJ.OUT is refused with code 5 and what
 # it points to stays as it was (those two run without the screen).
 source "$(dirname "$0")/lib.sh"
 
@@ -58,22 +58,24 @@ send m
 expect_exit 0
 stop_app
 
-# A roster cancelled in the class selection on the PDF filter's port sends nothing: no
-# command runs, no PDF, back at the menu.
-start_app "LPT1=|'$BUILD_DIR/tools/school_tables' pdf --output '$WORK/cancelled.pdf'" "$school" \
-  dbreports/database_reports
-send o
-expect_text "Print report output"
-send p
-wait_gone "Print report output"
-send r
-wait_for_text " Select Classes " || fail "no class pick list"
-esc
-sync_menu
-[ -e "$WORK/cancelled.pdf" ] && fail "a PDF was made of a cancelled report"
-send m
-expect_exit 0
-stop_app
+# A roster cancelled in the class selection on the PDF filter's port sends nothing, with the
+# control codes on or off: no command runs, no PDF, back at the menu.
+for codes in 0 1; do
+  store_printer "$school" "1,1,$codes,1B,40,,,,,,,," --replace
+  rm -f "$WORK/ran"
+  start_app "LPT1=|touch '$WORK/ran'; '$BUILD_DIR/tools/school_tables' pdf --output '$WORK/cancelled.pdf'" \
+    "$school" dbreports/database_reports
+  print_report r
+  wait_for_text " Select Classes " || fail "no class pick list"
+  esc
+  sync_menu
+  [ -e "$WORK/ran" ] && fail "a command ran for a cancelled report (control codes $codes)"
+  [ -e "$WORK/cancelled.pdf" ] && fail "a PDF was made of a cancelled report"
+  send m
+  expect_exit 0
+  stop_app
+done
+rm -f "$school/PRINTER.DB"
 
 # A printer setting that names the student table: not ready, the table untouched.
 unattended LPT1=STUDENT.DB "$school" dbreports/database_reports --report teachers --to printer

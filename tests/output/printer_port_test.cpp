@@ -122,27 +122,105 @@ TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
   EXPECT_NE(stat(underDev.c_str(), &st), 0) << "a path under /dev/ must never be created";
 }
 
-TEST_F(OutputPrinterPort, CommandTakesTheBytesOnItsInput) {
+// The command gets the print job whole at the port's end: it is not started while the report is
+// written, then takes every byte on its input, with the school's code page in its environment
+// unless that sets one.
+TEST_F(OutputPrinterPort, CommandTakesTheWholeJobAtTheEnd) {
   const std::string out = Path("piped.out");
-  ScopedEnv env("LPT1", "|cat > '" + out + "'; echo noise; echo more noise >&2");
-  auto port = PrinterPort::Create(0, kMode2, 0);
-  ASSERT_TRUE(port->Ready());
-  const auto b = Bytes("line 1\r\n\x0C");
-  EXPECT_EQ(port->WriteBlock(b.data(), b.size()), b.size());
-  port.reset();  // waits for the command
-  EXPECT_TRUE(FileHolds(out, "line 1\r\n\x0C"));
-}
-
-TEST_F(OutputPrinterPort, WritesFailOnceTheCommandHasEndedOrTheDeviceIsFull) {
-  const std::vector<std::uint8_t> data(1 << 20, 'x');
-  for (const char* setting : {"|true", "|head -c 10 >/dev/null", "/dev/full"}) {
-    SCOPED_TRACE(setting);
-    ScopedEnv env("LPT1", setting);
+  const std::string ran = Path("ran");
+  const std::string seen = Path("code_page");
+  const std::string command = "|touch '" + ran + "'; cat > '" + out +
+                              "'; echo \"$SCHOOL_CODE_PAGE\" > '" + seen +
+                              "'; echo noise; echo more noise >&2";
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "437"}, {"", "437"}, {"866", "866"}};
+  for (const auto& [setting, codePage] : cases) {
+    SCOPED_TRACE(setting.value_or("(unset)"));
+    ScopedEnv school("SCHOOL_CODE_PAGE", setting);
+    ScopedEnv env("LPT1", command);
+    ::unlink(ran.c_str());
     auto port = PrinterPort::Create(0, kMode2, 0);
     ASSERT_TRUE(port->Ready());
-    EXPECT_LT(port->WriteBlock(data.data(), data.size()), data.size());
-    EXPECT_EQ(port->TakeError(), kPrinterNotReady);
-    // The port stays faulted: the next byte is not tried.
+    const auto first = Bytes("line 1\r\n\x0C");
+    const std::vector<std::uint8_t> second(200000, 'y');  // more than a pipe holds
+    EXPECT_EQ(port->WriteBlock(first.data(), first.size()), first.size());
+    EXPECT_EQ(port->WriteBlock(second.data(), second.size()), second.size());
+    struct stat st;
+    EXPECT_NE(stat(ran.c_str(), &st), 0) << "the command started before the report was whole";
+    EXPECT_TRUE(port->Finish());
+    EXPECT_TRUE(FileHolds(out, "line 1\r\n\x0C" + std::string(second.size(), 'y')));
+    EXPECT_TRUE(FileHolds(seen, codePage + "\n"));
+  }
+}
+
+// A print job that holds nothing of the report, or that is not ended by Finish (the program
+// ended half-way), starts no command: nothing of it is printed.
+TEST_F(OutputPrinterPort, AJobEndedEarlyOrWithoutTheReportStartsNoCommand) {
+  const std::string ran = Path("ran");
+  ScopedEnv env("LPT1", "|touch '" + ran + "'; cat >/dev/null; exit 1");
+  struct Case {
+    const char* what;
+    std::string codes;   // sent before the report
+    std::string report;  // its bytes
+    bool finished;
+    bool starts;
+  } cases[] = {
+      {"nothing sent", "", "", true, false},
+      {"control codes only", "\x1b@", "", true, false},
+      {"a report not ended", "", "text\r\n", false, false},
+      {"a report with codes not ended", "\x1b@", "text\r\n", false, false},
+      {"a report ended", "", "text\r\n", true, true},
+      {"a report with codes ended", "\x1b@", "text\r\n", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ::unlink(ran.c_str());
+    {
+      auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+      ASSERT_TRUE(port->Ready());
+      const auto codes = Bytes(c.codes), report = Bytes(c.report);
+      EXPECT_EQ(port->WriteBlock(codes.data(), codes.size()), codes.size());
+      port->MarkReportStart();
+      EXPECT_EQ(port->WriteBlock(report.data(), report.size()), report.size());
+      if (c.finished) {
+        // The command that starts fails the print; one that does not start fails nothing.
+        EXPECT_EQ(port->Finish(), !c.starts);
+        EXPECT_EQ(port->TakeError(), c.starts ? kPrinterNotReady : 0);
+      }
+    }
+    struct stat st;
+    EXPECT_EQ(stat(ran.c_str(), &st) == 0, c.starts);
+  }
+}
+
+// A device that does not take a write fails at once and says why; a command that does not take
+// the job fails the print at its end. Either way the port stays faulted: no byte is tried again.
+TEST_F(OutputPrinterPort, FailedWritesAndJobsLeaveThePortFaulted) {
+  const std::vector<std::uint8_t> data(1 << 20, 'x');
+  const struct {
+    const char* setting;
+    bool writeFails;
+    const char* note;
+  } cases[] = {
+      {"|true", false, ""},
+      {"|head -c 10 >/dev/null", false, ""},
+      {"/dev/full", true, "/dev/full: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ScopedEnv env("LPT1", c.setting);
+    auto port = PrinterPort::Create(0, kMode2, 0);
+    ASSERT_TRUE(port->Ready());
+    const std::size_t written = port->WriteBlock(data.data(), data.size());
+    if (c.writeFails) {
+      EXPECT_LT(written, data.size());
+      EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    } else {
+      EXPECT_EQ(written, data.size());
+      EXPECT_FALSE(port->Finish());
+      EXPECT_EQ(port->TakeError(), kPrinterNotReady);
+    }
+    EXPECT_EQ(port->FailureNote(), c.note);
     EXPECT_EQ(port->QueryStatus() & kBiosIoError, kBiosIoError);
     EXPECT_FALSE(port->WriteByte('y'));
   }
@@ -192,26 +270,6 @@ TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
   }
 }
 
-// The command runs from the first byte on: a print that sends nothing (a report cancelled
-// before its first line) starts no command and does not fail, even when the command would.
-TEST_F(OutputPrinterPort, CommandStartsWithTheFirstByte) {
-  const std::string ran = Path("ran");
-  ScopedEnv env("LPT1", "|touch '" + ran + "'; cat >/dev/null; exit 1");
-  for (const bool sendsByte : {false, true}) {
-    SCOPED_TRACE(sendsByte);
-    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
-    ASSERT_TRUE(port->IsOpen());
-    ASSERT_TRUE(port->Ready());
-    if (sendsByte) {
-      EXPECT_TRUE(port->WriteByte('x'));
-    }
-    EXPECT_EQ(port->Finish(), !sendsByte);
-    EXPECT_EQ(port->TakeError(), sendsByte ? kPrinterNotReady : 0);
-    struct stat st;
-    EXPECT_EQ(stat(ran.c_str(), &st) == 0, sendsByte);
-  }
-}
-
 // Whether the process runs (an ended one may stay a zombie until its new parent reaps it).
 bool Running(int pid) {
   const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
@@ -221,7 +279,8 @@ bool Running(int pid) {
 }
 
 // A command that neither reads nor ends is given up after the bound and ended, with what it
-// started in its process group; writing to it does not block for good either.
+// started in its process group; handing it a job larger than its input takes does not block
+// for good either.
 TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
   ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
   const std::string pidFile = Path("sleeper.pid");
@@ -233,8 +292,7 @@ TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
     ScopedEnv env("LPT1", setting);
     auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
     ASSERT_TRUE(port->IsOpen());
-    const bool wrote = port->WriteBlock(data->data(), data->size()) == data->size();
-    EXPECT_EQ(wrote, data == &small);
+    EXPECT_EQ(port->WriteBlock(data->data(), data->size()), data->size());
     EXPECT_FALSE(port->Finish());
     EXPECT_EQ(port->TakeError(), kPrinterNotReady);
     const auto pid = ReadFileBytes(pidFile);

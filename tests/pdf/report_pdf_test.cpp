@@ -3,11 +3,16 @@
 #include "pdf/report_pdf.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "tests/support/temp_dir.h"
 
@@ -79,6 +84,61 @@ TEST(ReportPdf, AFailedWriteLeavesNoFile) {
   EXPECT_EQ(full.status, ReportPdfStatus::WriteFailed);
   EXPECT_EQ(full.message, "cannot write /dev/full: No space left on device");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+}
+
+// The files of the folder, by name.
+std::vector<std::string> FilesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A PDF takes the place of the earlier file only when it is whole: one that cannot be written
+// whole (here, past the file size limit) leaves the earlier file as it was, and nothing beside.
+TEST(ReportPdf, AFailedWriteLeavesTheEarlierFileAndNoOther) {
+  ScopedTempDir dir;
+  const std::string path = (dir.path() / "out.pdf").string();
+  std::ofstream(path) << "the earlier PDF";
+  struct rlimit old;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit low = old;
+  low.rlim_cur = 1000;  // a report's PDF with its font is far larger
+  const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
+  const ReportPdfResult r = WriteReportPdf("a report\r\n", ReportPdfOptions{}, path);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  ::signal(SIGXFSZ, previous);
+  if (r.status == ReportPdfStatus::NoPdfOutput) GTEST_SKIP() << r.message;
+  EXPECT_EQ(r.status, ReportPdfStatus::WriteFailed);
+  EXPECT_EQ(r.message, "cannot write " + path + ": File too large");
+  EXPECT_EQ(ReadFile(path), "the earlier PDF");
+  EXPECT_EQ(FilesIn(dir.path()), std::vector<std::string>{"out.pdf"});
+}
+
+// A written PDF replaces the earlier file whole, keeping its permissions; through a symbolic
+// link it replaces the file the link leads to, and the link stays.
+TEST(ReportPdf, AWrittenPdfReplacesTheEarlierFileKeepingItsModeAndLinks) {
+  ScopedTempDir dir;
+  const std::filesystem::path target = dir.path() / "target.pdf";
+  const std::filesystem::path link = dir.path() / "link.pdf";
+  std::ofstream(target) << "the earlier PDF";
+  ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+  std::filesystem::create_symlink("target.pdf", link);
+  for (const auto& path : {target, link}) {
+    SCOPED_TRACE(path.string());
+    const ReportPdfResult r = WriteReportPdf("a report\r\n", ReportPdfOptions{}, path.string());
+    if (r.status == ReportPdfStatus::NoPdfOutput) GTEST_SKIP() << r.message;
+    ASSERT_TRUE(r.ok()) << r.message;
+    EXPECT_EQ(ReadFile(target).substr(0, 5), "%PDF-");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    struct stat st;
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(FilesIn(dir.path()), (std::vector<std::string>{"link.pdf", "target.pdf"}));
+    std::ofstream(target) << "the earlier PDF";
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "output/printer_library.h"
@@ -191,6 +192,65 @@ TEST(ToolsCommandLine, IncompleteExportIsTold) {
   run = SchoolTables(folder, "export Mushrooms");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");
+}
+
+// The PDF filter reads a report in the school's code page that SCHOOL_CODE_PAGE names, as the
+// report programs give it to their print commands, unless --code-page names one; a value the
+// programs would refuse is refused here too.
+TEST(ToolsCommandLine, PdfTakesItsCodePageFromTheSchoolsSetting) {
+  TempFolder folder;
+  WriteFile(folder / "report.out", "\x8c\xa8\xe0 \xac\xa8\xe0\r\n");  // two words in code page 866
+  ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // the same report gives the same bytes
+  ::unsetenv("SCHOOL_CODE_PAGE");
+  std::map<std::string, std::string> drawn;  // the PDF of the report read in each code page
+  for (const char* codePage : {"437", "866"}) {
+    const ProgramRun run = SchoolTables(
+        folder, std::string("pdf report.out --output out.pdf --code-page ") + codePage);
+    ASSERT_EQ(run.code, 0) << run.err;
+    drawn[codePage] = ReadFile(folder / "out.pdf");
+  }
+  ASSERT_NE(drawn["437"], drawn["866"]);
+  const struct {
+    const char* setting;  // nullptr: not set
+    const char* options;
+    int code;
+    const char* drawnIn;  // the code page the PDF is the one of
+    const char* error;
+  } cases[] = {
+      {nullptr, "", 0, "437", ""},
+      {"866", "", 0, "866", ""},
+      {"", "", 0, "437", ""},
+      {"850", "--code-page 866", 0, "866", ""},
+      {"999", "--code-page=866", 0, "866", ""},
+      {"999", "", 2, nullptr,
+       "school_tables: SCHOOL_CODE_PAGE=999 is not a code page this program supports (437, 850, "
+       "852, 855, 857, 858, 860, 861, 863, 865, 866); --code-page N names the report's code "
+       "page\n"},
+      {"1251", "", 2, nullptr,
+       "school_tables: SCHOOL_CODE_PAGE=1251 is not a code page this program supports (437, 850, "
+       "852, 855, 857, 858, 860, 861, 863, 865, 866); --code-page N names the report's code "
+       "page\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " " + c.options);
+    if (c.setting) {
+      ::setenv("SCHOOL_CODE_PAGE", c.setting, 1);
+    } else {
+      ::unsetenv("SCHOOL_CODE_PAGE");
+    }
+    std::filesystem::remove(folder / "out.pdf");
+    const ProgramRun run =
+        SchoolTables(folder, std::string("pdf report.out --output out.pdf ") + c.options);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_EQ(run.err, c.error);
+    if (c.drawnIn) {
+      EXPECT_TRUE(ReadFile(folder / "out.pdf") == drawn[c.drawnIn]);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(folder / "out.pdf"));
+    }
+  }
+  ::unsetenv("SCHOOL_CODE_PAGE");
+  ::unsetenv("SOURCE_DATE_EPOCH");
 }
 
 }  // namespace
