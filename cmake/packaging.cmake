@@ -1,6 +1,7 @@
 # Debian package of the programs, their manual pages and the printer library:
 # `cpack -G DEB` in the build folder. The run-time dependencies come from dpkg-shlibdeps
-# when it is there, else from the list below (the C++ run time and wide-character ncurses).
+# when it is there, else from the list below (the C++ run time, wide-character ncurses and,
+# for school_tables sqlite, the SQLite library).
 set(CPACK_PACKAGE_NAME "school-reports")
 set(CPACK_PACKAGE_VENDOR "School records suite")
 set(CPACK_PACKAGE_CONTACT "School records maintainers <maintainers@school-reports.invalid>")
@@ -15,6 +16,9 @@ if(SR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  if(SQLite3_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsqlite3-0")
+  endif()
 endif()
 set(CPACK_GENERATOR "DEB")
 include(CPack)

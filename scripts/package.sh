@@ -15,12 +15,17 @@ echo "package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
 case "$depends" in *libncursesw6*) ;; *) echo "the package does not declare ncursesw" >&2; exit 1 ;; esac
+case "$depends" in *libsqlite3-0*) ;; *) echo "the package does not declare libsqlite3-0" >&2; exit 1 ;; esac
 contents=$(dpkg-deb -c "$deb")
 for path in usr/bin/database_reports usr/bin/attendance_reports usr/bin/school_tables \
   usr/share/man/man1/database_reports.1 usr/share/man/man1/attendance_reports.1 \
   usr/share/man/man1/school_tables.1 usr/share/man/man1/school_tables-pdf.1 \
-  usr/share/school_reports/PRINTER.LIB usr/lib/*/school_reports/school_reports_pdf.so; do
-  grep -q "\./${path//\*/[^/]*}\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+  usr/share/school_reports/PRINTER.LIB usr/lib/*/school_reports/school_reports_pdf.so \
+  usr/share/bash-completion/completions/school_tables \
+  usr/share/bash-completion/completions/database_reports \
+  usr/share/bash-completion/completions/attendance_reports; do
+  # (a link is listed as "PATH -> TARGET")
+  grep -q "\./${path//\*/[^/]*}\( -> .*\)\?\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
 done
 
 if [ "${1:-}" = "--try-install" ]; then

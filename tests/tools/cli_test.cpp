@@ -1,36 +1,14 @@
 // school_tables run as a program: exit codes, what goes to standard output and to standard
 // error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 #include "output/printer_library.h"
 #include "tests/tools/tools_test_support.h"
 
 namespace {
-
-struct ProgramRun {
-  int code = -1;
-  std::string out, err;
-};
-
-// Runs school_tables in folder with the given arguments (already quoted for the shell).
-ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.path() + "' && '" SR_SCHOOL_TABLES_PROGRAM "' " +
-                              arguments + " >'" + folder.path() + "/.out' 2>'" + folder.path() +
-                              "/.err'";
-  ProgramRun run;
-  const int status = std::system(command.c_str());
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / ".out");
-  run.err = ReadFile(folder / ".err");
-  std::filesystem::remove(folder / ".out");
-  std::filesystem::remove(folder / ".err");
-  return run;
-}
 
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
