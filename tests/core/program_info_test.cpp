@@ -185,7 +185,7 @@ TEST(ProgramOptions, FolderForEveryRun) {
       {{"/M", "word"}, Kind::kStartScreen, "", {"/M", "word"}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    SCOPED_TRACE(c.args[0]);
     const Parsed p = Parse(c.args);
     EXPECT_EQ(p.options.kind, c.kind) << p.err;
     EXPECT_EQ(p.out + p.err, "");
