@@ -56,8 +56,6 @@ _sr_tool() {
   local program=$1
   if [[ $program == */* && -x ${program%/*}/school_tables ]]; then
     printf '%s' "${program%/*}/school_tables"
-  elif [[ $program == */* && -x ${program%/*}/../tools/school_tables ]]; then
-    printf '%s' "${program%/*}/../tools/school_tables"
   else
     command -v school_tables
   fi
@@ -68,10 +66,10 @@ _sr_tool() {
 _sr_reply() {
   local cur=${_sr_cur//\\/} candidate
   cur=${cur#[\"\']}
-  [[ $1 == -i ]] && cur=${cur,,}
+  [[ ${1-} == -i ]] && cur=${cur,,}
   COMPREPLY=()
   while IFS= read -r candidate; do
-    if [[ $1 == -i ]]; then
+    if [[ ${1-} == -i ]]; then
       [[ -n $candidate && ${candidate,,} == "$cur"* ]] || continue
     else
       [[ -n $candidate && $candidate == "$cur"* ]] || continue
@@ -128,7 +126,7 @@ _sr_files() {
 }
 _sr_dirs() {
   local folder=.
-  [[ $1 == -here ]] || folder=$(_sr_folder)
+  [[ ${1-} == -here ]] || folder=$(_sr_folder)
   mapfile -t COMPREPLY < <(cd "$folder" 2>/dev/null && compgen -d -- "$_sr_cur")
   compopt -o filenames 2>/dev/null
 }

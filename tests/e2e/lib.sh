@@ -212,6 +212,14 @@ store_printer() {
     fail "cannot write the Printer table"
 }
 
+# file_destination: " Options " / "File report output" in the running menu.
+file_destination() {
+  send o
+  expect_text "File report output"
+  send f
+  wait_gone "File report output" || fail "the pull-down did not close"
+}
+
 # sync_menu: returns once the main loop runs the menu again, so whatever ran before (a report,
 # a dialog) has ended: keys wait in the terminal until the program reads them, and the pull-down
 # opens only from the menu.

@@ -49,6 +49,11 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"export sub/Student", 1, "without a folder"},
       {"info Nothing", 1, "no table Nothing"},
       {"import Notes missing.csv", 1, "cannot open missing.csv"},
+      {"-C", 2, "-C needs a folder"},
+      {"export Class --folder", 2, "--folder needs a folder"},
+      {"--folder= export Class", 2, "--folder needs a folder"},
+      {"-C . export Class -C .", 2, "--folder is given more than once"},
+      {"-C nowhere export Class", 2, "--folder nowhere: No such file or directory"},
   };
   for (const auto& f : failures) {
     run = SchoolTables(folder, f.arguments);
