@@ -407,6 +407,9 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     }
   } remove{&temp};
 
+  // Without the allocator's statistics SQLite takes no lock for each allocation; this only
+  // has effect before the library's first use, and changes nothing else.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* raw = nullptr;
   const int opened =
       sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
