@@ -2,7 +2,8 @@
 # in a build folder configured with the install prefix the package is for (/usr, as
 # scripts/package.sh does), so that the paths the manual pages name are the package's.
 # The run-time dependencies come from dpkg-shlibdeps when it is there, else from the list
-# below; the font the PDF output draws with is named either way.
+# below (the C++ run time, wide-character ncurses and, for school_tables sqlite, the SQLite
+# library); the font the PDF output draws with is named either way.
 set(CPACK_PACKAGE_NAME "school-reports")
 set(CPACK_PACKAGE_VENDOR "School records suite")
 set(CPACK_PACKAGE_CONTACT "School records maintainers <maintainers@school-reports.invalid>")
@@ -23,8 +24,11 @@ if(SR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${SR_PACKAGE_DEPENDS}")
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS
-      "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6, ${SR_PACKAGE_DEPENDS}")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
+  if(SQLite3_FOUND)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", libsqlite3-0")
+  endif()
+  string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", ${SR_PACKAGE_DEPENDS}")
 endif()
 set(CPACK_GENERATOR "DEB")
 

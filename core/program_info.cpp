@@ -18,14 +18,17 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
     list += info.reports[i].name;
   }
   std::fprintf(out,
-               "usage: %s [/C | /M]\n"
-               "       %s --report NAME [--class ID]... [--class-prefix TEXT]...\n"
+               "usage: %s [-C DIR] [/C | /M]\n"
+               "       %s [-C DIR] --report NAME [--class ID]... [--class-prefix TEXT]...\n"
                "       %*s [--to file|stdout|printer | --to pdf --output FILE]\n"
                "       %s --help | --version\n"
                "\n"
                "%s\n"
-               "Run it in the folder that holds the school's tables.\n"
+               "Run it in the folder that holds the school's tables, or name that folder.\n"
                "\n"
+               "  -C DIR, --folder DIR\n"
+               "                     runs on the school in DIR: tables, PRINTER.LIB, QJ.OUT and\n"
+               "                     relative file names are taken there\n"
                "  /C                 colour attributes\n"
                "  /M                 monochrome attributes (also when NO_COLOR is set)\n"
                "  --report NAME      runs one report without the screen and ends\n",
@@ -112,11 +115,31 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
   ProgramOptions options;
   UnattendedRequest& request = options.request;
   std::optional<std::string> reportName;
-  bool toGiven = false, outputGiven = false;
+  bool toGiven = false, outputGiven = false, folderGiven = false;
+  if (argc > 0) options.programArguments.push_back(argv[0]);
 
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg.substr(0, 2) != "--") continue;
+    bool missing = false;
+    std::optional<std::string> folder;
+    if (arg == "-C") {
+      missing = i + 1 >= argc;
+      folder = missing ? std::string() : std::string(argv[++i]);
+    } else {
+      folder = reader.Value(i, "--folder", missing);
+    }
+    if (folder) {
+      if (missing || folder->empty())
+        return reader.Fail(std::string(arg == "-C" ? "-C" : "--folder") + " needs a folder");
+      if (folderGiven) return reader.Fail("--folder is given more than once");
+      options.folder = *folder;
+      folderGiven = true;
+      continue;
+    }
+    if (arg.substr(0, 2) != "--") {
+      options.programArguments.push_back(argv[i]);
+      continue;
+    }
     if (arg == "--help") {
       PrintUsage(info, out);
       options.kind = ProgramOptions::Kind::kAnswered;
@@ -127,7 +150,6 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
       options.kind = ProgramOptions::Kind::kAnswered;
       return options;
     }
-    bool missing = false;
     if (auto v = reader.Value(i, "--report", missing)) {
       if (missing) return reader.Fail("--report needs a report name");
       if (reportName) return reader.Fail("--report is given more than once");

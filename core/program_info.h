@@ -1,7 +1,8 @@
 // What a report program reads on its command line before anything else: --help (a short usage
-// text), --version (the program's name and the suite's version), and the request of a run
-// without the screen (--report NAME with its classes and its output). The display switches
-// (/C, /M) and other words not starting with "--" are left to the program.
+// text), --version (the program's name and the suite's version), the folder of the school to
+// run on (--folder DIR or -C DIR), and the request of a run without the screen (--report NAME
+// with its classes and its output). The display switches (/C, /M) and other words not
+// starting with "--" are left to the program.
 #pragma once
 
 #include <cstddef>
@@ -45,12 +46,16 @@ struct ProgramOptions {
   Kind kind = Kind::kStartScreen;
   int exitCode = 0;  // kAnswered: 0 after --help or --version, 2 after a usage error
   UnattendedRequest request;
+  std::string folder;  // --folder or -C: the school's folder; empty for the current one
+  // argv[0] and the words left to the program (the display switches among them): argv without
+  // the folder option and its value, which could look like a switch ("/Media/school").
+  std::vector<char*> programArguments;
 };
 
 // Reads the arguments in order. --help and --version print their answer on out as soon as
 // they are met. A usage error (an unknown option or report, a missing or surplus value, class
 // options the report does not take or lacks, --output without --to pdf or the reverse) is one
 // line on err naming the program and the cause. Options take their value as the next
-// argument or after "=".
+// argument or after "="; -C takes the next argument.
 ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,
                                   std::FILE* err);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/file_descriptor.h"
 #include "engine/temp_files.h"
@@ -108,11 +109,21 @@ EngineResult WriteFileAtomically(const std::string& path, const std::vector<std:
   const int raw = CreateFileBeside(path, temp);
   if (raw < 0) return kEngineCannotWrite;
   UniqueFd fd(raw);
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
+    ::unlink(temp.c_str());
+    return kEngineCannotWrite;
+  }
+  return MoveFileIntoPlace(std::move(fd), temp, path, replace, written);
+}
 
+EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
+                               bool replace, struct stat* written) {
+  std::string dir, base;
+  SplitPath(path, dir, base);
   struct stat old;
   if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd.get(), old.st_mode & 07777);  // keep the table's permissions
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
+    ::fchmod(fd.get(), old.st_mode & 07777);  // keep the replaced file's permissions
+  if (base.empty() || ::fsync(fd.get()) != 0) {
     ::unlink(temp.c_str());
     return kEngineCannotWrite;
   }

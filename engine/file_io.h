@@ -34,3 +34,8 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 // replaced again at once.
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written = nullptr);
+// The last step of such a write, for a file another writer filled: temp, made beside path with
+// CreateFileBeside (temp_files.h) and open as fd, is flushed to disk and put at path as above
+// (replace or not, the permissions carried over, temp removed on any failure).
+EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
+                               bool replace, struct stat* written = nullptr);

@@ -21,25 +21,17 @@ std::string_view LastPart(std::string_view path) {
 }
 
 // Whether a file written at path would take the place of one of those files: an existing
-// regular file named in their form (as given, or as the path resolves), or one of them under
-// whatever name or link; a file to be made in the current directory under such a name (in any
-// letter case, the programs would take it for the table).
+// regular file named in their form (as given, or as the path resolves), or one of the places
+// IsFolderFilePlace names.
 bool WouldReplaceFolderFile(const std::string& path) {
   struct stat st;
-  if (::stat(path.c_str(), &st) == 0) {
-    if (!S_ISREG(st.st_mode)) return false;
+  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
     char resolved[PATH_MAX];
-    return IsFolderFileName(LastPart(path)) ||
-           (::realpath(path.c_str(), resolved) != nullptr &&
-            IsFolderFileName(LastPart(resolved))) ||
-           IsFolderFile(st);
+    if (IsFolderFileName(LastPart(path)) ||
+        (::realpath(path.c_str(), resolved) != nullptr && IsFolderFileName(LastPart(resolved))))
+      return true;
   }
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  struct stat folderSt, here;
-  return IsFolderFileName(LastPart(path)) && ::stat(folder.c_str(), &folderSt) == 0 &&
-         ::stat(".", &here) == 0 && folderSt.st_dev == here.st_dev &&
-         folderSt.st_ino == here.st_ino;
+  return IsFolderFilePlace(path);
 }
 
 }  // namespace
@@ -74,6 +66,17 @@ bool IsFolderFile(const struct stat& st) {
   }
   ::closedir(dir);
   return found;
+}
+
+bool IsFolderFilePlace(const std::string& path) {
+  struct stat st;
+  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && IsFolderFile(st);
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  struct stat folderSt, here;
+  return IsFolderFileName(LastPart(path)) && ::stat(folder.c_str(), &folderSt) == 0 &&
+         ::stat(".", &here) == 0 && folderSt.st_dev == here.st_dev &&
+         folderSt.st_ino == here.st_ino;
 }
 
 std::string FolderFileOutputRefusal(const std::string& path) {

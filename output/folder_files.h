@@ -17,6 +17,12 @@ bool IsFolderFileName(std::string_view name);
 // whatever path or link it was reached.
 bool IsFolderFile(const struct stat& st);
 
+// Whether a file written at path would be, or be taken for, one of those files: one of them
+// under whatever name or link, or a new file to be made in the current directory under a name
+// of their form (in any letter case, the programs would take it for a table). An existing file
+// elsewhere is not, whatever its name.
+bool IsFolderFilePlace(const std::string& path);
+
 // Why a PDF may not be written at path, "cannot write <path>: ...", when a file written there
 // would take the place of one of those files: an existing file whose name (or the name it
 // resolves to) is of their form, one of them under whatever name or link, or a file to be made

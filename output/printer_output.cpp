@@ -63,29 +63,31 @@ void ReleasePrinterPort() {
   if (ended && !ended->Finish()) PrinterWriteFailed(*ended, ended->TakeError());
 }
 
+bool LoadPrinterFamilyDefinition(std::uint16_t type, PrinterDefinitionData& data,
+                                 std::uint16_t& status) {
+  auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
+                                      kPrinterLibraryBuffer, kPrinterLibrarySignature);
+  status = library->TakeStatus();
+  if (status != kLibOk) return false;
+  library->RegisterPrinterTypes();
+  library->RegisterPositioningProcedure();
+  const bool loaded = library->FindAndLoad(PrinterFamilies[type - 1].entryName, data);
+  status = library->TakeStatus();
+  library->Close();
+  return loaded && status == kLibOk;
+}
+
 bool OpenPrinterOutput() {
   if (ReportOutputIsOpen()) CloseReportStream();
   ReleasePrinterPort();
-
-  auto library = PrinterLibrary::Open(kPrinterLibraryName, LibraryOpenMode::kOpenExisting,
-                                      kPrinterLibraryBuffer, kPrinterLibrarySignature);
-  if (library->Status() != kLibOk) {
-    const std::uint16_t status = library->TakeStatus();
-    ComponentError(kComponentPrinter, status, kPrinterLibraryName, PrinterLibraryAdvice(status));
-    return false;
-  }
-  library->RegisterPrinterTypes();
-  library->RegisterPositioningProcedure();
 
   const std::uint16_t type =
       PrinterSettings.printerType >= 1 && PrinterSettings.printerType <= kPrinterFamilyCount
           ? PrinterSettings.printerType
           : 1;
   PrinterDefinitionData data;
-  const bool loaded = library->FindAndLoad(PrinterFamilies[type - 1].entryName, data);
-  const std::uint16_t status = library->TakeStatus();
-  library->Close();
-  if (status != kLibOk || !loaded) {
+  std::uint16_t status = kLibOk;
+  if (!LoadPrinterFamilyDefinition(type, data, status)) {
     ComponentError(kComponentPrinter, status, kPrinterLibraryName, PrinterLibraryAdvice(status));
     return false;
   }

@@ -7,10 +7,18 @@
 #include <string_view>
 
 class PrinterPort;
+struct PrinterDefinitionData;
 
 inline constexpr const char* kPrinterLibraryName = "PRINTER.LIB";
 inline constexpr const char* kPrinterLibrarySignature = "PRNLIB";
 inline constexpr std::size_t kPrinterLibraryBuffer = 4096;
+
+// Loads the definition of printer family type (1..18, a row of PrinterFamilies) from
+// "PRINTER.LIB" in the current directory. status receives the library's status: when the
+// definition cannot be loaded, why (a DOS error when the file cannot be opened,
+// kLibEntryMissing when the library has no such entry, ...).
+bool LoadPrinterFamilyDefinition(std::uint16_t type, PrinterDefinitionData& data,
+                                 std::uint16_t& status);
 
 // Loads the chosen family's definition from "PRINTER.LIB", opens the chosen port, binds
 // ReportOutput to it, tests that the printer is ready and sends the control codes when they

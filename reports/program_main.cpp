@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "base/control_escape.h"
+#include "base/current_folder.h"
 #include "core/program_info.h"
 #include "output/options_items.h"
 #include "output/print_command.h"
@@ -69,7 +71,14 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});
   const ProgramInfo info{program.name, program.summary, names.data(), names.size()};
-  const ProgramOptions options = ReadProgramOptions(argc, argv, info, stdout, stderr);
+  ProgramOptions options = ReadProgramOptions(argc, argv, info, stdout, stderr);
+  if (options.kind == ProgramOptions::Kind::kAnswered) return options.exitCode;
+  // Before anything opens a file: the run is then the one started in that folder.
+  std::string error;
+  if (!options.folder.empty() && !EnterFolder(options.folder, error)) {
+    std::fprintf(stderr, "%s: --folder %s\n", program.name, EscapeControlBytes(error).c_str());
+    return kUsageError;
+  }
   switch (options.kind) {
     case ProgramOptions::Kind::kAnswered:
       return options.exitCode;
@@ -83,6 +92,9 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   }
   // Any report of the menu may go to the printer.
   if (RefusedPrintCommandTimeout(program.name)) return kUsageError;
+  std::vector<char*>& words = options.programArguments;
+  const int count = static_cast<int>(words.size());
+  words.push_back(nullptr);
   std::vector<ReportsMenuItem> items;
-  return RunReportsProgram(argc, argv, MenuProgramOf(program, items));
+  return RunReportsProgram(count, words.data(), MenuProgramOf(program, items));
 }

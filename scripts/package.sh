@@ -17,7 +17,7 @@ deb=$(ls "$BUILD_DIR"/*.deb)
 echo "package: $deb"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "depends: $depends"
-for needed in libncursesw6 fonts-dejavu-core; do
+for needed in libncursesw6 libsqlite3-0 fonts-dejavu-core; do
   case "$depends" in *"$needed"*) ;; *) echo "the package does not depend on $needed" >&2; exit 1 ;; esac
 done
 contents=$(dpkg-deb -c "$deb")
@@ -25,8 +25,12 @@ for path in usr/bin/database_reports usr/bin/attendance_reports usr/bin/school_t
   usr/share/man/man1/database_reports.1.gz usr/share/man/man1/attendance_reports.1.gz \
   usr/share/man/man1/school_tables.1.gz usr/share/man/man1/school_tables-pdf.1.gz \
   usr/share/doc/school-reports/copyright usr/share/doc/school-reports/changelog.Debian.gz \
-  usr/share/school_reports/PRINTER.LIB usr/lib/*/school_reports/school_reports_pdf.so; do
-  grep -q "\./${path//\*/[^/]*}\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
+  usr/share/school_reports/PRINTER.LIB usr/lib/*/school_reports/school_reports_pdf.so \
+  usr/share/bash-completion/completions/school_tables \
+  usr/share/bash-completion/completions/database_reports \
+  usr/share/bash-completion/completions/attendance_reports; do
+  # (a link is listed as "PATH -> TARGET")
+  grep -q "\./${path//\*/[^/]*}\( -> .*\)\?\$" <<<"$contents" || { echo "the package lacks $path" >&2; exit 1; }
 done
 # The manual page names the library copy where the package puts it.
 unpacked=$(mktemp -d)

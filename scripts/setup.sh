@@ -14,7 +14,9 @@ set -euo pipefail
 #   libcairo2-dev libfontconfig-dev fonts-dejavu-core
 #                              reports as PDF (cairo, the font found through fontconfig)
 #   poppler-utils              the PDF tests read the pages back
-#   sqlite3                    the benchmark that compares the reports with sqlite3
+#   sqlite3                    the benchmarks that compare the reports and school_tables
+#                              sqlite with sqlite3
+#   libsqlite3-dev             school_tables sqlite (the school as an SQLite database)
 #   lintian                    the check of the Debian package
 packages=(
   cmake
@@ -31,6 +33,7 @@ packages=(
   fonts-dejavu-core
   poppler-utils
   sqlite3
+  libsqlite3-dev
   lintian
 )
 

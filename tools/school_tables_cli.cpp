@@ -1,5 +1,6 @@
 #include "tools/school_tables_cli.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "base/control_escape.h"
+#include "base/current_folder.h"
 #include "base/version.h"
 #include "engine/code_page.h"
 #include "tools/demo_school.h"
@@ -15,6 +17,8 @@
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_pdf.h"
 #include "tools/school_tables_picture.h"
+#include "tools/school_tables_printer_settings.h"
+#include "tools/school_tables_sqlite.h"
 
 #if __has_include("tools/printer_lib_writer.h")
 #include "tools/printer_lib_writer.h"
@@ -25,7 +29,7 @@ namespace {
 
 std::string Usage() {
   return std::string() +
-         "usage: school_tables COMMAND ARGUMENTS\n"
+         "usage: school_tables [-C DIR] COMMAND ARGUMENTS\n"
          "       school_tables --help | --version\n"
          "\n"
          "  demo DIR [--students N] [--classes N] [--seed N] [--code-page N] [--replace]\n"
@@ -52,6 +56,11 @@ std::string Usage() {
          "      error, and the exit status is 3.\n"
          "  info TABLE [--code-page N]\n"
          "      shows TABLE's format, code page, records, key fields and fields.\n"
+         "  sqlite FILE [TABLE...] [--replace] [--code-page N]\n"
+         "      writes the tables (every table of the folder, or those named) into the SQLite\n"
+         "      database FILE: one SQL table each, named as the table, a column per field\n"
+         "      typed after it, the key fields as PRIMARY KEY, the rows in key order, blanks\n"
+         "      as NULL. An existing FILE is replaced only with --replace.\n"
          "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
          "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
          "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
@@ -61,6 +70,13 @@ std::string Usage() {
          "      byte after it, with one more after ESC ! - 3 A C J N Q R S U W a j k l p t w x\n"
          "      or a blank, and after ESC % & ( ) * all up to the first capital letter. An\n"
          "      empty report makes no file; OUT.pdf is replaced only by a whole PDF.\n"
+         "  printer-settings [--family NAME|NUMBER] [--port 1|2|3] [--codes HEX,...|--no-codes]\n"
+         "      without options shows the printer settings of the Printer table as the\n"
+         "      printer dialog fills them; with options changes them and saves them as the\n"
+         "      dialog does. --family: a family of PRINTER.LIB by its number in the dialog\n"
+         "      (1 to 18), its name (\"Generic Epsons\") or its entry (EPSON); --port: LPT1 to\n"
+         "      LPT3; --codes: up to ten bytes in hexadecimal sent before each report, and\n"
+         "      switched on; --no-codes switches them off.\n"
          "  attendance-picture --class ID... [--class-prefix P] --output FILE.pdf|.png|.svg\n"
          "      draws the attendance of the current grading period of each class like a paper\n"
          "      register: a row a student, a column a day, each day in its code's colour with\n"
@@ -75,9 +91,12 @@ std::string Usage() {
          "TABLE is a table name as the programs use it (Student, AttCodes, ...), found in the\n"
          "current folder in any letter case with the extension .DB. --code-page N takes the\n"
          "table's texts in code page N (437, 850, 866, 1251, 1252, ...) whatever its header\n"
-         "says. Options take their value as --name VALUE or --name=VALUE.\n"
+         "says. Options take their value as --name VALUE or --name=VALUE. -C DIR (or\n"
+         "--folder DIR), before the command or among its words, runs the command as if it\n"
+         "were started in DIR: tables and relative file names are taken there.\n"
          "\n"
-         "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export incomplete.\n";
+         "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export or database\n"
+         "incomplete.\n";
 }
 
 void Report(std::FILE* err, const std::string& message) {
@@ -297,6 +316,87 @@ int TableCommand(const std::string& command, const std::vector<std::string>& wor
   return outcome.incomplete.empty() ? 0 : 3;
 }
 
+int Sqlite(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::string error;
+  if (!SplitArguments(words, positional, {"--code-page"}, {"--replace"}, options, error)) {
+    Report(err, error);
+    return 2;
+  }
+  if (positional.empty()) {
+    Report(err,
+           "sqlite takes a database file: school_tables sqlite FILE [TABLE...] [--replace] "
+           "[--code-page N]");
+    return 2;
+  }
+  bool replace = false;
+  TableTextOptions text;
+  for (const auto& [name, value] : options) {
+    if (name == "--replace") {
+      replace = true;
+    } else if (!ParseCodePage(value, text.codePage, error)) {
+      Report(err, error);
+      return 2;
+    }
+  }
+  const std::vector<std::string> tables(positional.begin() + 1, positional.end());
+  SqliteOutcome outcome;
+  if (!WriteSqliteDatabase(positional[0], tables, replace, outcome, error, text)) {
+    Report(err, error);
+    return 1;
+  }
+  std::fprintf(out, "Wrote %s: %zu %s, %zu %s\n", positional[0].c_str(), outcome.tables,
+               outcome.tables == 1 ? "table" : "tables", outcome.rows,
+               outcome.rows == 1 ? "row" : "rows");
+  for (const auto& line : outcome.incomplete) Report(err, "incomplete: " + line);
+  return outcome.incomplete.empty() ? 0 : 3;
+}
+
+int PrinterSettingsCommand(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
+  std::vector<std::string> positional;
+  std::vector<std::pair<std::string, std::string>> options;
+  std::string error;
+  if (!SplitArguments(words, positional, {"--family", "--port", "--codes"}, {"--no-codes"}, options,
+                      error)) {
+    Report(err, error);
+    return 2;
+  }
+  if (!positional.empty()) {
+    Report(err,
+           "printer-settings takes only options: school_tables printer-settings [--family "
+           "NAME|NUMBER] [--port 1|2|3] [--codes HEX,HEX,...|--no-codes]");
+    return 2;
+  }
+  PrinterSettingsRequest request;
+  for (const auto& [name, value] : options) {
+    std::uint16_t number = 0;
+    std::vector<std::string> codes;
+    bool ok = true;
+    if (name == "--family") {
+      ok = ParsePrinterFamily(value, number, error);
+      request.printerType = number;
+    } else if (name == "--port") {
+      ok = ParsePrinterPort(value, number, error);
+      request.port = number;
+    } else if (name == "--codes") {
+      ok = ParseControlCodes(value, codes, error);
+      request.codes = codes;
+    } else {
+      request.noCodes = true;
+    }
+    if (!ok) {
+      Report(err, error);
+      return 2;
+    }
+  }
+  if (request.codes && request.noCodes) {
+    Report(err, "--codes and --no-codes cannot go together");
+    return 2;
+  }
+  return RunPrinterSettings(request, out, err);
+}
+
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
 int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
   std::vector<std::string> positional;
@@ -335,14 +435,57 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
 }
 #endif
 
+// Takes --folder DIR, --folder=DIR or -C DIR out of words, wherever it stands (before the
+// command or among its words); false with the reason when it lacks a value or comes twice.
+bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std::string& error) {
+  bool given = false;
+  for (std::size_t i = 0; i < words.size();) {
+    const std::string& w = words[i];
+    const bool joined = w.compare(0, 9, "--folder=") == 0;
+    if (w != "-C" && w != "--folder" && !joined) {
+      ++i;
+      continue;
+    }
+    const std::string name = w == "-C" ? "-C" : "--folder";
+    std::size_t taken = 1;
+    std::string value;
+    if (joined) {
+      value = w.substr(9);
+    } else if (i + 1 < words.size()) {
+      value = words[i + 1];
+      taken = 2;
+    }
+    if (value.empty()) {
+      error = name + " needs a folder";
+      return false;
+    }
+    if (given) {
+      error = "--folder is given more than once";
+      return false;
+    }
+    folder = value;
+    given = true;
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
+                words.begin() + static_cast<std::ptrdiff_t>(i + taken));
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
-  if (argc < 2) {
+  std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  std::string folder, error;
+  if (!TakeFolderOption(words, folder, error)) {
+    Report(err, error);
+    return 2;
+  }
+  if (words.empty()) {
     std::fputs(Usage().c_str(), err);
     return 2;
   }
-  const std::string command = argv[1];
+  const std::string command = words.front();
+  words.erase(words.begin());
   if (command == "--help" || command == "-h" || command == "help") {
     std::fputs(Usage().c_str(), out);
     return 0;
@@ -351,18 +494,23 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
     std::fprintf(out, "school_tables %s\n", SR_VERSION);
     return 0;
   }
-  std::vector<std::string> words(argv + 2, argv + argc);
   // "school_tables COMMAND --help" is the same help, never a table or folder named --help.
   for (const auto& w : words)
     if (w == "--help") {
       std::fputs(Usage().c_str(), out);
       return 0;
     }
+  if (!folder.empty() && !EnterFolder(folder, error)) {
+    Report(err, "--folder " + error);
+    return 2;
+  }
   if (command == "demo") return Demo(words, out, err);
   if (command == "import") return Import(words, out, err);
   if (command == "export" || command == "info") return TableCommand(command, words, out, err);
   if (command == "pdf") return PdfCommand(words, stdin, out, err);
   if (command == "attendance-picture") return AttendancePictureCommand(words, out, err);
+  if (command == "sqlite") return Sqlite(words, out, err);
+  if (command == "printer-settings") return PrinterSettingsCommand(words, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif

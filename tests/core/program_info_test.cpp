@@ -17,6 +17,7 @@ const ProgramInfo kInfo{"database_reports", "Reports.", kReports, 4};
 struct Parsed {
   ProgramOptions options;
   std::string out, err;
+  std::vector<std::string> left;  // options.programArguments, while they pointed into argv
 };
 
 std::string ReadAll(std::FILE* f) {
@@ -39,6 +40,8 @@ Parsed Parse(std::vector<std::string> args) {
   p.options = ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), kInfo, out, err);
   p.out = ReadAll(out);
   p.err = ReadAll(err);
+  for (const char* word : p.options.programArguments) p.left.emplace_back(word);
+  p.options.programArguments.clear();
   return p;
 }
 
@@ -123,6 +126,11 @@ TEST(ProgramOptions, UsageErrorsNameTheirCauseAndGiveTwo) {
       {{"--report", "teachers", "--to", "pdf", "--output", ""}, "--output needs a file name"},
       {{"--class", "A"}, "--class, --class-prefix, --to and --output go with --report"},
       {{"--to", "stdout"}, "--class, --class-prefix, --to and --output go with --report"},
+      {{"-C"}, "-C needs a folder"},
+      {{"--report", "teachers", "--folder"}, "--folder needs a folder"},
+      {{"--folder="}, "--folder needs a folder"},
+      {{"-C", "a", "--folder=b"}, "--folder is given more than once"},
+      {{"-C", "a", "--report", "teachers", "-C", "a"}, "--folder is given more than once"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cause);
@@ -140,7 +148,8 @@ TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
   EXPECT_EQ(p.options.kind, Kind::kAnswered);
   EXPECT_EQ(p.options.exitCode, 0);
   EXPECT_EQ(p.err, "");
-  EXPECT_NE(p.out.find("usage: database_reports [/C | /M]"), std::string::npos);
+  EXPECT_NE(p.out.find("usage: database_reports [-C DIR] [/C | /M]"), std::string::npos);
+  EXPECT_NE(p.out.find("-C DIR, --folder DIR"), std::string::npos);
   EXPECT_NE(p.out.find("of all records: teachers, classes"), std::string::npos);
   EXPECT_NE(p.out.find("of selected classes: students, roster"), std::string::npos);
   EXPECT_NE(p.out.find("--to pdf --output FILE"), std::string::npos);
@@ -154,6 +163,38 @@ TEST(ProgramOptions, HelpAndVersionAnswerOnStandardOutput) {
   p = Parse({"--bogus", "--help"});
   EXPECT_EQ(p.options.exitCode, 2);
   EXPECT_EQ(p.out, "");
+}
+
+// -C DIR, --folder DIR and --folder=DIR name the school's folder for the menu and for a
+// report run alike; they and their value are taken out of the words left to the program, so
+// that a folder named like a display switch ("/Media/school") is no switch.
+TEST(ProgramOptions, FolderForEveryRun) {
+  struct Case {
+    std::vector<std::string> args;
+    Kind kind;
+    std::string folder;
+    std::vector<std::string> left;  // the words left to the program after its name
+  };
+  const Case cases[] = {
+      {{"-C", "/srv/school"}, Kind::kStartScreen, "/srv/school", {}},
+      {{"/C", "--folder", "/Media/school", "/m"},
+       Kind::kStartScreen,
+       "/Media/school",
+       {"/C", "/m"}},
+      {{"--folder=-C"}, Kind::kStartScreen, "-C", {}},
+      {{"--report", "teachers", "-C", "../other school"}, Kind::kUnattended, "../other school", {}},
+      {{"/M", "word"}, Kind::kStartScreen, "", {"/M", "word"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0]);
+    const Parsed p = Parse(c.args);
+    EXPECT_EQ(p.options.kind, c.kind) << p.err;
+    EXPECT_EQ(p.out + p.err, "");
+    EXPECT_EQ(p.options.folder, c.folder);
+    std::vector<std::string> left = c.left;
+    left.insert(left.begin(), "database_reports");
+    EXPECT_EQ(p.left, left);
+  }
 }
 
 TEST(ProgramOptions, WithoutOptionsTheScreenStarts) {

@@ -60,10 +60,7 @@ back_to_menu
 expect_text "Report attendance by student for selected classes."
 
 # To QJ.OUT, by the letters C and s; the third class marked before the first.
-send o
-expect_text "File report output"
-send f
-wait_gone "File report output" || fail "the pull-down did not close"
+file_destination
 send C
 pick 3 1
 sync_menu

@@ -7,14 +7,6 @@
 # support is one line on standard error and exit code 1 before the screen is taken.
 source "$(dirname "$0")/lib.sh"
 
-# file_destination: Options, then File report output.
-file_destination() {
-  send o
-  expect_text "File report output"
-  send f
-  wait_gone "File report output" || fail "the pull-down did not close"
-}
-
 # report_of WHAT WANT BUILDER...: QJ.OUT against the report the Python BUILDER writes.
 report_of() {
   local what=$1 builder=$2

@@ -25,10 +25,7 @@ mark_third_then_first() {
 }
 
 start_app "$school" dbreports/database_reports
-send o
-expect_text "File report output"
-send f
-wait_gone "File report output" || fail "the pull-down did not close"
+file_destination
 
 send t
 sync_menu

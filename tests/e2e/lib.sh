@@ -222,6 +222,14 @@ print_report() {
   send "$1"
 }
 
+# file_destination: " Options " / "File report output" in the running menu.
+file_destination() {
+  send o
+  expect_text "File report output"
+  send f
+  wait_gone "File report output" || fail "the pull-down did not close"
+}
+
 # sync_menu: returns once the main loop runs the menu again, so whatever ran before (a report,
 # a dialog) has ended: keys wait in the terminal until the program reads them, and the pull-down
 # opens only from the menu.

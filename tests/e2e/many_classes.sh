@@ -28,10 +28,7 @@ open_search() {
 }
 
 start_app "$school" dbreports/database_reports
-send o
-expect_text "File report output"
-send f
-wait_gone "File report output" || fail "the pull-down did not close"
+file_destination
 
 open_search
 # Inside columns 3 to 26, rows 3 to 6: the frame stands on columns 2 and 27, rows 2 and 7, and

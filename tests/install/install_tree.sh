@@ -60,6 +60,16 @@ for variable in LPT1 NO_COLOR TERM; do
   gzip -dc "$prefix/share/man/man1/database_reports.1.gz" | grep -q "$variable" || fail "no $variable"
 done
 
+# The bash completion, under each program's name, and working from the installed tree.
+completions="$prefix/share/bash-completion/completions"
+for program in database_reports attendance_reports school_tables; do
+  [ -f "$completions/$program" ] || fail "no bash completion $completions/$program"
+done
+got=$(PATH="$prefix/bin:$PATH" bash -c 'source "$1"; COMP_WORDS=(school_tables sq); COMP_CWORD=1
+  _sr_school_tables school_tables sq school_tables; echo "${COMPREPLY[*]}"' _ \
+  "$completions/database_reports")
+[ "$got" = sqlite ] || fail "the installed completion offers '$got' for school_tables sq"
+
 library="$prefix/share/school_reports/PRINTER.LIB"
 [ -s "$library" ] || fail "no $library"
 
@@ -81,4 +91,8 @@ fi
 (cd "$work/demo" && "$prefix/bin/database_reports" --report teachers --to pdf \
   --output "$work/teachers.pdf" </dev/null) || fail "the installed program wrote no PDF"
 [ "$(head -c 5 "$work/teachers.pdf")" = "%PDF-" ] || fail "teachers.pdf is not a PDF"
+# The school as an SQLite database from the installed program.
+"$prefix/bin/school_tables" -C "$work/demo" sqlite "$work/demo.sqlite" >/dev/null ||
+  fail "the installed school_tables wrote no SQLite database"
+[ "$(head -c 15 "$work/demo.sqlite")" = "SQLite format 3" ] || fail "demo.sqlite is no SQLite file"
 echo "install_tree: ok"

@@ -1,7 +1,6 @@
 // school_tables run as a program: exit codes, what goes to standard output and to standard
 // error.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -13,26 +12,6 @@
 #include "tests/tools/tools_test_support.h"
 
 namespace {
-
-struct ProgramRun {
-  int code = -1;
-  std::string out, err;
-};
-
-// Runs school_tables in folder with the given arguments (already quoted for the shell).
-ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.path() + "' && '" SR_SCHOOL_TABLES_PROGRAM "' " +
-                              arguments + " >'" + folder.path() + "/.out' 2>'" + folder.path() +
-                              "/.err'";
-  ProgramRun run;
-  const int status = std::system(command.c_str());
-  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.out = ReadFile(folder / ".out");
-  run.err = ReadFile(folder / ".err");
-  std::filesystem::remove(folder / ".out");
-  std::filesystem::remove(folder / ".err");
-  return run;
-}
 
 int Lines(const std::string& text) {
   return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
@@ -73,6 +52,11 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"export sub/Student", 1, "without a folder"},
       {"info Nothing", 1, "no table Nothing"},
       {"import Notes missing.csv", 1, "cannot open missing.csv"},
+      {"-C", 2, "-C needs a folder"},
+      {"export Class --folder", 2, "--folder needs a folder"},
+      {"--folder= export Class", 2, "--folder needs a folder"},
+      {"-C . export Class -C .", 2, "--folder is given more than once"},
+      {"-C nowhere export Class", 2, "--folder nowhere: No such file or directory"},
   };
   for (const auto& f : failures) {
     run = SchoolTables(folder, f.arguments);

@@ -1,9 +1,12 @@
-// Small helpers of the school_tables tests: a temporary folder, whole files in and out.
+// Small helpers of the school_tables tests: a temporary folder, whole files in and out, the
+// program run in a folder.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,3 +53,25 @@ inline std::string ListFolder(const std::string& path) {
   for (const auto& n : all) names += n + " ";
   return names;
 }
+
+struct ProgramRun {
+  int code = -1;
+  std::string out, err;
+};
+
+#ifdef SR_SCHOOL_TABLES_PROGRAM
+// Runs school_tables in folder with the given arguments (already quoted for the shell).
+inline ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.path() + "' && '" SR_SCHOOL_TABLES_PROGRAM "' " +
+                              arguments + " >'" + folder.path() + "/.out' 2>'" + folder.path() +
+                              "/.err'";
+  ProgramRun run;
+  const int status = std::system(command.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.out = ReadFile(folder / ".out");
+  run.err = ReadFile(folder / ".err");
+  std::filesystem::remove(folder / ".out");
+  std::filesystem::remove(folder / ".err");
+  return run;
+}
+#endif

@@ -1,0 +1,456 @@
+// The tables into one SQLite database: every value bound to a prepared statement (no SQL is
+// ever made from the data), identifiers quoted, the whole database in one transaction on a
+// file of its own that takes its place only when it is whole.
+#include "tools/school_tables_sqlite.h"
+
+#include <dirent.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "base/ascii.h"
+#include "engine/bcd_value.h"
+#include "engine/code_page.h"
+#include "engine/file_io.h"
+#include "engine/memo_file.h"
+#include "engine/table_cache.h"
+#include "engine/table_file.h"
+#include "engine/temp_files.h"
+#include "output/folder_files.h"
+#include "tools/school_tables_files.h"
+#include "tools/school_tables_layout.h"
+#include "tools/school_tables_values.h"
+
+namespace {
+
+struct DatabaseCloser {
+  void operator()(sqlite3* db) const { sqlite3_close(db); }
+};
+struct StatementFinalizer {
+  void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
+using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
+
+// A table to write: its name in the database and its file.
+struct SourceTable {
+  std::string name;
+  std::string path;
+};
+
+// The table's file as found in the current folder, without the "./" before it.
+std::string TableFileHere(std::string_view name) {
+  std::string path = FindTableFileIn(".", name);
+  if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  return path;
+}
+
+// A school table goes under the name the programs give it ("Student" for student.db); any
+// other under the name it was found by.
+std::string SqlTableName(std::string_view name) {
+  const SchoolTableLayout* layout = FindSchoolTableLayout(name);
+  return layout ? layout->name : std::string(name);
+}
+
+std::string QuotedIdentifier(std::string_view name) {
+  std::string quoted = "\"";
+  for (const char c : name) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+// The tables named, each once, in the order given; false when one is not there.
+bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>& tables,
+                 std::string& error) {
+  for (const std::string& name : names) {
+    if (!CheckTableNameFor(name, error)) return false;
+    const std::string path = TableFileHere(name);
+    if (path.empty()) {
+      error = "no table " + name + " in .";
+      return false;
+    }
+    const bool seen = std::any_of(tables.begin(), tables.end(),
+                                  [&](const SourceTable& t) { return t.path == path; });
+    if (!seen) tables.push_back({SqlTableName(name), path});
+  }
+  return true;
+}
+
+// Every table of the current folder: the regular files NAME.DB in any letter case, each name
+// once (found as the engine finds it), in the order of their names.
+bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
+  DIR* folder = ::opendir(".");
+  if (folder == nullptr) {
+    error = std::string("cannot list the current folder: ") + std::strerror(errno);
+    return false;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view file = entry->d_name;
+    if (file.size() < 4 || !EqualIgnoringAsciiCase(file.substr(file.size() - 3), ".DB")) continue;
+    const std::string name(file.substr(0, file.size() - 3));
+    const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
+      return EqualIgnoringAsciiCase(n, name);
+    });
+    if (!seen && CheckTableName(name) == kEngineOk && !TableFileHere(name).empty())
+      names.push_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) tables.push_back({SqlTableName(name), TableFileHere(name)});
+  if (tables.empty()) error = "no tables in the current folder";
+  return !tables.empty();
+}
+
+// The column's declared type: INTEGER for short, long, logical and autoincrement, REAL for
+// number and money, BLOB for binary, OLE, graphic and bytes, TEXT for the rest (alpha and memo
+// text, the decimals of BCD, dates, times and timestamps in ISO 8601).
+const char* ColumnType(FieldType type) {
+  switch (type) {
+    case FieldType::kShort:
+    case FieldType::kLong:
+    case FieldType::kLogical:
+    case FieldType::kAutoInc:
+      return "INTEGER";
+    case FieldType::kNumber:
+    case FieldType::kMoney:
+      return "REAL";
+    case FieldType::kBinary:
+    case FieldType::kOle:
+    case FieldType::kGraphic:
+    case FieldType::kBytes:
+      return "BLOB";
+    case FieldType::kAlpha:
+    case FieldType::kMemo:
+    case FieldType::kFormattedMemo:
+    case FieldType::kBcd:
+    case FieldType::kDate:
+    case FieldType::kTime:
+    case FieldType::kTimestamp:
+      return "TEXT";
+  }
+  return "TEXT";
+}
+
+bool IsIntegerType(FieldType type) {
+  return std::string_view(ColumnType(type)) == "INTEGER";
+}
+
+// The memo file of a table, read whole when the table has a field kept there.
+struct MemoFile {
+  std::vector<std::uint8_t> bytes;
+  std::string problem;  // why it cannot be read; empty when it can
+};
+
+MemoFile ReadMemoFileOf(const std::string& tablePath) {
+  MemoFile memo;
+  const std::string path = FindMemoFileFor(tablePath);
+  struct stat st;
+  if (path.empty())
+    memo.problem = "the memo file " + tablePath.substr(0, tablePath.rfind('.')) + ".MB is missing";
+  else if (const EngineResult r = ReadWholeFile(path, memo.bytes, st); r != kEngineOk)
+    memo.problem = "cannot read " + path + ": " + EngineErrorText(r);
+  return memo;
+}
+
+// Binds the value of field f in record to parameter column of insert, whose bindings are all
+// NULL: a blank is left so. text keeps the bytes of a text or blob until the statement has
+// run. False, with the value left NULL, when it cannot be read (why says why).
+bool BindValue(sqlite3_stmt* insert, int column, const FieldInfo& f, const std::uint8_t* record,
+               std::uint16_t codePage, const MemoFile& memo, std::string& text, std::string& why) {
+  const std::uint8_t* p = record + f.offset;
+  std::int16_t s = 0;
+  std::int32_t l = 0;
+  double d = 0;
+  bool b = false;
+  auto bindText = [&] {
+    sqlite3_bind_text(insert, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  };
+  auto bindBlob = [&] {
+    sqlite3_bind_blob(insert, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  };
+  switch (f.type) {
+    case FieldType::kAlpha:
+      if (const std::string_view alpha = DecodeAlpha(p, f.width); !alpha.empty()) {
+        text = CodePageToUtf8(alpha, codePage);
+        bindText();
+      }
+      return true;
+    case FieldType::kShort:
+      if (DecodeShort(p, s)) sqlite3_bind_int(insert, column, s);
+      return true;
+    case FieldType::kLong:
+    case FieldType::kAutoInc:
+      if (DecodeLong(p, l)) sqlite3_bind_int(insert, column, l);
+      return true;
+    case FieldType::kLogical:
+      if (DecodeLogical(p, b)) sqlite3_bind_int(insert, column, b ? 1 : 0);
+      return true;
+    case FieldType::kNumber:
+    case FieldType::kMoney:
+      if (DecodeDouble(p, d)) sqlite3_bind_double(insert, column, d);
+      return true;
+    case FieldType::kDate:
+    case FieldType::kTime:
+      if (DecodeLong(p, l)) {
+        text = f.type == FieldType::kDate ? FormatDateValue(l) : FormatTimeValue(l);
+        bindText();
+      }
+      return true;
+    case FieldType::kTimestamp:
+      if (DecodeDouble(p, d)) {
+        text = FormatTimestampValue(d);
+        bindText();
+      }
+      return true;
+    case FieldType::kBcd: {
+      const BcdDecode decoded = DecodeBcd(p, text);
+      if (decoded == BcdDecode::kBad) {
+        why = "a BCD value with bytes that are no decimal digits";
+        return false;
+      }
+      if (decoded == BcdDecode::kValue) bindText();
+      return true;
+    }
+    case FieldType::kBytes:
+      // All the field's bytes: a zero byte at the end may be part of the value.
+      if (!IsBlankValue(p, f.width)) {
+        text.assign(reinterpret_cast<const char*>(p), f.width);
+        bindBlob();
+      }
+      return true;
+    case FieldType::kMemo:
+    case FieldType::kBinary:
+    case FieldType::kFormattedMemo:
+    case FieldType::kOle:
+    case FieldType::kGraphic:
+      break;
+  }
+  if (!IsBlobField(f.type) || f.width < kBlobReferenceBytes) {
+    why = "a field type this tool cannot read";
+    return false;
+  }
+  const BlobReference ref = DecodeBlobReference(p, f.width);
+  if (ref.length == 0) return true;
+  if (!memo.problem.empty()) {
+    why = memo.problem;
+    return false;
+  }
+  if (!ReadBlobValue(memo.bytes, ref, text, why)) return false;
+  if (f.type == FieldType::kMemo || f.type == FieldType::kFormattedMemo) {
+    text = CodePageToUtf8(text, codePage);
+    bindText();
+  } else if (f.type == FieldType::kGraphic) {
+    if (text.size() < kGraphicHeaderBytes) {
+      why = "a picture shorter than its own header";
+      return false;
+    }
+    text.erase(0, kGraphicHeaderBytes);
+    bindBlob();
+  } else {
+    bindBlob();
+  }
+  return true;
+}
+
+// CREATE TABLE for the table: its fields as typed columns, its key fields as the primary key.
+std::string CreateStatement(const std::string& name, const TableData& data,
+                            std::uint16_t codePage) {
+  // A single integer key field becomes SQLite's row number, which cannot be NULL: where the
+  // table has a blank key, the column is declared INT (the same integer type) so that it
+  // stays an ordinary column holding NULL.
+  bool blankIntegerKey = false;
+  if (data.keyFieldCount == 1 && IsIntegerType(data.fields[0].type))
+    for (std::size_t r = 0; r < data.RecordCount() && !blankIntegerKey; ++r)
+      blankIntegerKey = IsBlankValue(data.Record(r) + data.fields[0].offset, data.fields[0].width);
+  std::string sql = "CREATE TABLE " + QuotedIdentifier(name) + " (";
+  for (std::size_t i = 0; i < data.fields.size(); ++i) {
+    const FieldInfo& f = data.fields[i];
+    if (i) sql += ", ";
+    sql += QuotedIdentifier(CodePageToUtf8(f.name, codePage));
+    sql += ' ';
+    sql += i == 0 && blankIntegerKey ? "INT" : ColumnType(f.type);
+  }
+  if (data.keyFieldCount > 0) {
+    sql += ", PRIMARY KEY (";
+    for (std::size_t i = 0; i < data.keyFieldCount && i < data.fields.size(); ++i) {
+      if (i) sql += ", ";
+      sql += QuotedIdentifier(CodePageToUtf8(data.fields[i].name, codePage));
+    }
+    sql += ")";
+  }
+  return sql + ")";
+}
+
+class SqliteWriter {
+ public:
+  SqliteWriter(sqlite3* db, const std::string& file, SqliteOutcome& outcome, std::string& error)
+      : db_(db), file_(file), outcome_(outcome), error_(error) {}
+
+  bool Execute(const std::string& sql, std::string_view about = {}) {
+    return Check(sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr), about);
+  }
+
+  // A result other than success becomes the error: the file, what it concerns, SQLite's words.
+  bool Check(int rc, std::string_view about = {}) {
+    if (rc == SQLITE_OK || rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+    error_ = "cannot write " + file_ + ": ";
+    if (!about.empty()) error_ += std::string(about) + ": ";
+    error_ += sqlite3_errmsg(db_);
+    return false;
+  }
+
+  bool WriteTable(const SourceTable& table, std::uint16_t codePageOverride) {
+    TableData data;
+    if (const EngineResult r = ReadTableFile(table.path, data); r != kEngineOk) {
+      error_ = table.path + ": " + EngineErrorText(r);
+      return false;
+    }
+    const std::uint16_t codePage = codePageOverride ? codePageOverride : data.codePage;
+    const std::string about = "table " + table.name + " (" + table.path + ")";
+    if (!Execute(CreateStatement(table.name, data, codePage), about)) return false;
+    std::string sql = "INSERT INTO " + QuotedIdentifier(table.name) + " VALUES (";
+    for (std::size_t i = 0; i < data.fields.size(); ++i) sql += i ? ", ?" : "?";
+    sql += ")";
+    sqlite3_stmt* raw = nullptr;
+    if (!Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr), about)) return false;
+    const Statement insert(raw);
+
+    const bool hasBlobs = std::any_of(data.fields.begin(), data.fields.end(),
+                                      [](const FieldInfo& f) { return IsBlobField(f.type); });
+    const MemoFile memo = hasBlobs ? ReadMemoFileOf(table.path) : MemoFile{};
+    struct Loss {
+      std::size_t count = 0, firstRecord = 0;
+      std::string why;
+    };
+    std::map<std::size_t, Loss> losses;  // by field number
+    std::vector<std::string> texts(data.fields.size());
+    for (std::size_t r = 0; r < data.RecordCount(); ++r) {
+      sqlite3_clear_bindings(insert.get());
+      for (std::size_t i = 0; i < data.fields.size(); ++i) {
+        std::string why;
+        if (!BindValue(insert.get(), static_cast<int>(i + 1), data.fields[i], data.Record(r),
+                       codePage, memo, texts[i], why)) {
+          Loss& loss = losses[i];
+          if (loss.count++ == 0) {
+            loss.firstRecord = r + 1;
+            loss.why = why;
+          }
+        }
+      }
+      if (!Check(sqlite3_step(insert.get()), about + ", record " + std::to_string(r + 1)))
+        return false;
+      sqlite3_reset(insert.get());
+    }
+    for (const auto& [field, loss] : losses)
+      outcome_.incomplete.push_back(
+          "table " + table.name + ", field \"" + CodePageToUtf8(data.fields[field].name, codePage) +
+          "\": " + std::to_string(loss.count) + (loss.count == 1 ? " value" : " values") +
+          " left NULL (" + (loss.count == 1 ? "record " : "first at record ") +
+          std::to_string(loss.firstRecord) + ": " + loss.why + ")");
+    outcome_.tables += 1;
+    outcome_.rows += data.RecordCount();
+    return true;
+  }
+
+ private:
+  sqlite3* db_;
+  const std::string& file_;
+  SqliteOutcome& outcome_;
+  std::string& error_;
+};
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+bool SqliteAvailable() {
+  return true;
+}
+
+bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>& names,
+                         bool replace, SqliteOutcome& outcome, std::string& error,
+                         const TableTextOptions& options) {
+  outcome = {};
+  if (file.empty() || file.back() == '/') {
+    error = "\"" + file + "\" is no file name";
+    return false;
+  }
+  if (IsFolderFilePlace(file)) {
+    error = "cannot write " + file +
+            ": it is one of the school's files, or would be taken for one (in the school's "
+            "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
+    return false;
+  }
+  struct stat st;
+  if (!replace && ::lstat(file.c_str(), &st) == 0) {
+    error = file + " exists already; --replace replaces it";
+    return false;
+  }
+  std::vector<SourceTable> tables;
+  if (!(names.empty() ? FolderTables(tables, error) : NamedTables(names, tables, error)))
+    return false;
+
+  RemoveStaleFilesBeside(FolderOf(file));
+  std::string temp;
+  UniqueFd fd(CreateFileBeside(file, temp));
+  if (!fd.valid()) {
+    error = "cannot write " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  // The new file goes on every way out but the one that puts it in place.
+  struct Remove {
+    std::string* path;
+    ~Remove() {
+      if (path) ::unlink(path->c_str());
+    }
+  } remove{&temp};
+
+  // Without the allocator's statistics SQLite takes no lock for each allocation; this only
+  // has effect before the library's first use, and changes nothing else.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  sqlite3* raw = nullptr;
+  const int opened =
+      sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+  Database db(raw);
+  if (opened != SQLITE_OK) {
+    error = "cannot write " + file + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
+    return false;
+  }
+  SqliteWriter writer(db.get(), file, outcome, error);
+  // The file is new and private until it is whole: no journal, no flushes on the way (the
+  // one flush is before it takes its place), one transaction for the whole school.
+  if (!writer.Execute("PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; "
+                      "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536; "
+                      "PRAGMA temp_store = MEMORY; BEGIN"))
+    return false;
+  for (const SourceTable& table : tables)
+    if (!writer.WriteTable(table, options.codePage)) return false;
+  if (!writer.Execute("COMMIT") || !writer.Check(sqlite3_close(db.get()))) return false;
+  db.release();  // closed
+
+  const EngineResult placed = MoveFileIntoPlace(std::move(fd), temp, file, replace);
+  remove.path = nullptr;  // moved, or removed by the move on failure
+  if (placed == kEngineTableExists) {
+    error = file + " exists already; --replace replaces it";
+    return false;
+  }
+  if (placed != kEngineOk) {
+    error = "cannot write " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
