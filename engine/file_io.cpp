@@ -103,7 +103,6 @@ EngineResult WriteFileAtomically(const std::string& path, const std::vector<std:
   SplitPath(path, dir, base);
   if (base.empty()) return kEngineCannotWrite;
 
-  RemoveStaleFilesBeside(dir);
   std::string temp;
   const int raw = CreateFileBeside(path, temp);
   if (raw < 0) return kEngineCannotWrite;
