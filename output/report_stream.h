@@ -18,7 +18,8 @@ class PrinterPort;
 // code>)." and gives false.
 bool OpenReportFileStream(const char* fileName);
 // The name under which the report of the last closed file stream is read: the file, or a
-// link to what this run wrote until ForgetShownReport (empty before any run).
+// link to what this run wrote until ForgetShownReport (empty before any run). Until then the
+// run's file also stays open and locked (report_file.h).
 const std::string& ShownReportFile();
 void ForgetShownReport(const char* fileName);
 // Opens the stream on standard output with the file's buffering; nothing is replaced or moved.
