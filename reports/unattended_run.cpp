@@ -138,9 +138,16 @@ int RunUnattendedReport(const UnattendedRequest& given, const UnattendedReport& 
 
   const std::size_t messagesBefore = StatusMessageCount();
   const ClassChoice choice = ClassChoice::Given(std::move(classes));
-  RunReport(TargetOf(request.output),
-            [&](ReportContext& context) { report.write(context, choice); });
-  int code = StatusMessageCount() == messagesBefore ? kDone : kCannotRun;
+  const bool opened = RunReport(TargetOf(request.output),
+                                [&](ReportContext& context) { report.write(context, choice); });
+  // QJ.OUT that cannot be opened is a report that could not be written; a printer that cannot
+  // be set up is one that cannot run.
+  int code = kDone;
+  if (!opened && request.output == UnattendedOutput::kFile) {
+    code = kFileWriteError;
+  } else if (StatusMessageCount() != messagesBefore) {
+    code = kCannotRun;
+  }
   if (code == kDone && request.output == UnattendedOutput::kPdf)
     code = WritePdf(request.outputPath);
   ShutDown();
