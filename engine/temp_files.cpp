@@ -61,6 +61,9 @@ bool UnchangedFor(const struct stat& st, std::chrono::seconds age) {
 // file nobody holds locked (the lock is taken here, so that no writer can take it meanwhile)
 // that has not changed for kAbandonedAfter, and still the file of that name.
 void RemoveIfAbandoned(int dirFd, const char* name) {
+  struct stat named;
+  // Nothing but a plain file is opened: not a device, whose opening may do something.
+  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
   const UniqueFd fd(
       ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (!fd.valid()) return;
@@ -68,7 +71,6 @@ void RemoveIfAbandoned(int dirFd, const char* name) {
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
   if (LockWholeFile(fd.get(), false) != FileLock::kTaken) return;
   if (!UnchangedFor(st, kAbandonedAfter)) return;
-  struct stat named;
   if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
       named.st_ino != st.st_ino)
     return;
