@@ -10,20 +10,10 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "base/path_parts.h"
 #include "engine/temp_files.h"
 
 namespace {
-
-void SplitPath(const std::string& path, std::string& dir, std::string& base) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    base = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    base = path.substr(slash + 1);
-  }
-}
 
 void SyncDirectory(const std::string& dir) {
   const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -99,9 +89,8 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written) {
-  std::string dir, base;
-  SplitPath(path, dir, base);
-  if (base.empty()) return kEngineCannotWrite;
+  const std::string dir = FolderOfPath(path);
+  if (LastPathPart(path).empty()) return kEngineCannotWrite;
 
   std::string temp;
   const int raw = CreateFileBeside(path, temp);

@@ -12,6 +12,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/path_parts.h"
 
 namespace {
 
@@ -35,17 +36,6 @@ bool IsWriterTail(std::string_view rest) {
   const std::size_t dot = rest.find('.');
   return dot != std::string_view::npos && AllDigits(rest.substr(0, dot)) &&
          AllDigits(rest.substr(dot + 1));
-}
-
-void SplitPath(const std::string& path, std::string& dir, std::string& base) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    base = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    base = path.substr(slash + 1);
-  }
 }
 
 bool UnchangedFor(const struct stat& st, std::chrono::seconds age) {
@@ -110,12 +100,11 @@ int CreateFileBeside(const std::string& path, std::string& temp) {
 }
 
 void RemoveAbandonedFilesBeside(const std::string& path) {
-  std::string dir, base;
-  SplitPath(path, dir, base);
+  const std::string_view base = LastPathPart(path);
   if (base.empty()) return;
-  DIR* d = ::opendir(dir.c_str());
+  DIR* d = ::opendir(FolderOfPath(path).c_str());
   if (d == nullptr) return;
-  const std::string prefix = "." + base + ".";
+  const std::string prefix = "." + std::string(base) + ".";
   while (const dirent* entry = ::readdir(d)) {
     const std::string_view name = entry->d_name;
     if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&

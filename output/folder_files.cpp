@@ -13,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/path_parts.h"
 #include "output/printer_output.h"
 
 namespace {
@@ -38,17 +39,6 @@ bool IsHexDigit(char c) {
 
 unsigned Le16(const unsigned char* p) {
   return p[0] | (static_cast<unsigned>(p[1]) << 8);
-}
-
-std::string_view LastPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool IsParadoxHeader(const unsigned char* h, std::size_t n) {
@@ -149,7 +139,7 @@ std::string FollowLinks(const std::string& path) {
     const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
     if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
     const std::string to(target, static_cast<std::size_t>(n));
-    current = to[0] == '/' ? to : FolderOf(current) + "/" + to;
+    current = to[0] == '/' ? to : FolderOfPath(current) + "/" + to;
   }
   return current;
 }
@@ -157,7 +147,7 @@ std::string FollowLinks(const std::string& path) {
 // The folder of path with its links resolved, or as given when it cannot be.
 std::string ResolvedFolderOf(const std::string& path) {
   char resolved[PATH_MAX];
-  const std::string folder = FolderOf(path);
+  const std::string folder = FolderOfPath(path);
   return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
 
@@ -182,8 +172,8 @@ bool IsFolderFileName(std::string_view name) {
 bool WouldTakeFolderFilePlace(const std::string& path) {
   if (path.empty()) return false;
   const std::string target = FollowLinks(path);
-  if (NameTakesPlace(FolderOf(path), LastPart(path)) ||
-      NameTakesPlace(ResolvedFolderOf(target), LastPart(target)))
+  if (NameTakesPlace(FolderOfPath(path), LastPathPart(path)) ||
+      NameTakesPlace(ResolvedFolderOf(target), LastPathPart(target)))
     return true;
   struct stat st;
   if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;

@@ -269,6 +269,15 @@ TEST(OutputFolderFiles, NamesOfTablesTheirFilesTheLibraryAndTheReport) {
     EXPECT_FALSE(IsFolderFileName(name)) << name;
 }
 
+// LPT1 set to setting finds the printer not ready and takes no byte.
+void ExpectNotReady(const std::string& setting) {
+  SCOPED_TRACE(setting);
+  ScopedEnv env("LPT1", setting);
+  auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+  EXPECT_FALSE(port->Ready());
+  EXPECT_FALSE(port->WriteByte('A'));
+}
+
 // A printer setting that names a table, its memo or index file, the library, the report file
 // (under any path or link) or a read-only file finds the printer not ready and leaves the file.
 TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
@@ -283,13 +292,7 @@ TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
   const std::string settings[] = {
       "STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
       "PRINTER.LIB", "QJ.OUT",       "readonly.prn",   (elsewhere.path() / "lpt.prn").string()};
-  for (const std::string& setting : settings) {
-    SCOPED_TRACE(setting);
-    ScopedEnv env("LPT1", setting);
-    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
-    EXPECT_FALSE(port->Ready());
-    EXPECT_FALSE(port->WriteByte('A'));
-  }
+  for (const std::string& setting : settings) ExpectNotReady(setting);
   for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
                            "QJ.OUT", "readonly.prn"})
     EXPECT_TRUE(FileHolds(Path(name), kept)) << name;
@@ -335,13 +338,8 @@ TEST_F(OutputPrinterPort, RefusedFilesAreNeitherMadeNorEmptied) {
                                   "other/CLASS.DB", Path("other/class.DB"), "copy.prn",
                                   "to-other.prn",   "to-report.prn"};
   for (const std::string& setting : settings) {
-    SCOPED_TRACE(setting);
-    ScopedEnv env("LPT1", setting);
-    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
-    EXPECT_FALSE(port->Ready());
-    EXPECT_FALSE(port->WriteByte('A'));
-    port.reset();
-    EXPECT_EQ(FilesUnder(dir_.path()), before);
+    ExpectNotReady(setting);
+    EXPECT_EQ(FilesUnder(dir_.path()), before) << setting;
   }
 }
 
