@@ -93,7 +93,9 @@ int CreateFileBeside(const std::string& path, std::string& temp) {
     }
     // Where the file system takes no locks, nobody can take one to remove the file either.
     if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd.release();
-    ::unlink(temp.c_str());
+    ::unlink(temp.c_str());  // held by another all the while: not a file to write in
+    errno = EBUSY;
+    return -1;
   }
   errno = EEXIST;
   return -1;
