@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# A printer port, a PDF output or a PDF filter output named like one of a school's files (in
-# any letter case, in that file's own folder, through a link) or holding one is refused
-# before anything is made or emptied: both folders are left as they were and the next report
-# runs. QJ.OUT that cannot be opened ends a run without the screen with exit code 101. Reports
+# A printer port (from the menu too), a PDF output or a PDF filter output named like one of a
+# school's files (in any letter case, in that file's own folder, through a link) or holding one
+# is refused before anything is made or emptied: both folders are left as they were and the
+# next report runs. QJ.OUT that cannot be opened ends a run without the screen with exit code 101. Reports
 # run at once in a folder where QJ.OUT can only be written in place wait for each other and
 # leave one of them whole.
 source "$(dirname "$0")/lib.sh"
@@ -70,6 +70,22 @@ for output in "$other/Student.Db" STUDENT.DB "$WORK/to-other.prn"; do
 done
 unattended "$school" $db --report students --class "${class_ids[0]}"
 expect_ran 0 "" "the students report after the refusals"
+
+# The same from the menu: the Print destination on a port named like the Student table.
+before=$(listing "$school" "$other")
+start_app LPT1=student.DB "$school" $db
+send o
+wait_for_text "Print report output" || fail "the pull-down did not open"
+send p
+wait_gone "Print report output" || fail "the pull-down did not close"
+send t
+wait_for_text "Printer is not ready" || fail "no message for a port named like a table"
+send Enter
+wait_gone "Printer is not ready" || fail "the message did not close"
+send m
+expect_exit 0
+stop_app
+expect_kept "the folders after printing from the menu" "$school" "$other"
 
 # QJ.OUT that cannot be opened: a folder, a FIFO nobody reads (no waiting), a read-only file,
 # a link whether or not it leads anywhere. Exit code 101, and QJ.OUT as it was.
