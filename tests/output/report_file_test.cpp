@@ -307,8 +307,10 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   WriteText("next");
   CloseReportOutput(Program().ReportDestination);
   std::vector<std::string> files = FilesHereBesides("QJ.OUT");
+  std::vector<std::string> expected = {running, young};
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{running, young}));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
   EXPECT_TRUE(FileHolds("QJ.OUT", "next"));
 }
 
