@@ -11,20 +11,10 @@
 #include <utility>
 
 #include "base/file_descriptor.h"
+#include "base/path_parts.h"
 #include "engine/temp_files.h"
 
 namespace {
-
-void SplitPath(const std::string& path, std::string& dir, std::string& base) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string::npos) {
-    dir = ".";
-    base = path;
-  } else {
-    dir = slash == 0 ? "/" : path.substr(0, slash);
-    base = path.substr(slash + 1);
-  }
-}
 
 void SyncDirectory(const std::string& dir) {
   const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -100,11 +90,9 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written) {
-  std::string dir, base;
-  SplitPath(path, dir, base);
-  if (base.empty()) return kEngineCannotWrite;
+  const std::string dir = FolderOfPath(path);
+  if (LastPathPart(path).empty()) return kEngineCannotWrite;
 
-  RemoveStaleFilesBeside(dir);
   std::string temp;
   const int raw = CreateFileBeside(path, temp);
   if (raw < 0) return kEngineCannotWrite;
@@ -118,8 +106,8 @@ EngineResult WriteFileAtomically(const std::string& path, const std::vector<std:
 
 EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
                                bool replace, struct stat* written) {
-  std::string dir, base;
-  SplitPath(path, dir, base);
+  const std::string dir = FolderOfPath(path);
+  const std::string_view base = LastPathPart(path);
   struct stat old;
   if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
     ::fchmod(fd.get(), old.st_mode & 07777);  // keep the replaced file's permissions

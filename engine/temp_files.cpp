@@ -2,40 +2,69 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <string_view>
 
+#include "base/file_descriptor.h"
+#include "base/file_lock.h"
+#include "base/path_parts.h"
+
 namespace {
 
 constexpr std::string_view kSuffix = ".tmp";
+// How long a writer waits for the lock of the file it has just made: only a clean-up that
+// looks at the file at that moment can hold it, and only for an instant.
+constexpr std::chrono::milliseconds kNewFileLockWait{1000};
 
 bool AllDigits(std::string_view s) {
-  if (s.empty() || s.size() > 9) return false;
+  if (s.empty() || s.size() > 10) return false;
   for (char c : s)
     if (c < '0' || c > '9') return false;
   return true;
 }
 
-// The writer's process id of a name ".<name>.<pid>.<n>.tmp", or 0 when it is not one.
-pid_t WriterOf(std::string_view name) {
-  if (name.size() < 2 || name[0] != '.' || name.size() <= kSuffix.size() ||
-      name.substr(name.size() - kSuffix.size()) != kSuffix)
-    return 0;
-  name.remove_suffix(kSuffix.size());
-  const std::size_t counterDot = name.rfind('.');
-  if (counterDot == std::string_view::npos || !AllDigits(name.substr(counterDot + 1))) return 0;
-  name = name.substr(0, counterDot);
-  const std::size_t pidDot = name.rfind('.');
-  if (pidDot == std::string_view::npos || pidDot == 0) return 0;
-  const std::string_view pid = name.substr(pidDot + 1);
-  if (!AllDigits(pid)) return 0;
-  pid_t value = 0;
-  for (char c : pid) value = value * 10 + (c - '0');
-  return value;
+// Whether rest is "<pid>.<n>.tmp", what follows ".<name>." in a file of the form above.
+bool IsWriterTail(std::string_view rest) {
+  if (rest.size() <= kSuffix.size() || rest.substr(rest.size() - kSuffix.size()) != kSuffix)
+    return false;
+  rest.remove_suffix(kSuffix.size());
+  const std::size_t dot = rest.find('.');
+  return dot != std::string_view::npos && AllDigits(rest.substr(0, dot)) &&
+         AllDigits(rest.substr(dot + 1));
+}
+
+bool UnchangedFor(const struct stat& st, std::chrono::seconds age) {
+  struct timespec now;
+  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const struct timespec last = st.st_mtim;
+  const auto since = std::chrono::seconds(now.tv_sec - last.tv_sec) +
+                     std::chrono::nanoseconds(now.tv_nsec - last.tv_nsec);
+  return since >= age;
+}
+
+// Removes the file name in the directory open at dirFd when it is provably abandoned: a plain
+// file nobody holds locked (the lock is taken here, so that no writer can take it meanwhile)
+// that has not changed for kAbandonedAfter, and still the file of that name.
+void RemoveIfAbandoned(int dirFd, const char* name) {
+  struct stat named;
+  // Nothing but a plain file is opened: not a device, whose opening may do something.
+  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(named.st_mode)) return;
+  const UniqueFd fd(
+      ::openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (!fd.valid()) return;
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+  if (LockWholeFile(fd.get(), false) != FileLock::kTaken) return;
+  if (!UnchangedFor(st, kAbandonedAfter)) return;
+  if (::fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) != 0 || named.st_dev != st.st_dev ||
+      named.st_ino != st.st_ino)
+    return;
+  ::unlinkat(dirFd, name, 0);
 }
 
 }  // namespace
@@ -54,25 +83,35 @@ int CreateFileBeside(const std::string& path, std::string& temp) {
     errno = EINVAL;
     return -1;
   }
+  RemoveAbandonedFilesBeside(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
     temp = NameBeside(path);
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (!fd.valid()) {
+      if (errno == EEXIST) continue;  // a name another machine's writer has taken
+      return -1;
+    }
+    // Where the file system takes no locks, nobody can take one to remove the file either.
+    if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd.release();
+    ::unlink(temp.c_str());  // held by another all the while: not a file to write in
+    errno = EBUSY;
+    return -1;
   }
   errno = EEXIST;
   return -1;
 }
 
-void RemoveStaleFilesBeside(const std::string& dir) {
-  DIR* d = ::opendir(dir.c_str());
+void RemoveAbandonedFilesBeside(const std::string& path) {
+  const std::string_view base = LastPathPart(path);
+  if (base.empty()) return;
+  DIR* d = ::opendir(FolderOfPath(path).c_str());
   if (d == nullptr) return;
-  const pid_t self = ::getpid();
+  const std::string prefix = "." + std::string(base) + ".";
   while (const dirent* entry = ::readdir(d)) {
-    const pid_t writer = WriterOf(entry->d_name);
-    if (writer <= 0 || writer == self) continue;
-    if (::kill(writer, 0) == 0 || errno != ESRCH) continue;  // it runs (or is not ours to ask)
-    const std::string path = dir == "." ? std::string(entry->d_name) : dir + "/" + entry->d_name;
-    ::unlink(path.c_str());
+    const std::string_view name = entry->d_name;
+    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
+        IsWriterTail(name.substr(prefix.size())))
+      RemoveIfAbandoned(::dirfd(d), entry->d_name);
   }
   ::closedir(d);
 }

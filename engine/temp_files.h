@@ -1,19 +1,31 @@
 // The files written beside a file for its next content, and the removal of those left behind.
 //
 // A new content is written to ".<name>.<pid>.<n>.tmp" in the same directory (the process id
-// of the writer, a counter) and then renamed over the file. A process killed on the way
-// leaves its file behind; the next write in the directory removes every such file whose
-// process no longer runs.
+// of the writer, a counter) and then renamed over the file. Its writer holds it locked
+// (file_lock.h) from its creation for as long as it keeps it open. A process killed on the way
+// leaves its file behind, unlocked. Such a file is abandoned once nobody holds it locked and
+// it has not changed for kAbandonedAfter: a file being written, by this machine or by
+// another one sharing the folder (whose process ids mean nothing here), stays locked.
+//
+// Only the files of the one name a writer is about to replace are ever removed, and only
+// abandoned ones: a file of another name, or of a form other than the one above, is never
+// touched, whatever its process id says.
 #pragma once
 
+#include <chrono>
 #include <string>
+
+inline constexpr std::chrono::seconds kAbandonedAfter{5};
 
 // A name of the form above for path that no earlier call of this process gave.
 std::string NameBeside(const std::string& path);
 
 // Creates a new, empty file beside path (a name of the form above, never an existing file),
-// open for writing. Gives the descriptor and its name in temp, or -1 with errno set.
+// open for writing and locked through the descriptor given, after removing the abandoned
+// files of that form left beside path. Gives the descriptor and its name in temp, or -1 with
+// errno set. The lock ends when the descriptor (and every copy of it) is closed: a writer
+// keeps it open until the file is in place, or removed.
 int CreateFileBeside(const std::string& path, std::string& temp);
 
-// Removes from dir the files of the form above whose process no longer runs.
-void RemoveStaleFilesBeside(const std::string& dir);
+// Removes the abandoned files of the form above left beside path.
+void RemoveAbandonedFilesBeside(const std::string& path);

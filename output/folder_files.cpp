@@ -1,37 +1,154 @@
 #include "output/folder_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "base/ascii.h"
+#include "base/file_descriptor.h"
+#include "base/path_parts.h"
+#include "output/printer_output.h"
 
 namespace {
+
+// How far symbolic links are followed, as the system itself follows them.
+constexpr int kMaxLinkHops = 40;
+
+// What identifies the files by content. Paradox tables and their index files share one header:
+// a record size, a header size, the file type (0 to 8), the block size in KiB and the format
+// version at these offsets.
+constexpr std::size_t kHeadBytes = 0x58;
+constexpr std::size_t kParadoxFileTypeAt = 0x04;
+constexpr std::size_t kParadoxBlockSizeAt = 0x05;
+constexpr std::size_t kParadoxVersionAt = 0x39;
+constexpr std::uint8_t kParadoxLastFileType = 8;
+// A memo file is made of 4096-byte blocks: block 0, its header, starts with 0; every other
+// block with its kind (2 one value, 3 several small ones, 4 free).
+constexpr std::uint64_t kMemoBlockBytes = 4096;
 
 bool IsHexDigit(char c) {
   return std::isxdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-std::string_view LastPart(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+unsigned Le16(const unsigned char* p) {
+  return p[0] | (static_cast<unsigned>(p[1]) << 8);
 }
 
-// Whether a file written at path would take the place of one of those files: an existing
-// regular file named in their form (as given, or as the path resolves), or one of the places
-// IsFolderFilePlace names.
-bool WouldReplaceFolderFile(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-    char resolved[PATH_MAX];
-    if (IsFolderFileName(LastPart(path)) ||
-        (::realpath(path.c_str(), resolved) != nullptr && IsFolderFileName(LastPart(resolved))))
-      return true;
+bool IsParadoxHeader(const unsigned char* h, std::size_t n) {
+  if (n < kHeadBytes) return false;
+  const unsigned blockKiB = h[kParadoxBlockSizeAt];
+  return Le16(h) > 0 && Le16(h + 2) >= kHeadBytes &&
+         h[kParadoxFileTypeAt] <= kParadoxLastFileType && blockKiB >= 1 && blockKiB <= 32 &&
+         h[kParadoxVersionAt] >= 3 && h[kParadoxVersionAt] <= 12;
+}
+
+bool IsMemoFile(const unsigned char* h, std::size_t n, std::uint64_t fileSize, int block1) {
+  if (n < 1 || h[0] != 0 || fileSize < kMemoBlockBytes || fileSize % kMemoBlockBytes != 0)
+    return false;
+  return fileSize == kMemoBlockBytes || (block1 >= 2 && block1 <= 4);
+}
+
+bool IsPrinterLibrary(const unsigned char* h, std::size_t n) {
+  const std::size_t length = std::strlen(kPrinterLibrarySignature);
+  return n > length && h[0] == length && std::memcmp(h + 1, kPrinterLibrarySignature, length) == 0;
+}
+
+// Whether the plain file open for reading at fd holds a table, an index, a memo file or a
+// printer library by its signature.
+bool HoldsFolderFileContent(int fd, std::uint64_t fileSize) {
+  unsigned char head[kHeadBytes];
+  const ssize_t n = ::pread(fd, head, sizeof head, 0);
+  if (n <= 0) return false;
+  unsigned char block1 = 0;
+  const int byteAtBlock1 = ::pread(fd, &block1, 1, kMemoBlockBytes) == 1 ? block1 : -1;
+  const auto got = static_cast<std::size_t>(n);
+  return IsParadoxHeader(head, got) || IsMemoFile(head, got, fileSize, byteAtBlock1) ||
+         IsPrinterLibrary(head, got);
+}
+
+// The same for a file open at fd in any mode: read again through a descriptor of its own when
+// fd cannot be read. A file that cannot be read at all cannot be told by its content.
+bool OpenFileHoldsFolderFileContent(int fd, const struct stat& st) {
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  const int mode = ::fcntl(fd, F_GETFL);
+  if (mode >= 0 && (mode & O_ACCMODE) != O_WRONLY) return HoldsFolderFileContent(fd, size);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  const UniqueFd reader(::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat again;
+  return reader.valid() && ::fstat(reader.get(), &again) == 0 && again.st_dev == st.st_dev &&
+         again.st_ino == st.st_ino && HoldsFolderFileContent(reader.get(), size);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsCurrentDirectory(const std::string& folder) {
+  struct stat there, here;
+  return ::stat(folder.c_str(), &there) == 0 && ::stat(".", &here) == 0 && SameFile(there, here);
+}
+
+// Whether folder holds an entry of a folder file's name for which matches says yes.
+template <typename Matches>
+bool FolderHoldsFileNamed(const std::string& folder, Matches&& matches) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return false;
+  bool found = false;
+  while (!found) {
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) break;
+    found = IsFolderFileName(entry->d_name) && matches(entry->d_name);
   }
-  return IsFolderFilePlace(path);
+  ::closedir(dir);
+  return found;
+}
+
+// Whether a file named name in folder would take the place of one of the folder's files, or be
+// taken for one, by its name.
+bool NameTakesPlace(const std::string& folder, std::string_view name) {
+  if (!IsFolderFileName(name)) return false;
+  return IsCurrentDirectory(folder) || FolderHoldsFileNamed(folder, [&](const char* entry) {
+           return EqualIgnoringAsciiCase(entry, name);
+         });
+}
+
+// Whether the file with status st is one of the folder files of folder under some name.
+bool IsFolderFileIn(const std::string& folder, const struct stat& st) {
+  const std::string prefix = folder == "/" ? "/" : folder + "/";
+  return FolderHoldsFileNamed(folder, [&](const char* entry) {
+    struct stat other;
+    return ::stat((prefix + entry).c_str(), &other) == 0 && SameFile(other, st);
+  });
+}
+
+// Where the path leads once the symbolic links of its last part are followed, whether or not
+// the last of them leads to an existing file.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st;
+    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
+    const std::string to(target, static_cast<std::size_t>(n));
+    current = to[0] == '/' ? to : FolderOfPath(current) + "/" + to;
+  }
+  return current;
+}
+
+// The folder of path with its links resolved, or as given when it cannot be.
+std::string ResolvedFolderOf(const std::string& path) {
+  char resolved[PATH_MAX];
+  const std::string folder = FolderOfPath(path);
+  return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
 
 }  // namespace
@@ -52,31 +169,25 @@ bool IsFolderFileName(std::string_view name) {
   return (IsHexDigit(ext[1]) || second == 'G') && IsHexDigit(ext[2]);
 }
 
-bool IsFolderFile(const struct stat& st) {
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return false;
-  bool found = false;
-  while (!found) {
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    if (!IsFolderFileName(entry->d_name)) continue;
-    struct stat other;
-    found = ::stat(entry->d_name, &other) == 0 && other.st_dev == st.st_dev &&
-            other.st_ino == st.st_ino;
-  }
-  ::closedir(dir);
-  return found;
+bool WouldTakeFolderFilePlace(const std::string& path) {
+  if (path.empty()) return false;
+  const std::string target = FollowLinks(path);
+  if (NameTakesPlace(FolderOfPath(path), LastPathPart(path)) ||
+      NameTakesPlace(ResolvedFolderOf(target), LastPathPart(target)))
+    return true;
+  struct stat st;
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened;
+  if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
+    return IsOpenFolderFile(fd.get(), opened, path);
+  return IsFolderFileIn(".", st) || IsFolderFileIn(ResolvedFolderOf(target), st);
 }
 
-bool IsFolderFilePlace(const std::string& path) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode) && IsFolderFile(st);
-  const std::size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-  struct stat folderSt, here;
-  return IsFolderFileName(LastPart(path)) && ::stat(folder.c_str(), &folderSt) == 0 &&
-         ::stat(".", &here) == 0 && folderSt.st_dev == here.st_dev &&
-         folderSt.st_ino == here.st_ino;
+bool IsOpenFolderFile(int fd, const struct stat& st, const std::string& path) {
+  if (!S_ISREG(st.st_mode)) return false;
+  return IsFolderFileIn(".", st) || IsFolderFileIn(ResolvedFolderOf(FollowLinks(path)), st) ||
+         OpenFileHoldsFolderFileContent(fd, st);
 }
 
 std::string FolderFileOutputRefusal(const std::string& path) {
@@ -84,7 +195,7 @@ std::string FolderFileOutputRefusal(const std::string& path) {
 }
 
 std::string FolderFileOutputRefusal(const std::string& path, std::string_view what) {
-  if (!WouldReplaceFolderFile(path)) return std::string();
+  if (!WouldTakeFolderFilePlace(path)) return std::string();
   return "cannot write " + path + ": it is one of the school's files; no " + std::string(what) +
          " was written";
 }

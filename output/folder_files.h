@@ -1,6 +1,7 @@
-// The files of the school's folder (the current directory) that only their own programs may
-// write: the tables with their memo and index files, the printer library and the report file.
-// A printer setting or a PDF output file that names one of them must not overwrite it.
+// The files of a school's folder that only their own programs may write: the tables with
+// their memo and index files, the printer library and the report file. A printer setting or a
+// PDF output file that names one of them, or a file that would be taken for one, must not
+// overwrite it, and must not be made either.
 #pragma once
 
 #include <sys/stat.h>
@@ -13,21 +14,23 @@
 // "QJ.OUT", in any letter case.
 bool IsFolderFileName(std::string_view name);
 
-// Whether the file with this status is one of those files of the current directory, under
-// whatever path or link it was reached.
-bool IsFolderFile(const struct stat& st);
+// Whether a file written at path would take the place of one of those files or be taken for
+// one, asked before anything at path is opened, created or emptied. It would when path, as
+// given or after following its symbolic links (dangling ones too), names a file of their form
+// whose folder holds a file of that name in any letter case (other/student.db beside
+// other/STUDENT.DB), or whose folder is the current directory (where the programs would take
+// a new STUDENT.DB for the table Student.db); when it is an existing plain file that is one of
+// them under another name (a hard link), in the current directory or in its own folder; or
+// when it is an existing plain file whose content is one of theirs (a copy of a table, say),
+// wherever it lies. A device, a FIFO or a directory is none of them.
+bool WouldTakeFolderFilePlace(const std::string& path);
 
-// Whether a file written at path would be, or be taken for, one of those files: one of them
-// under whatever name or link, or a new file to be made in the current directory under a name
-// of their form (in any letter case, the programs would take it for a table). An existing file
-// elsewhere is not, whatever its name.
-bool IsFolderFilePlace(const std::string& path);
+// The same for a plain file open at fd (its status st), reached as path, before it is
+// emptied: one of those files under another name, or a file whose content is theirs.
+bool IsOpenFolderFile(int fd, const struct stat& st, const std::string& path);
 
-// Why a PDF may not be written at path, "cannot write <path>: ...", when a file written there
-// would take the place of one of those files: an existing file whose name (or the name it
-// resolves to) is of their form, one of them under whatever name or link, or a file to be made
-// in the current directory under such a name (in any letter case, the programs would take it
-// for the table). Any other path gives an empty text.
+// Why a PDF may not be written at path, "cannot write <path>: ...", when
+// WouldTakeFolderFilePlace(path). Any other path gives an empty text.
 std::string FolderFileOutputRefusal(const std::string& path);
-// The same for another kind of output: "...; no <what> was written".
+// The same for another kind of output ("PNG"): "...; no PNG was written".
 std::string FolderFileOutputRefusal(const std::string& path, std::string_view what);

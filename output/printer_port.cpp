@@ -76,19 +76,29 @@ std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, ReadinessMode re
 }
 
 void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
+  // A file of the school's folder, or one that would be taken for one, is not a printer: it is
+  // refused before anything is opened, so that it is neither made nor emptied.
+  if (WouldTakeFolderFilePlace(path)) return;
   // Opened without waiting (a FIFO without a reader would block), then switched to blocking
-  // writes, which a printer device needs.
-  int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-  if (mayCreate) flags |= O_CREAT;
-  UniqueFd fd(::open(path.c_str(), flags, 0666));
+  // writes, which a printer device needs. A file is made only under the name just checked.
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+  UniqueFd fd(::open(path.c_str(), flags));
+  bool created = false;
+  if (!fd.valid() && errno == ENOENT && mayCreate) {
+    fd.reset(::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666));
+    created = fd.valid();
+  }
   if (!fd.valid()) return;
   struct stat st;
   if (::fstat(fd.get(), &st) != 0) return;
   const int fl = ::fcntl(fd.get(), F_GETFL);
   if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
-    // A read-only file, or a file of the school's folder, is not a printer to empty.
-    if (IsReadOnlyStatus(st) || IsFolderFile(st) || ::ftruncate(fd.get(), 0) != 0) return;
+    // A read-only file, or a file of the school's folder, is not a printer to empty (one just
+    // made, under the name checked, is empty already).
+    if (!created && (IsReadOnlyStatus(st) || IsOpenFolderFile(fd.get(), st, path) ||
+                     ::ftruncate(fd.get(), 0) != 0))
+      return;
     kind_ = Kind::kFile;
   } else if (S_ISCHR(st.st_mode)) {
     int lp = 0;

@@ -6,12 +6,13 @@
 
 #include <cerrno>
 
+#include "base/file_lock.h"
 #include "engine/temp_files.h"
 #include "output/dos_error.h"
 
 namespace {
 
-int OpenInPlace(const std::string& name) {
+int OpenInPlace(const std::string& name, std::chrono::milliseconds wait) {
   // Without waiting, so that a FIFO of that name without a reader is refused instead of
   // hanging the program; then switched back to ordinary blocking writes.
   const int fd = ::open(name.c_str(),
@@ -28,6 +29,8 @@ int OpenInPlace(const std::string& name) {
     err = errno;
   } else if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
     err = EACCES;
+  } else if (S_ISREG(st.st_mode) && LockWholeFile(fd, true, wait) == FileLock::kHeld) {
+    err = EBUSY;  // another run is writing it: emptied now, the two reports would mix
   } else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
     err = errno;
   }
@@ -43,7 +46,8 @@ int OpenInPlace(const std::string& name) {
 
 }  // namespace
 
-int OpenReportFileForRun(const std::string& name, std::string& temp) {
+int OpenReportFileForRun(const std::string& name, std::string& temp,
+                         std::chrono::milliseconds wait) {
   temp.clear();
   struct stat st;
   const bool exists = ::lstat(name.c_str(), &st) == 0;
@@ -53,12 +57,11 @@ int OpenReportFileForRun(const std::string& name, std::string& temp) {
     errno = EACCES;
     return -1;
   }
-  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(name);
-  RemoveStaleFilesBeside(".");
+  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(name, wait);
   const int fd = CreateFileBeside(name, temp);
   if (fd < 0) {
     temp.clear();
-    return OpenInPlace(name);
+    return OpenInPlace(name, wait);
   }
   if (exists) ::fchmod(fd, st.st_mode & 07777);
   return fd;

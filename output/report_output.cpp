@@ -40,7 +40,8 @@ std::string TakeReportOutputBytes() {
 void ShowReportOutput() {
   // The report this run wrote, even when another program has replaced "QJ.OUT" since.
   const std::string shown = ShownReportFile().empty() ? kReportFileName : ShownReportFile();
-  ShowReportFile(shown.c_str());
+  // Once read, this run's file is no longer needed: another run may replace it.
+  ShowReportFile(shown.c_str(), [] { ForgetShownReport(kReportFileName); });
   ForgetShownReport(kReportFileName);
 }
 

@@ -42,8 +42,10 @@ struct Stream {
 };
 
 Stream stream;
-// This run's report for the viewer (see report_file.h).
+// This run's report for the viewer (see report_file.h), and the descriptor it was written
+// through, which keeps it locked until the viewer has read it.
 std::string shownFile;
+UniqueFd shownLock;
 
 void FlushFile() {
   if (!WriteAll(stream.fd.get(), stream.buffer, stream.used)) {
@@ -100,6 +102,7 @@ const std::string& ShownReportFile() {
 
 void ForgetShownReport(const char* fileName) {
   ForgetShownReportFile(fileName, shownFile);
+  shownLock.reset();
 }
 
 void ReportWriteFailed(int exitCode, const char* what) {
@@ -118,7 +121,7 @@ void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
 
 bool OpenReportFileStream(const char* fileName) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
-  ForgetShownReportFile(fileName, shownFile);
+  ForgetShownReport(fileName);
   std::string temp;
   const int fd = OpenReportFileForRun(fileName, temp);
   if (fd < 0) {
@@ -178,13 +181,14 @@ void BindReportOutputToPrinter(PrinterPort& port) {
 
 void CloseReportStream() {
   Flush();
-  if (stream.kind == StreamKind::kFile) {
-    stream.fd.reset();
-    if (stream.placed && !PlaceReportFile(stream.fileName, stream.tempName, shownFile)) {
+  if (stream.kind == StreamKind::kFile && stream.placed) {
+    // Put in place while still open, so that it stays locked until the viewer has read it.
+    if (!PlaceReportFile(stream.fileName, stream.tempName, shownFile)) {
       // The whole report was written, but it cannot take its name: it is lost, not done.
       const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(errno);
       ReportWriteFailed(kFileWriteError, what.c_str());
     }
+    shownLock = std::move(stream.fd);
   }
   stream.placed = true;
   stream.tempName.clear();

@@ -13,12 +13,13 @@
 
 class PrinterPort;
 
-// Opens the stream on a new content of the file, which replaces the file whole when the
-// stream is closed (report_file.h). On failure shows "Error opening file "<name>" (<DOS
-// code>)." and gives false.
+// Opens the stream on a new content of the file, which replaces the file when the stream is
+// closed, or when a write fails with what was written up to the failure (report_file.h). On
+// failure shows "Error opening file "<name>" (<DOS code>)." and gives false.
 bool OpenReportFileStream(const char* fileName);
 // The name under which the report of the last closed file stream is read: the file, or a
-// link to what this run wrote until ForgetShownReport (empty before any run).
+// link to what this run wrote until ForgetShownReport (empty before any run). Until then the
+// run's file also stays open and locked (report_file.h).
 const std::string& ShownReportFile();
 void ForgetShownReport(const char* fileName);
 // Opens the stream on standard output with the file's buffering; nothing is replaced or moved.

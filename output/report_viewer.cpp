@@ -19,7 +19,7 @@ constexpr std::size_t kViewerBufferSize = 65535;
 
 }  // namespace
 
-void ShowReportFile(const char* fileName) {
+void ShowReportFile(const char* fileName, const std::function<void()>& loaded) {
   struct stat st;
   if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) return;
 
@@ -30,6 +30,7 @@ void ShowReportFile(const char* fileName) {
     return;
   }
   viewer->Load(fileName);
+  if (loaded) loaded();
   if (const std::uint16_t error = viewer->ErrorStatus(); error != 0) {
     viewer.reset();
     ComponentError(kComponentMemo, error);

@@ -39,10 +39,6 @@ int WriteInto(const std::string& path, const std::string& pdf) {
 // existing holds target's status when there is a file. 0, or the errno; the new file is
 // removed on failure.
 int WriteBeside(const std::string& target, const struct stat* existing, const std::string& pdf) {
-  const std::size_t slash = target.rfind('/');
-  RemoveStaleFilesBeside(slash == std::string::npos ? "."
-                         : slash == 0               ? "/"
-                                                    : target.substr(0, slash));
   std::string temp;
   UniqueFd fd(CreateFileBeside(target, temp));
   if (!fd.valid()) return errno;

@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "output/report_output.h"
 
-void RunReport(const ReportTarget& target, const ReportBody& body) {
-  if (!OpenReportOutput(target)) return;
+bool RunReport(const ReportTarget& target, const ReportBody& body) {
+  if (!OpenReportOutput(target)) return false;
   {
     // One report run: what lives for exactly the length of the body is made here and ends
     // here, and every table the report uses is read as it was at its first use.
@@ -17,6 +17,7 @@ void RunReport(const ReportTarget& target, const ReportBody& body) {
   }
   CloseReportOutput(target);
   if (target.destination == Destination::kScreen) ShowReportOutput();
+  return true;
 }
 
 std::uint16_t ReportSortStatus(std::uint16_t status, std::uint16_t maxRecords,

@@ -16,10 +16,10 @@
 using ReportBody = std::function<void(ReportContext& report)>;
 
 // One report run to target (a destination, or a sink of a run without the screen): opens
-// ReportOutput (the run ends when that fails), runs body over the run's context, closes the
-// stream and, on the screen, shows "QJ.OUT". Everything the body opens lives inside the run;
-// the menu and the runs without the screen both come through here.
-void RunReport(const ReportTarget& target, const ReportBody& body);
+// ReportOutput (the run ends when that fails: false), runs body over the run's context, closes
+// the stream and, on the screen, shows "QJ.OUT". Everything the body opens lives inside the
+// run; the menu and the runs without the screen both come through here.
+bool RunReport(const ReportTarget& target, const ReportBody& body);
 
 // What a report's sort holds, for the cause that a run without the screen gives after
 // "Error sorting": "more than <max> <what>: <rule>" ("more than 100 teachers: the teacher

@@ -142,11 +142,19 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
           return kFileWriteError;
 
         const ClassChoice choice = ClassChoice::Given(std::move(classes));
-        // An output that cannot be opened runs no body: the run could not be made.
+        // An output that cannot be opened runs no body. QJ.OUT that cannot be opened is a
+        // report that could not be written; a printer that cannot be set up is one that
+        // cannot run.
         ReportResult result = ReportResult::kCannotRun;
-        RunReport(TargetOf(request.output),
-                  [&](ReportContext& context) { result = report.write(context, choice); });
-        int code = result == ReportResult::kCannotRun ? kCannotRun : kDone;
+        const bool opened = RunReport(TargetOf(request.output), [&](ReportContext& context) {
+          result = report.write(context, choice);
+        });
+        int code = kDone;
+        if (!opened && request.output == UnattendedOutput::kFile) {
+          code = kFileWriteError;
+        } else if (result == ReportResult::kCannotRun) {
+          code = kCannotRun;
+        }
         if (code == kDone && request.output == UnattendedOutput::kPdf)
           code = WritePdf(request.outputPath);
         return code;

@@ -369,12 +369,6 @@ class SqliteWriter {
   std::string& error_;
 };
 
-std::string FolderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 }  // namespace
 
 bool SqliteAvailable() {
@@ -389,7 +383,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     error = "\"" + file + "\" is no file name";
     return false;
   }
-  if (IsFolderFilePlace(file)) {
+  if (WouldTakeFolderFilePlace(file)) {
     error = "cannot write " + file +
             ": it is one of the school's files, or would be taken for one (in the school's "
             "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
@@ -404,7 +398,6 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
   if (!(names.empty() ? FolderTables(tables, error) : NamedTables(names, tables, error)))
     return false;
 
-  RemoveStaleFilesBeside(FolderOf(file));
   std::string temp;
   UniqueFd fd(CreateFileBeside(file, temp));
   if (!fd.valid()) {
@@ -423,8 +416,11 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
   // has effect before the library's first use, and changes nothing else.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* raw = nullptr;
+  // The new file is ours alone until it is in place, and our descriptor holds the lock that
+  // tells a clean-up it is being written: SQLite takes no locks of its own on it (they would
+  // conflict with that lock).
   const int opened =
-      sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+      sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "unix-none");
   Database db(raw);
   if (opened != SQLITE_OK) {
     error = "cannot write " + file + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));

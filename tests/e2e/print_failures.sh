@@ -3,7 +3,7 @@
 # input untaken or never ends ends the program with exit code 152 and its first line of
 # standard error in the message, within the bound; a printer setting naming a table finds the
 # printer not ready and leaves the table; a report cancelled before its first line runs no
-# command, control codes on or off; a link named QJ.OUT is refused with code 5 and what
+# command, control codes on or off; a link named QJ.OUT is refused with code 5 (exit code 101) and what
 # it points to stays as it was (those two run without the screen).
 source "$(dirname "$0")/lib.sh"
 
@@ -82,12 +82,13 @@ unattended LPT1=STUDENT.DB "$school" dbreports/database_reports --report teacher
 expect_ran 1 "database_reports: LPT1: Printer is not ready" "a port naming the student table"
 cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed"
 
-# A link named QJ.OUT, to a file or to nothing: refused, nothing written through it.
+# A link named QJ.OUT, to a file or to nothing: refused (a report that could not be written),
+# nothing written through it.
 printf 'outside\r\n' >"$WORK/outside.txt"
 for target in "$WORK/outside.txt" "$WORK/created.txt"; do
   ln -sfn "$target" "$school/QJ.OUT"
   unattended "$school" dbreports/database_reports --report teachers
-  expect_ran 1 'database_reports: Error opening file "QJ.OUT" (5).' "QJ.OUT a link to $target"
+  expect_ran 101 'database_reports: Error opening file "QJ.OUT" (5).' "QJ.OUT a link to $target"
 done
 [ "$(cat "$WORK/outside.txt")" = $'outside\r' ] || fail "the file behind the link was changed"
 [ -e "$WORK/created.txt" ] && fail "a file was created through the link"

@@ -1,5 +1,6 @@
 // Writes that fail leave the old table as it was and no stray file behind; the files that
 // killed writers left are removed by the next write.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -12,9 +13,12 @@
 #include <functional>
 #include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/file_lock.h"
 #include "engine/engine.h"
 #include "engine/table_file.h"
 #include "engine_test_support.h"
+#include "tests/support/file_times.h"
 
 using namespace enginetest;
 
@@ -155,24 +159,29 @@ TEST_F(EngineWriteFailure, ReplaceRecordsWritesExactlyThose) {
   EXPECT_EQ(FilesIn("."), std::vector<std::string>{"PRINTER.DB"});
 }
 
-// The new files that killed writers left behind go at the next write in the folder; those of
-// running programs stay.
+// The new files that killed writers left behind beside the table go at its next write; those
+// of running programs (held locked), one made an instant ago and those of other files stay.
 TEST_F(EngineWriteFailure, FilesOfEndedWritersAreRemovedByTheNextWrite) {
   const pid_t ended = ::fork();
   ASSERT_GE(ended, 0);
   if (ended == 0) ::_exit(0);
   int status = 0;
   ASSERT_EQ(::waitpid(ended, &status, 0), ended);
-  const std::string left[] = {".PRINTER.DB." + std::to_string(ended) + ".4.tmp",
-                              ".QJ.OUT." + std::to_string(ended) + ".0.tmp"};
+  const std::string gone = ".PRINTER.DB." + std::to_string(ended) + ".4.tmp";
+  const std::string running = ".PRINTER.DB." + std::to_string(::getppid()) + ".1.tmp";
   const std::vector<std::string> kept = {
-      ".PRINTER.DB." + std::to_string(::getppid()) + ".1.tmp",  // a running program's
-      ".PRINTER.DB." + std::to_string(::getpid()) + ".99.tmp",  // our own
-      ".notes." + std::to_string(ended) + ".tmp",               // not of that form
+      running,
+      ".PRINTER.DB." + std::to_string(ended) + ".5.tmp",  // not yet locked by its writer
+      ".QJ.OUT." + std::to_string(ended) + ".0.tmp",      // another file's
+      ".notes." + std::to_string(ended) + ".tmp",         // not of that form
       "PRINTER.DB." + std::to_string(ended) + ".0.tmp",
   };
-  for (const auto& name : left) std::ofstream(name) << "half";
   for (const auto& name : kept) std::ofstream(name) << "half";
+  std::ofstream(gone) << "half";
+  const UniqueFd holder(::open(running.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_EQ(LockWholeFile(holder.get(), true), FileLock::kTaken);
+  for (const std::string& name : {gone, running, kept[2], kept[3], kept[4]})
+    ASSERT_TRUE(MakeFileOld(name)) << name;
   ASSERT_EQ(EngineAppendRecord(table_, record_), kEngineOk);
   std::vector<std::string> expected = kept;
   expected.push_back("PRINTER.DB");

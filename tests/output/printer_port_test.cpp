@@ -6,12 +6,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "output/folder_files.h"
 #include "tests/support/file_compare.h"
+#include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -324,6 +327,15 @@ TEST(OutputFolderFiles, NamesOfTablesTheirFilesTheLibraryAndTheReport) {
     EXPECT_FALSE(IsFolderFileName(name)) << name;
 }
 
+// LPT1 set to setting finds the printer not ready and takes no byte.
+void ExpectNotReady(const std::string& setting) {
+  SCOPED_TRACE(setting);
+  ScopedEnv env("LPT1", setting);
+  auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
+  EXPECT_FALSE(port->Ready());
+  EXPECT_FALSE(port->WriteByte('A'));
+}
+
 // A printer setting that names a table, its memo or index file, the library, the report file
 // (under any path or link) or a read-only file finds the printer not ready and leaves the file.
 TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
@@ -338,13 +350,7 @@ TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
   const std::string settings[] = {
       "STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
       "PRINTER.LIB", "QJ.OUT",       "readonly.prn",   (elsewhere.path() / "lpt.prn").string()};
-  for (const std::string& setting : settings) {
-    SCOPED_TRACE(setting);
-    ScopedEnv env("LPT1", setting);
-    auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
-    EXPECT_FALSE(port->Ready());
-    EXPECT_FALSE(port->WriteByte('A'));
-  }
+  for (const std::string& setting : settings) ExpectNotReady(setting);
   for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
                            "QJ.OUT", "readonly.prn"})
     EXPECT_TRUE(FileHolds(Path(name), kept)) << name;
@@ -352,6 +358,47 @@ TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
   ScopedEnv env("LPT1", (elsewhere.path() / "STUDENT.DB").string());
   auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
   EXPECT_TRUE(port->Ready());
+}
+
+// The names of every file under folder with their sizes and a hash of their bytes, links as
+// links.
+std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    const std::string name = std::filesystem::relative(entry.path(), folder).string();
+    if (entry.is_symlink()) {
+      files[name] = "-> " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (entry.is_regular_file()) {
+      const std::string bytes = ReadFileBytes(entry.path().string()).value_or("?");
+      files[name] = std::to_string(bytes.size()) + " bytes, hash " +
+                    std::to_string(std::hash<std::string>()(bytes));
+    }
+  }
+  return files;
+}
+
+// A port refused as one of the school's files is refused before anything is opened: with the
+// tables named in mixed case, no file of another letter case is made, no file of another
+// school's folder is emptied, and nothing is made through a link.
+TEST_F(OutputPrinterPort, RefusedFilesAreNeitherMadeNorEmptied) {
+  WriteSchoolTable("Student", {{"S1", "Ann Lee"}});
+  ASSERT_EQ(::rename("STUDENT.DB", "Student.db"), 0);
+  std::filesystem::create_directory("other");
+  ASSERT_EQ(::link("Student.db", "other/STUDENT.DB"), 0);
+  std::filesystem::copy_file("Student.db", "other/Class.db");
+  std::filesystem::copy_file("Student.db", "copy.prn");
+  ASSERT_EQ(::symlink("other/student.db", "to-other.prn"), 0);
+  ASSERT_EQ(::symlink("Qj.Out", "to-report.prn"), 0);
+  const auto before = FilesUnder(dir_.path());
+  const std::string settings[] = {"STUDENT.DB",     "student.db",           "qj.out",
+                                  "printer.lib",    "STUDENT.MB",           "STUDENT.PX",
+                                  "Student.X02",    "other/student.db",     "other/STUDENT.DB",
+                                  "other/CLASS.DB", Path("other/class.DB"), "copy.prn",
+                                  "to-other.prn",   "to-report.prn"};
+  for (const std::string& setting : settings) {
+    ExpectNotReady(setting);
+    EXPECT_EQ(FilesUnder(dir_.path()), before) << setting;
+  }
 }
 
 TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {

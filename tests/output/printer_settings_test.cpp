@@ -15,6 +15,7 @@
 #include "core/status.h"
 #include "engine/engine.h"
 #include "kit/backend/headless_backend.h"
+#include "tests/support/file_times.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -170,7 +171,8 @@ void ExpectOneWholeRecord() {
 }
 
 // A program killed at any moment of a save leaves the table with one whole record (the old
-// one or the new one); what it was writing is removed by the next save.
+// one or the new one); what it was writing is removed by the next save once it has not
+// changed for a while.
 TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
   SaveTurn(0);
   for (int round = 1; round <= 40; ++round) {
@@ -187,6 +189,7 @@ TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
     EngineStart("", 1, "QJUser");  // forget what was read before
     ExpectOneWholeRecord();
   }
+  for (const std::string& left : FilesHereBesides("PRINTER.DB")) ASSERT_TRUE(MakeFileOld(left));
   SaveTurn(1);
   EXPECT_EQ(FilesHereBesides("PRINTER.DB"), std::vector<std::string>{});
 }

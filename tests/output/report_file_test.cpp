@@ -1,4 +1,7 @@
 // The report stream on "QJ.OUT" and the viewer that shows it.
+#include "output/report_file.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -6,16 +9,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "base/file_descriptor.h"
+#include "base/file_lock.h"
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
 #include "output/report_stream.h"
 #include "tests/support/file_compare.h"
+#include "tests/support/file_times.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -268,8 +277,9 @@ TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
   }
 }
 
-// A run killed before its end leaves its new file behind; the next write removes it, and
-// leaves the files of running programs.
+// A run killed before its end leaves its new file behind; the next run removes it once it has
+// not changed for a while, and leaves the files of running programs (held locked) and any
+// file just made.
 TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
@@ -282,15 +292,145 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   ASSERT_TRUE(WIFSIGNALED(status));
-  const std::string left = ".QJ.OUT." + std::to_string(pid) + ".0.tmp";
-  ASSERT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{left});
+  const std::vector<std::string> leftBehind = FilesHereBesides("QJ.OUT");
+  ASSERT_EQ(leftBehind.size(), 1u);
+  const std::string left = leftBehind[0];
+  ASSERT_EQ(left.rfind(".QJ.OUT." + std::to_string(pid) + ".", 0), 0u) << left;
   const std::string running = ".QJ.OUT." + std::to_string(getppid()) + ".0.tmp";
+  const std::string young = ".QJ.OUT." + std::to_string(pid) + ".999.tmp";
   std::ofstream(running) << "a running program's";
+  std::ofstream(young) << "a program's that has not locked it yet";
+  const UniqueFd holder(::open(running.c_str(), O_RDWR | O_CLOEXEC));
+  ASSERT_EQ(LockWholeFile(holder.get(), true), FileLock::kTaken);
+  for (const std::string& name : {left, running}) ASSERT_TRUE(MakeFileOld(name));
   ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
   WriteText("next");
   CloseReportOutput(Program().ReportDestination);
-  EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{running});
+  std::vector<std::string> files = FilesHereBesides("QJ.OUT");
+  std::vector<std::string> expected = {running, young};
+  std::sort(files.begin(), files.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(files, expected);
   EXPECT_TRUE(FileHolds("QJ.OUT", "next"));
+}
+
+// While the report is written, and until the viewer has read it, the run's file is locked
+// (no clean-up takes it for abandoned); afterwards nothing is left beside QJ.OUT.
+TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
+  Program().ReportDestination = Destination::kScreen;
+  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  WriteLines(3);
+  FlushReportOutput();
+  const std::vector<std::string> writing = FilesHereBesides("QJ.OUT");
+  ASSERT_EQ(writing.size(), 1u);
+  const auto locked = [](const std::string& name) {
+    const UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    return fd.valid() && LockWholeFile(fd.get(), false) == FileLock::kHeld;
+  };
+  EXPECT_TRUE(locked(writing[0]));
+  CloseReportOutput(Program().ReportDestination);
+  const std::vector<std::string> shown = FilesHereBesides("QJ.OUT");
+  ASSERT_EQ(shown.size(), 1u);  // the viewer's link to this run's report
+  EXPECT_TRUE(locked(shown[0]));
+  backend().PushCheck([&] {
+    EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 ");
+    EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
+    EXPECT_FALSE(locked("QJ.OUT"));
+  });
+  backend().PushKey(kKeyEsc);
+  ShowReportOutput();
+  EXPECT_EQ(backend().Pending(), 0u);
+}
+
+// The folder where no new file can be made beside QJ.OUT, for a run in a child process: one
+// nobody may write, also for a program run by root (which gives root up in the child).
+class OutputReportFileInPlace : public OutputReportFile {
+ protected:
+  void SetUp() override {
+    OutputReportFile::SetUp();
+    std::ofstream("QJ.OUT") << "earlier report";
+    if (geteuid() == 0) {
+      ASSERT_EQ(chown(".", kNobody, kNobody), 0);
+      ASSERT_EQ(chown("QJ.OUT", kNobody, kNobody), 0);
+    }
+    ASSERT_EQ(chmod(".", 0555), 0);
+  }
+  void TearDown() override {
+    chmod(".", 0755);
+    OutputReportFile::TearDown();
+  }
+  // In the child: gives up root, then runs body; its exit code is the body's.
+  template <typename Body>
+  static pid_t RunInChild(Body&& body) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(91);
+    _exit(body());
+  }
+  static int ExitCodeOf(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+  static constexpr uid_t kNobody = 65534;
+};
+
+// Many reports at once, each writing QJ.OUT in place in pieces: each waits for the one before
+// to end, and QJ.OUT holds one of them whole.
+TEST_F(OutputReportFileInPlace, ReportsAtOnceWaitForEachOther) {
+  constexpr int kRuns = 12;
+  int start[2];
+  ASSERT_EQ(pipe(start), 0);
+  std::vector<pid_t> children;
+  for (int run = 0; run < kRuns; ++run) {
+    const std::string prefix = "run " + std::string(1, static_cast<char>('A' + run)) + " ";
+    // Each line: the prefix, the line number in two places, CR LF: 10 bytes.
+    children.push_back(RunInChild([&] {
+      char go;
+      close(start[1]);
+      if (read(start[0], &go, 1) != 0) return 2;  // all start when the pipe closes
+      if (!OpenReportOutput(Program().ReportDestination)) return 1;
+      for (int i = 0; i < 10; ++i) {
+        WriteLines(20, prefix);
+        FlushReportOutput();
+        usleep(2000);
+      }
+      CloseReportOutput(Program().ReportDestination);
+      return 0;
+    }));
+  }
+  close(start[0]);
+  close(start[1]);
+  for (pid_t pid : children) EXPECT_EQ(ExitCodeOf(pid), 0);
+  const std::string report = ReadFileBytes("QJ.OUT").value_or("");
+  ASSERT_EQ(report.size(), 10u * 20 * 10) << "not one whole report";
+  const std::string first = report.substr(0, 6);
+  for (std::size_t at = 0; at < report.size(); at += 10)
+    ASSERT_EQ(report.substr(at, 6), first) << "a mix of two reports at byte " << at;
+  EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
+}
+
+// A run that waits longer than its bound for another writing QJ.OUT in place gives up with
+// the sharing violation, and QJ.OUT keeps what the other is writing.
+TEST_F(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
+  const UniqueFd writer(::open("QJ.OUT", O_WRONLY | O_CLOEXEC));
+  ASSERT_EQ(LockWholeFile(writer.get(), true), FileLock::kTaken);
+  const pid_t bounded = RunInChild([] {
+    std::string temp;
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = OpenReportFileForRun("QJ.OUT", temp, std::chrono::milliseconds(300));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    if (fd >= 0) return 1;
+    if (errno != EBUSY) return 2;
+    return waited >= std::chrono::milliseconds(300) && waited < std::chrono::seconds(3) ? 0 : 3;
+  });
+  EXPECT_EQ(ExitCodeOf(bounded), 0);
+  const pid_t menu = RunInChild([] {
+    if (OpenReportOutput(Program().ReportDestination)) return 1;
+    return LastStatusMessage() == "Error opening file \"QJ.OUT\" (32)." ? 0 : 2;
+  });
+  EXPECT_EQ(ExitCodeOf(menu), 0);
+  EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
 }
 
 class OutputViewer : public OutputReportFile {
