@@ -102,7 +102,7 @@ void ForgetShownReport(const char* fileName) {
 }
 
 void ReportWriteFailed(int exitCode, const char* what) {
-  KitReleaseTerminal();
+  TheKit().ReleaseTerminal();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
   std::exit(exitCode);
 }
