@@ -3,7 +3,6 @@
 #include "classsel/pick_command_set.h"
 #include "core/status.h"
 #include "kit/colors.h"
-#include "kit/kit.h"
 #include "kit/window.h"
 
 namespace {
@@ -16,9 +15,9 @@ void DressDialog(Dialog& d) {
   d.AddDragRegion();
 }
 
-std::unique_ptr<Dialog> Finished(std::unique_ptr<Dialog> d, std::uint16_t& status) {
-  status = d->ErrorStatus();
-  if (status != 0) return nullptr;
+Created<Dialog> Finished(Created<Dialog> d) {
+  if (const std::uint16_t error = d->ErrorStatus(); error != 0)
+    return Created<Dialog>::Failed(error);
   d->SetErrorProc(KitErrorHandler);
   return d;
 }
@@ -32,53 +31,34 @@ void AddOkAndCancel(Dialog& d, int row) {
 
 }  // namespace
 
-std::unique_ptr<Dialog> BuildPartialIdDialog(Text<30>& partialId, std::uint16_t& status) {
-  auto d = Dialog::Create(3, 3, 26, 6, SharedColors, DialogColors);
-  if (!d) {
-    status = KitInitStatus;
-    return nullptr;
-  }
+Created<Dialog> BuildPartialIdDialog(Text<30>& partialId) {
+  Created<Dialog> d = Dialog::Create(Rect{3, 3, 26, 6}, SharedColors, DialogColors);
+  if (!d) return d;
   DressDialog(*d);
   d->SetTitle(" Enter Partial Class ID For Search ", TitleEdge::kTop);
   d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, partialId);
   AddOkAndCancel(*d, 3);
-  return Finished(std::move(d), status);
+  return Finished(std::move(d));
 }
 
-std::unique_ptr<PickList> BuildClassPickList(const StringList& classIds, std::uint16_t& status) {
-  auto p = PickList::Create(6, 3, 21, 12, SharedColors, classIds, 16);
-  if (!p) {
-    status = KitInitStatus;
-    return nullptr;
-  }
-  status = p->ErrorStatus();
-  if (status != 0) return nullptr;
+Created<PickList> BuildClassPickList(const StringList& classIds) {
+  Created<PickList> p = PickList::Create(Rect{6, 3, 21, 12}, SharedColors, classIds, 16);
+  if (p && p->ErrorStatus() != 0) return Created<PickList>::Failed(p->ErrorStatus());
   return p;
 }
 
-std::unique_ptr<Dialog> BuildClassPickDialog(PickList& pickList, std::uint16_t& status) {
-  auto d = Dialog::Create(3, 3, 25, 15, SharedColors, DialogColors);
-  if (!d) {
-    status = KitInitStatus;
-    return nullptr;
-  }
+Created<Dialog> BuildClassPickDialog(PickList& pickList) {
+  Created<Dialog> d = Dialog::Create(Rect{3, 3, 25, 15}, SharedColors, DialogColors);
+  if (!d) return d;
   DressDialog(*d);
   d->SetTitle(" Select Classes ", TitleEdge::kTop);
   d->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
   d->AddWindowField(pickList);
   AddOkAndCancel(*d, 12);
-  return Finished(std::move(d), status);
+  return Finished(std::move(d));
 }
 
 CommandCode RunClassDialog(Dialog& dialog) {
   dialog.SetCommandSet(PickCommandSet());
-  CommandCode c = kCmdError;
-  do {
-    c = dialog.Process();
-    if (c == kCmdMouseDown || c == kCmdMouseLeft) {
-      dialog.HandleDrag();
-      SetMousePointer(0xFFFF, 0x7700);
-    }
-  } while (c != kCmdSelect && c != kCmdQuit && c != kCmdError);
-  return c;
+  return dialog.ProcessUntil({kCmdSelect, kCmdQuit});
 }

@@ -10,8 +10,9 @@ CommandSet* g_current = nullptr;
 }  // namespace
 
 PickCommandScope::PickCommandScope()
-    : set_(CommandSet::Create(DialogCommandSet())), outer_(g_current) {
-  if (set_ && KitMousePresent()) {
+    : set_(CommandSet::Create(TheKit().StandardCommands(CommandSetKind::kDialog)).Take()),
+      outer_(g_current) {
+  if (set_ && TheKit().MousePresent()) {
     set_->AddMouse(MouseAction::kLeftPress, kCmdMouseDown);
     set_->AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
     set_->SetMouseSupport(true);

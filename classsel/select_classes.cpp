@@ -36,9 +36,9 @@ void SelectOne(SelectedClassesData& r, std::string_view id) {
 
 // The list of candidate IDs; nullptr after the component error when it cannot be made.
 std::unique_ptr<StringList> CreateClassIdList(int firstSize) {
-  auto list = StringList::Create(firstSize);
-  if (!list) ComponentError(kComponentString, KitInitStatus);
-  return list;
+  Created<StringList> list = StringList::Create(firstSize);
+  if (!list) ComponentError(kComponentString, list.Status());
+  return list.Take();
 }
 
 // Asks for the beginning of a class ID until some class matches; fills the list with the
@@ -47,14 +47,13 @@ std::unique_ptr<StringList> CreateClassIdList(int firstSize) {
 std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
   PartialClassId.Clear();
   for (;;) {
-    std::uint16_t status = 0;
-    auto dialog = BuildPartialIdDialog(PartialClassId, status);
+    Created<Dialog> dialog = BuildPartialIdDialog(PartialClassId);
     if (!dialog) {
-      ComponentError(kComponentFind, status);
+      ComponentError(kComponentFind, dialog.Status());
       return nullptr;
     }
     const CommandCode last = RunClassDialog(*dialog);
-    dialog.reset();
+    dialog.Reset();
     if (last != kCmdSelect || PartialClassId.empty()) return nullptr;
 
     auto list = CreateClassIdList(kMatchingListSize);
@@ -76,15 +75,14 @@ std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
 // Shows the pick list over the candidates; on OK puts the marked IDs, in list order, into r.
 // The record holds 50 IDs, so OK with more than 50 marked says so and goes back to the list.
 bool PickClasses(const StringList& list, SelectedClassesData& r) {
-  std::uint16_t status = 0;
-  auto pickList = BuildClassPickList(list, status);
+  Created<PickList> pickList = BuildClassPickList(list);
   if (!pickList) {
-    ComponentError(kComponentPick, status);
+    ComponentError(kComponentPick, pickList.Status());
     return false;
   }
-  auto dialog = BuildClassPickDialog(*pickList, status);
+  Created<Dialog> dialog = BuildClassPickDialog(*pickList);
   if (!dialog) {
-    ComponentError(kComponentPrompt, status);
+    ComponentError(kComponentPrompt, dialog.Status());
     return false;
   }
   CommandCode last = RunClassDialog(*dialog);

@@ -26,9 +26,9 @@ std::unique_ptr<Window> HelpLine;
 
 }  // namespace
 
-std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProgram& program) {
-  menu = MenuBar::Create(2, 2, ScreenWidth() - 1, 2, SharedColors);
-  if (!menu) return KitInitStatus;
+Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
+  Created<MenuBar> menu = MenuBar::Create(Rect{2, 2, ScreenWidth() - 1, 2}, SharedColors);
+  if (!menu) return menu;
   menu->SetFrame(kDefaultFrame);
   menu->SetTitle(program.title, TitleEdge::kTop);
   bool inPullDown = false;
@@ -36,7 +36,7 @@ std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProg
     for (int i = 0; i < group.count; ++i) {
       const ReportsMenuItem& item = group.items[i];
       if (item.inPullDown && !inPullDown) {
-        menu->OpenSubMenu(4, 4, 26, 7, kPullDownFrame);
+        menu->OpenSubMenu(Rect{4, 4, 26, 7}, kPullDownFrame);
         inPullDown = true;
       } else if (!item.inPullDown && inPullDown) {
         menu->CloseSubMenu();
@@ -48,13 +48,13 @@ std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProg
   if (inPullDown) menu->CloseSubMenu();
   menu->EndItems();
   menu->SetErrorProc(KitErrorHandler);
-  return menu->ErrorStatus();
+  if (const std::uint16_t error = menu->ErrorStatus(); error != 0)
+    return Created<MenuBar>::Failed(error);
+  return menu;
 }
 
-std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine) {
-  helpLine = Window::Create(1, ScreenHeight(), ScreenWidth(), ScreenHeight(), SharedColors);
-  if (!helpLine) return KitInitStatus;
-  return 0;
+Created<Window> OpenHelpLine() {
+  return Window::Create(Rect{1, ScreenHeight(), ScreenWidth(), ScreenHeight()}, SharedColors);
 }
 
 void ShowItemHelp(const MenuItem* current, MenuBar& /*menu*/) {
@@ -75,27 +75,29 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
   program.readReferenceTable();
   if (program.readStoredSettings) program.readStoredSettings();
 
-  std::unique_ptr<MenuBar> menu;
-  std::uint16_t status = BuildReportsMenu(menu, program);
-  if (status != 0) {
-    ComponentError(kComponentMenu, status);
+  Created<MenuBar> builtMenu = BuildReportsMenu(program);
+  if (!builtMenu) {
+    ComponentError(kComponentMenu, builtMenu.Status());
     return 1;
   }
-  status = OpenHelpLine(HelpLine);
-  if (status != 0) {
-    ComponentError(kComponentHelp, status);
+  std::unique_ptr<MenuBar> menu = builtMenu.Take();
+  Created<Window> helpLine = OpenHelpLine();
+  if (!helpLine) {
+    ComponentError(kComponentHelp, helpLine.Status());
     return 1;
   }
+  HelpLine = helpLine.Take();
   menu->SetItemChangeProc(ShowItemHelp);
   ShowItemHelp(menu->CurrentItem(), *menu);
   HelpLine->Draw();
   menu->Draw();
 
+  Kit& kit = TheKit();
   bool quitRequested = false;
   while (!quitRequested) {
-    if (KitMousePresent()) KitDiscardMouseEvents();
+    if (kit.MousePresent()) kit.DiscardMouseEvents();
     const CommandCode command = menu->Process();
-    if (command == kCmdError && KitInputEnded()) break;  // no input will ever come
+    if (command == kCmdError && kit.InputEnded()) break;  // no input will ever come
     if (command != kCmdSelect) continue;  // Esc or the right button at the bar, or Error
     const MenuItemId id = menu->CurrentItemId();
     if (id == program.quitId) {
@@ -107,7 +109,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
 
   HelpLine.reset();
   menu.reset();
-  if (KitMousePresent()) KitDiscardMouseEvents();
+  if (kit.MousePresent()) kit.DiscardMouseEvents();
   ShutDown();
   return 0;
 }
@@ -137,9 +139,9 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
             .c_str());
     return 1;
   }
-  KitOpen(terminal);
+  TheKit().Open(terminal);
   const int code = RunReportsProgramOnKit(argc, argv, program);
-  KitClose();
+  TheKit().Close();
   terminal.Stop();
   return code;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <type_traits>
 
+#include "kit/created.h"
 #include "kit/menu_bar.h"
 
 // Each program names its menu items with an enum class over MenuItemId; ItemId gives the
@@ -46,12 +47,12 @@ struct ReportsProgram {
   std::function<void(MenuItemId id)> act;  // every other chosen item
 };
 
-// Builds the menu: its status is KitInitStatus when it could not be created at all, else its
-// error status after building (0 when every step succeeded).
-std::uint16_t BuildReportsMenu(std::unique_ptr<MenuBar>& menu, const ReportsProgram& program);
+// Builds the menu; its status, when it fails, is why it could not be created at all, or the
+// menu's error status after building.
+Created<MenuBar> BuildReportsMenu(const ReportsProgram& program);
 
-// The help line: row 25, from column 1 to the screen width, no frame. 0 or KitInitStatus.
-std::uint16_t OpenHelpLine(std::unique_ptr<Window>& helpLine);
+// The help line: row 25, from column 1 to the screen width, no frame.
+Created<Window> OpenHelpLine();
 
 // The item-change callback: the current item's help text, padded to the help line's width.
 void ShowItemHelp(const MenuItem* current, MenuBar& menu);

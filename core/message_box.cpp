@@ -12,12 +12,10 @@ namespace {
 // The one message window; it exists only inside MessageBox.
 std::unique_ptr<Dialog> g_messageWindow;
 int g_messageWidth = 0;
-bool MessageDone = true;
 
 }  // namespace
 
 bool OpenMessageWindow(std::string_view title, std::string_view message) {
-  MessageDone = true;
   g_messageWindow.reset();
   std::string t(title), m(message);
   if (!t.empty()) t = " " + t + " ";
@@ -27,15 +25,15 @@ bool OpenMessageWindow(std::string_view title, std::string_view message) {
   if (static_cast<int>(t.size()) > w) w = static_cast<int>(t.size());
   if (static_cast<int>(m.size()) > w) w = static_cast<int>(m.size());
   if (w > ScreenWidth() - 2) {
-    KitBeep();
+    TheKit().Beep();
     return false;
   }
   const int x = (ScreenWidth() - w) / 2 + 1;
   const int y = (ScreenHeight() - 5) / 2 + 1;
 
-  auto box = Dialog::Create(x, y, x + w - 1, y + 4, SharedColors, DialogColors);
+  Created<Dialog> box = Dialog::Create(Rect::At(x, y, Size{w, 5}), SharedColors, DialogColors);
   if (!box) {
-    KitBeep();
+    TheKit().Beep();
     return false;
   }
   box->SetFrame(kDefaultFrame);
@@ -43,12 +41,11 @@ bool OpenMessageWindow(std::string_view title, std::string_view message) {
   if (!t.empty()) box->SetTitle(t, TitleEdge::kTop);
   if (!m.empty()) box->AddCenteredText(m, 2);
   if (box->ErrorStatus() != 0) {
-    KitBeep();
+    TheKit().Beep();
     return false;
   }
-  g_messageWindow = std::move(box);
+  g_messageWindow = box.Take();
   g_messageWidth = w;
-  MessageDone = false;
   return true;
 }
 
@@ -60,9 +57,7 @@ void MessageBox(std::string_view title, std::string_view message) {
                                   .command = kCmdSelect,
                                   .isDefault = true});
   g_messageWindow->Draw();
-  do {
-    const CommandCode c = g_messageWindow->Process();
-    if (c == kCmdSelect || c == kCmdQuit || c == kCmdError) MessageDone = true;
-  } while (!MessageDone);
+  // Enter, the button, Esc and the right button close it; Help leaves it open.
+  g_messageWindow->ProcessUntil({kCmdSelect, kCmdQuit});
   g_messageWindow.reset();  // erases it: the screen under it comes back
 }

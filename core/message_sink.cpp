@@ -23,13 +23,13 @@ void WriteLine(std::string_view message, std::string_view about, std::string_vie
 class WindowSink final : public MessageSink {
  public:
   void Tell(std::string_view message, std::string_view, std::string_view) override {
-    KitBeep();
+    TheKit().Beep();
     MessageBox("ERROR", message);
   }
   void Warn(std::string_view, std::string_view) override {}
   [[noreturn]] void Fail(std::string_view message, std::string_view about) override {
     Tell(message, about, {});
-    KitReleaseTerminal();
+    TheKit().ReleaseTerminal();
     WriteLine(message, about);
     std::exit(0);
   }

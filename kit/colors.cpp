@@ -1,14 +1,14 @@
 #include "kit/colors.h"
 
-#include "kit/screen.h"
+#include "kit/kit.h"
 
 std::uint8_t Attr(ColorPair pair) {
-  return UseMonochrome() ? pair.mono : pair.color;
+  return TheKit().UseMonochrome() ? pair.mono : pair.color;
 }
 
 // Black on cyan for windows and menus, white on blue for what is highlighted; in monochrome
 // normal (0x07), bright (0x0F) and reverse (0x70).
-ColorSet SharedColors = {
+const ColorSet SharedColors = {
     /*text*/ {0x30, 0x07},
     /*frame*/ {0x3F, 0x0F},
     /*title*/ {0x3E, 0x70},
@@ -27,7 +27,7 @@ ColorSet SharedColors = {
     /*error*/ {0x4F, 0x70},
 };
 
-DialogColorSet DialogColors = {
+const DialogColorSet DialogColors = {
     /*prompt*/ {0x30, 0x07},
     /*promptSelectChar*/ {0x3E, 0x0F},
     /*button*/ {0x20, 0x07},

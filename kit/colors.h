@@ -1,6 +1,6 @@
 // Colour pairs and the two colour sets every component is drawn with. Each pair holds the DOS
-// attribute used in colour and the one used in monochrome; DisplayMode picks between them at
-// drawing time.
+// attribute used in colour and the one used in monochrome; the kit's display mode picks between
+// them at drawing time.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,7 @@ struct ColorPair {
   std::uint8_t mono;
 };
 
-// The attribute of a pair for the current display mode.
+// The attribute of a pair for the kit's display mode.
 std::uint8_t Attr(ColorPair pair);
 
 // The shared colour set: windows, frames, menus, lists, the viewer, the help line.
@@ -49,7 +49,7 @@ struct DialogColorSet {
   ColorPair box;                // single-line boxes
 };
 
-// The program's common colour set and the kit's dialog colours; components copy the set they
-// are created with.
-extern ColorSet SharedColors;
-extern DialogColorSet DialogColors;
+// The program's common colour set and the kit's dialog colours, fixed; components copy the set
+// they are created with.
+extern const ColorSet SharedColors;
+extern const DialogColorSet DialogColors;

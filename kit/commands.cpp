@@ -85,12 +85,11 @@ void CommandSet::RemoveKey(KeyCode key) {
   std::erase_if(keys_, [key](const Binding& b) { return b.first == key && b.second == kKeyNone; });
 }
 
-std::unique_ptr<CommandSet> CommandSet::Create(const CommandSet& base) {
+Created<CommandSet> CommandSet::Create(const CommandSet& base) {
   try {
     return std::make_unique<CommandSet>(base);
   } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
+    return Created<CommandSet>::Failed(kKitNoMemory);
   }
 }
 
@@ -185,23 +184,18 @@ CommandSet MakeViewerSet() {
 
 }  // namespace
 
-CommandSet& DialogCommandSet() {
-  static CommandSet s = MakeDialogSet();
-  return s;
-}
-CommandSet& MenuCommandSet() {
-  static CommandSet s = MakeMenuSet();
-  return s;
-}
-CommandSet& PickListCommandSet() {
-  static CommandSet s = MakePickSet();
-  return s;
-}
-CommandSet& EntryCommandSet() {
-  static CommandSet s = MakeEntrySet();
-  return s;
-}
-CommandSet& ViewerCommandSet() {
-  static CommandSet s = MakeViewerSet();
-  return s;
+CommandSet MakeStandardCommandSet(CommandSetKind kind) {
+  switch (kind) {
+    case CommandSetKind::kDialog:
+      return MakeDialogSet();
+    case CommandSetKind::kMenu:
+      return MakeMenuSet();
+    case CommandSetKind::kPickList:
+      return MakePickSet();
+    case CommandSetKind::kEntry:
+      return MakeEntrySet();
+    case CommandSetKind::kViewer:
+      return MakeViewerSet();
+  }
+  return CommandSet();
 }

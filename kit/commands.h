@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kit/backend.h"
+#include "kit/created.h"
 
 using CommandCode = std::uint16_t;
 
@@ -23,6 +24,11 @@ inline constexpr CommandCode kCmdHelp = 31;      // F1
 inline constexpr CommandCode kFirstProgramCommand = 100;
 inline constexpr CommandCode kCmdMouseDown = 134;   // left button down (custom sets)
 inline constexpr CommandCode kCmdMouseMoved = 135;  // mouse moved while the left button is held
+// The press of the left button, as the standard sets (kCmdMouseLeft) or a program's set
+// (kCmdMouseDown) call it: on a window's drag region it starts a drag.
+constexpr bool IsLeftPressCommand(CommandCode command) {
+  return command == kCmdMouseLeft || command == kCmdMouseDown;
+}
 
 // The kit's own commands, handled inside the components.
 inline constexpr CommandCode kCmdLeft = 40;
@@ -85,8 +91,8 @@ class CommandSet {
 
   void SetMouseSupport(bool on) { mouseOn_ = on; }
 
-  // A new set with the bindings of base; nullptr with KitInitStatus 8 when memory runs out.
-  static std::unique_ptr<CommandSet> Create(const CommandSet& base);
+  // A new set with the bindings of base, or kKitNoMemory when memory runs out.
+  static Created<CommandSet> Create(const CommandSet& base);
 
  private:
   struct Binding {
@@ -99,7 +105,8 @@ class CommandSet {
   bool mouseOn_ = true;
 };
 
-// The standard sets. Mouse support is on in all of them; a program may switch it off.
+// The standard sets, one for each kind of component. The kit holds them (Kit::StandardCommands);
+// mouse support is on in all of them, and Kit::SetMouseSupport switches it in all five.
 //   dialog: Tab/Shift+Tab fields, Enter default button, Esc Quit, F1 Help, arrows, Home, End,
 //           PgUp, PgDn; left press kCmdMouseLeft, right press Quit.
 //   menu:   arrows, Home, End, Enter, Esc Quit, F1 Help; left press kCmdMouseLeft, right Quit.
@@ -107,10 +114,10 @@ class CommandSet {
 //           F7/Ctrl+K B block start, F8/Ctrl+K K block mark, Ctrl+Enter all.
 //   entry:  Left, Right, Home, End, Backspace, Del, Ins, Ctrl+Y.
 //   viewer: arrows, Home, End, PgUp, PgDn, Ctrl+Home/End/PgUp/PgDn, Esc Quit, F1 Help, and the
-//   editing
-//           keys (Enter new line, Backspace, Del, Ins, Ctrl+Y) that a read-only viewer drops.
-CommandSet& DialogCommandSet();
-CommandSet& MenuCommandSet();
-CommandSet& PickListCommandSet();
-CommandSet& EntryCommandSet();
-CommandSet& ViewerCommandSet();
+//           editing keys (Enter new line, Backspace, Del, Ins, Ctrl+Y) that a read-only viewer
+//           drops.
+enum class CommandSetKind : std::uint8_t { kDialog, kMenu, kPickList, kEntry, kViewer };
+inline constexpr int kCommandSetKinds = 5;
+
+// A fresh standard set of that kind.
+CommandSet MakeStandardCommandSet(CommandSetKind kind);

@@ -13,20 +13,19 @@
 #include "kit/static_text.h"
 #include "kit/window_field.h"
 
-std::unique_ptr<Dialog> Dialog::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                       const DialogColorSet& dialogColors) {
-  return CreateOnScreen(x1, y1, x2, y2, [&] {
-    return std::unique_ptr<Dialog>(new Dialog(x1, y1, x2, y2, colors, dialogColors));
-  });
+Created<Dialog> Dialog::Create(Rect inside, const ColorSet& colors,
+                               const DialogColorSet& dialogColors) {
+  return CreateOnScreen<Dialog>(
+      inside, [&] { return std::unique_ptr<Dialog>(new Dialog(inside, colors, dialogColors)); });
 }
 
-Dialog::Dialog(int x1, int y1, int x2, int y2, const ColorSet& colors, const DialogColorSet& dc)
-    : Window(x1, y1, x2, y2, colors, kKitComponentDialog), dialogColors_(dc) {}
+Dialog::Dialog(Rect inside, const ColorSet& colors, const DialogColorSet& dc)
+    : Window(inside, colors, kKitComponentDialog), dialogColors_(dc) {}
 
 Dialog::~Dialog() = default;
 
 const CommandSet& Dialog::StandardCommands() const {
-  return DialogCommandSet();
+  return TheKit().StandardCommands(CommandSetKind::kDialog);
 }
 
 bool Dialog::Fits(int row1, int col1, int row2, int col2) {
@@ -258,10 +257,8 @@ Reply Dialog::HandleMouse(const Event& event, CommandCode command) {
     }
     return Reply::Used();
   }
-  if (InDragRegion(event.row, event.col)) {
-    if (command == kCmdMouseLeft) return Reply::Unused();  // the loop drags
-    return Reply::End(command);  // the caller handles the drag (kCmdMouseDown)
-  }
+  if (InDragRegion(event.row, event.col))
+    return IsLeftPressCommand(command) ? Reply::Unused() : Reply::End(command);  // the loop drags
   for (const auto& c : controls_) {
     if (!c->TakesFocus() || !c->Hit(*this, event.row, event.col)) continue;
     FocusControl(c.get());

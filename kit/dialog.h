@@ -8,11 +8,11 @@
 // button's command; Enter or Space on a focused button presses that one), Esc or the right
 // button (Quit 4), F1 (Help 31) or until input runs out (Error 5). The dialog stays as it is and
 // Process may be called again. Each control reads its bound variable when it is added and at the
-// start of every Process, and writes it back at every change.
+// start of every run, and writes it back at every change.
 //
-// With a command set that maps the left button's press to kCmdMouseDown (134), a press on the
-// drag region ends Process with 134 so that the caller can call HandleDrag; presses elsewhere
-// act as clicks (focusing, pressing, selecting). With the standard set the dialog drags itself.
+// A press of the left button on the drag region drags the dialog, whether the command set calls
+// the press kCmdMouseLeft (the standard set) or kCmdMouseDown (134); presses elsewhere act as
+// clicks (focusing, pressing, selecting).
 #pragma once
 
 #include <cstdint>
@@ -32,9 +32,9 @@ class Control;
 
 class Dialog : public Window {
  public:
-  // nullptr with KitInitStatus when the inside does not lie on the screen or memory runs out.
-  static std::unique_ptr<Dialog> Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                        const DialogColorSet& dialogColors);
+  // The dialog, or why not: the inside does not lie on the screen, or memory runs out.
+  static Created<Dialog> Create(Rect inside, const ColorSet& colors,
+                                const DialogColorSet& dialogColors);
   ~Dialog() override;
 
   // A control that does not lie inside the dialog is not added: error status kKitFieldOutside.
@@ -77,7 +77,7 @@ class Dialog : public Window {
   using Window::WriteText;
 
  protected:
-  Dialog(int x1, int y1, int x2, int y2, const ColorSet& colors, const DialogColorSet& dc);
+  Dialog(Rect inside, const ColorSet& colors, const DialogColorSet& dc);
   void Paint() override;
   const CommandSet& StandardCommands() const override;
   void ChildDisposed(Window* child) override;

@@ -72,7 +72,7 @@ bool EntryField::Cursor(const Dialog& dialog, int& row, int& col) const {
 Reply EntryField::HandleKey(KeyCode key, CommandCode dialogCommand) {
   (void)dialogCommand;
   const int len = static_cast<int>(text_.size());
-  switch (EntryCommandSet().KeyCommand(key)) {
+  switch (TheKit().StandardCommands(CommandSetKind::kEntry).KeyCommand(key)) {
     case kCmdLeft:
       pos_ = std::max(pos_ - 1, 0);
       replaceOnType_ = false;
@@ -117,13 +117,13 @@ Reply EntryField::HandleKey(KeyCode key, CommandCode dialogCommand) {
       break;
   }
   if (key == kKeyNoSuchChar) {  // a character no byte of the code page holds: not taken
-    KitBeep();
+    TheKit().Beep();
     return Reply::Used();
   }
   if (!IsCharKey(key)) return Reply::Unused();
   const auto c = static_cast<unsigned char>(key);
   if (!filter_.Accepts(c)) {
-    KitBeep();
+    TheKit().Beep();
     return Reply::Used();
   }
   if (replaceOnType_) {
@@ -137,7 +137,7 @@ Reply EntryField::HandleKey(KeyCode key, CommandCode dialogCommand) {
   } else if (size < maxLength_) {
     text_.insert(text_.begin() + pos_, static_cast<char>(c));
   } else {
-    KitBeep();
+    TheKit().Beep();
     return Reply::Used();
   }
   ++pos_;

@@ -2,29 +2,6 @@
 
 #include "kit/screen.h"
 
-std::uint16_t KitInitStatus = 0;
-
-namespace {
-Backend* current = nullptr;
-bool inputEnded = false;
-ScrollBarArrows arrows{0x1B, 0x1A, 0x18, 0x19};
-}  // namespace
-
-void KitOpen(Backend& backend) {
-  current = &backend;
-  inputEnded = false;
-  TheScreen().Clear();
-  TheScreen().SetCursor(1, 1, false);
-}
-
-void KitClose() {
-  current = nullptr;
-}
-
-Backend* KitBackend() {
-  return current;
-}
-
 std::string_view KitErrorText(std::uint16_t code) {
   switch (code) {
     case kKitOk:
@@ -58,52 +35,62 @@ std::string_view KitErrorText(std::uint16_t code) {
   }
 }
 
-void KitBeep() {
-  if (current) current->Beep();
+Kit::Kit() {
+  for (int k = 0; k < kCommandSetKinds; ++k)
+    standardCommands_[static_cast<std::size_t>(k)] =
+        MakeStandardCommandSet(static_cast<CommandSetKind>(k));
 }
 
-bool KitReadEvent(Event& event) {
-  if (!current) return false;
-  current->Present(TheScreen());
-  if (current->NextEvent(event)) return true;
-  inputEnded = true;
+void Kit::Open(Backend& backend) {
+  backend_ = &backend;
+  inputEnded_ = false;
+  TheScreen().Clear();
+  TheScreen().SetCursor(1, 1, false);
+}
+
+void Kit::Close() {
+  backend_ = nullptr;
+}
+
+bool Kit::ReadEvent(Event& event) {
+  if (!backend_) return false;
+  backend_->Present(TheScreen());
+  if (backend_->NextEvent(event)) return true;
+  inputEnded_ = true;
   return false;
 }
 
-bool KitInputEnded() {
-  return inputEnded;
+void Kit::Beep() {
+  if (backend_) backend_->Beep();
 }
 
-void KitReleaseTerminal() {
-  if (current) current->ReleaseTerminal();
+void Kit::ReleaseTerminal() {
+  if (backend_) backend_->ReleaseTerminal();
 }
 
-bool KitMousePresent() {
-  return current != nullptr && current->HasMouse();
+bool Kit::MousePresent() const {
+  return backend_ != nullptr && backend_->HasMouse();
 }
 
-void KitDiscardMouseEvents() {
-  if (current) current->DiscardMouseEvents();
+void Kit::DiscardMouseEvents() {
+  if (backend_) backend_->DiscardMouseEvents();
 }
 
-void SetScrollBarArrows(std::uint8_t left, std::uint8_t right, std::uint8_t up, std::uint8_t down) {
-  arrows = ScrollBarArrows{left, right, up, down};
+bool Kit::UseMonochrome() const {
+  if (displayMode_ == DisplayMode::kMonochrome) return true;
+  if (displayMode_ == DisplayMode::kColor) return false;
+  return backend_ != nullptr && !backend_->HasColors();
 }
 
-ScrollBarArrows GetScrollBarArrows() {
-  return arrows;
+const CommandSet& Kit::StandardCommands(CommandSetKind kind) const {
+  return standardCommands_[static_cast<std::size_t>(kind)];
 }
 
-namespace {
-std::uint16_t pointerScreenMask = 0xFFFF;
-std::uint16_t pointerCursorMask = 0x7700;
-bool pointerShown = false;
-}  // namespace
-
-void SetMousePointer(std::uint16_t screenMask, std::uint16_t cursorMask) {
-  pointerScreenMask = screenMask;
-  pointerCursorMask = cursorMask;
+void Kit::SetMouseSupport(bool on) {
+  for (CommandSet& set : standardCommands_) set.SetMouseSupport(on);
 }
-void ShowMousePointer() {
-  pointerShown = true;
+
+Kit& TheKit() {
+  static Kit kit;
+  return kit;
 }

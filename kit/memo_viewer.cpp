@@ -43,25 +43,24 @@ std::uint16_t DosError(int err) {
 
 }  // namespace
 
-std::unique_ptr<MemoViewer> MemoViewer::Create(int x1, int y1, int x2, int y2,
-                                               const ColorSet& colors, std::size_t bufferSize) {
-  return CreateOnScreen(x1, y1, x2, y2, [&] {
-    auto viewer = std::unique_ptr<MemoViewer>(new MemoViewer(x1, y1, x2, y2, colors, bufferSize));
+Created<MemoViewer> MemoViewer::Create(Rect inside, const ColorSet& colors,
+                                       std::size_t bufferSize) {
+  return CreateOnScreen<MemoViewer>(inside, [&] {
+    auto viewer = std::unique_ptr<MemoViewer>(new MemoViewer(inside, colors, bufferSize));
     viewer->text_.reserve(bufferSize);
     return viewer;
   });
 }
 
-MemoViewer::MemoViewer(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                       std::size_t bufferSize)
-    : Window(x1, y1, x2, y2, colors, kKitComponentMemo), bufferSize_(bufferSize) {
+MemoViewer::MemoViewer(Rect inside, const ColorSet& colors, std::size_t bufferSize)
+    : Window(inside, colors, kKitComponentMemo), bufferSize_(bufferSize) {
   lines_.emplace_back();
 }
 
 MemoViewer::~MemoViewer() = default;
 
 const CommandSet& MemoViewer::StandardCommands() const {
-  return ViewerCommandSet();
+  return TheKit().StandardCommands(CommandSetKind::kViewer);
 }
 
 void MemoViewer::SetStatusLineProc(StatusLineProc proc) {
@@ -98,7 +97,7 @@ std::uint16_t MemoViewer::Load(const std::string& fileName) {
     text_.clear();
     lines_.assign(1, std::string());
     fileSize_ = 0;
-    KitBeep();
+    TheKit().Beep();
     Fail(code);
     Refresh();
     return code;
@@ -198,7 +197,7 @@ void MemoViewer::Edit(CommandCode cmd, KeyCode key) {
     case kCmdChar: {
       const bool grows = insert_ || col >= l.size();
       if (grows && text_.size() + 1 > limit) {
-        KitBeep();
+        TheKit().Beep();
         return;
       }
       if (grows)
@@ -210,7 +209,7 @@ void MemoViewer::Edit(CommandCode cmd, KeyCode key) {
     }
     case kCmdNewLine: {
       if (text_.size() + 2 > limit) {
-        KitBeep();
+        TheKit().Beep();
         return;
       }
       std::string rest = l.substr(col);

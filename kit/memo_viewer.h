@@ -20,10 +20,9 @@ class MemoViewer : public Window {
   // Draws the status line; NoStatusLine draws nothing and gives its row to the text.
   using StatusLineProc = void (*)(MemoViewer& viewer);
 
-  // bufferSize: bytes the text may take (the caller passes at most 65,535). nullptr with
-  // KitInitStatus when the inside does not lie on the screen or memory runs out.
-  static std::unique_ptr<MemoViewer> Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                            std::size_t bufferSize);
+  // bufferSize: bytes the text may take (the caller passes at most 65,535). The viewer, or why
+  // not: the inside does not lie on the screen, or memory runs out.
+  static Created<MemoViewer> Create(Rect inside, const ColorSet& colors, std::size_t bufferSize);
   ~MemoViewer() override;
 
   // Loads a file into the buffer and returns the status, which is also the error status:
@@ -54,7 +53,7 @@ class MemoViewer : public Window {
   void EndRun(bool byCommand) override;
 
  protected:
-  MemoViewer(int x1, int y1, int x2, int y2, const ColorSet& colors, std::size_t bufferSize);
+  MemoViewer(Rect inside, const ColorSet& colors, std::size_t bufferSize);
   void Paint() override;
   const CommandSet& StandardCommands() const override;
 

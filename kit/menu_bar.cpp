@@ -5,21 +5,19 @@
 
 #include "kit/kit.h"
 
-std::unique_ptr<MenuBar> MenuBar::Create(int x1, int y1, int x2, int y2, const ColorSet& colors) {
-  return CreateOnScreen(x1, y1, x2, y2, [&] {
-    return std::unique_ptr<MenuBar>(new MenuBar(x1, y1, x2, y2, colors));
-  });
+Created<MenuBar> MenuBar::Create(Rect inside, const ColorSet& colors) {
+  return CreateOnScreen<MenuBar>(
+      inside, [&] { return std::unique_ptr<MenuBar>(new MenuBar(inside, colors)); });
 }
 
-MenuBar::MenuBar(int x1, int y1, int x2, int y2, const ColorSet& colors)
-    : Window(x1, y1, x2, y2, colors, kKitComponentMenu) {}
+MenuBar::MenuBar(Rect inside, const ColorSet& colors) : Window(inside, colors, kKitComponentMenu) {}
 
 MenuBar::~MenuBar() {
   if (openSub_ >= 0) bar_[static_cast<std::size_t>(openSub_)].pull->Erase();
 }
 
 const CommandSet& MenuBar::StandardCommands() const {
-  return MenuCommandSet();
+  return TheKit().StandardCommands(CommandSetKind::kMenu);
 }
 
 void MenuBar::AddItem(std::string_view label, int position, int hotkeyPos, MenuItemId id,
@@ -47,14 +45,14 @@ void MenuBar::AddItem(std::string_view label, int position, int hotkeyPos, MenuI
   }
 }
 
-void MenuBar::OpenSubMenu(int x1, int y1, int x2, int y2, const FrameChars& frame) {
+void MenuBar::OpenSubMenu(Rect inside, const FrameChars& frame) {
   if (bar_.empty() || building_ || bar_.back().pull != nullptr) {
     Fail(kKitNoSubMenu);
     return;
   }
-  std::unique_ptr<Window> pull = Window::Create(x1, y1, x2, y2, Colors());
-  if (pull == nullptr) {
-    Fail(KitInitStatus);
+  Created<Window> pull = Window::Create(inside, Colors());
+  if (!pull) {
+    Fail(pull.Status());
     return;
   }
   pull->SetFrame(frame);
@@ -62,7 +60,7 @@ void MenuBar::OpenSubMenu(int x1, int y1, int x2, int y2, const FrameChars& fram
     Fail(pull->ErrorStatus());
     return;
   }
-  bar_.back().pull = std::move(pull);
+  bar_.back().pull = pull.Take();
   building_ = true;
 }
 

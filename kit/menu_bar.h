@@ -40,8 +40,8 @@ using ItemChangeProc = std::function<void(const MenuItem* current, MenuBar& menu
 
 class MenuBar : public Window {
  public:
-  // The bar's inside on the screen; nullptr with KitInitStatus when it cannot be created.
-  static std::unique_ptr<MenuBar> Create(int x1, int y1, int x2, int y2, const ColorSet& colors);
+  // The bar's inside on the screen; the status says why when it cannot be created.
+  static Created<MenuBar> Create(Rect inside, const ColorSet& colors);
   ~MenuBar() override;
 
   // Adds an item to the bar, or to the open pull-down. An item that does not fit (label past
@@ -51,7 +51,7 @@ class MenuBar : public Window {
   // Starts the pull-down of the last bar item: its inside on the screen and its frame.
   // Error status kKitNoSubMenu when no bar item precedes it or a pull-down is already open,
   // kKitBadCoordinates when the pull-down would not lie on the screen.
-  void OpenSubMenu(int x1, int y1, int x2, int y2, const FrameChars& frame);
+  void OpenSubMenu(Rect inside, const FrameChars& frame);
   void CloseSubMenu();
   // Ends the item list: the first bar item becomes current. Error status kKitNoSubMenu when a
   // pull-down is still open, kKitBadItem when the bar has no item.
@@ -71,7 +71,7 @@ class MenuBar : public Window {
   void Draw() override;
 
  protected:
-  MenuBar(int x1, int y1, int x2, int y2, const ColorSet& colors);
+  MenuBar(Rect inside, const ColorSet& colors);
   void Paint() override;
   const CommandSet& StandardCommands() const override;
 

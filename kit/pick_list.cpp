@@ -7,38 +7,40 @@
 #include "kit/kit.h"
 #include "kit/string_list.h"
 
-std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                           int itemCount, ItemTextProc itemText, int columnWidth) {
+Created<PickList> PickList::Create(Rect inside, const ColorSet& colors, int itemCount,
+                                   ItemTextProc itemText, int columnWidth) {
   const int count = std::max(itemCount, 0);
-  const bool needsBar = count > y2 - y1 + 1;
-  return CreateOnScreen(x1, y1, x2 + (needsBar ? 1 : 0), y2, [&] {
+  const bool needsBar = count > inside.Height();
+  Rect area = inside;
+  if (needsBar) area.x2 += 1;
+  return CreateOnScreen<PickList>(area, [&] {
     auto list = std::unique_ptr<PickList>(
-        new PickList(x1, y1, x2, y2, colors, count, std::move(itemText), columnWidth));
+        new PickList(inside, colors, count, std::move(itemText), columnWidth));
     if (needsBar) list->AddVerticalScrollBar();
     return list;
   });
 }
 
-std::unique_ptr<PickList> PickList::Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                           const StringList& items, int columnWidth) {
+Created<PickList> PickList::Create(Rect inside, const ColorSet& colors, const StringList& items,
+                                   int columnWidth) {
   const StringList* list = &items;
   return Create(
-      x1, y1, x2, y2, colors, items.Count(), [list](int i) { return list->At(i); }, columnWidth);
+      inside, colors, items.Count(), [list](int i) { return list->At(i); }, columnWidth);
 }
 
-PickList::PickList(int x1, int y1, int x2, int y2, const ColorSet& colors, int count,
-                   ItemTextProc text, int columnWidth)
-    : Window(x1, y1, x2, y2, colors, kKitComponentPickList),
+PickList::PickList(Rect inside, const ColorSet& colors, int count, ItemTextProc text,
+                   int columnWidth)
+    : Window(inside, colors, kKitComponentPickList),
       count_(count),
       text_(std::move(text)),
-      columnWidth_(std::clamp(columnWidth, 3, x2 - x1 + 1)),
+      columnWidth_(std::clamp(columnWidth, 3, inside.Width())),
       marked_(static_cast<std::size_t>(count), false),
       current_(count > 0 ? 1 : 0) {}
 
 PickList::~PickList() = default;
 
 const CommandSet& PickList::StandardCommands() const {
-  return PickListCommandSet();
+  return TheKit().StandardCommands(CommandSetKind::kPickList);
 }
 
 bool PickList::IsMarked(int index) const {

@@ -30,14 +30,13 @@ class PickList : public Window {
   // Entry i (1..count) shows itemText(i).
   using ItemTextProc = std::function<std::string(int index)>;
 
-  // nullptr with KitInitStatus when the inside (and the scroll bar column, when needed) does
-  // not lie on the screen or memory runs out.
-  static std::unique_ptr<PickList> Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                          int itemCount, ItemTextProc itemText,
-                                          int columnWidth = 16);
+  // The list, or why not: the inside (and the scroll bar column, when needed) does not lie on
+  // the screen, or memory runs out.
+  static Created<PickList> Create(Rect inside, const ColorSet& colors, int itemCount,
+                                  ItemTextProc itemText, int columnWidth = 16);
   // Over a string list (which must outlive the pick list).
-  static std::unique_ptr<PickList> Create(int x1, int y1, int x2, int y2, const ColorSet& colors,
-                                          const StringList& items, int columnWidth = 16);
+  static Created<PickList> Create(Rect inside, const ColorSet& colors, const StringList& items,
+                                  int columnWidth = 16);
   ~PickList() override;
 
   int ItemCount() const { return count_; }
@@ -58,8 +57,7 @@ class PickList : public Window {
   void SetFieldFocus(bool focused) override;
 
  protected:
-  PickList(int x1, int y1, int x2, int y2, const ColorSet& colors, int count, ItemTextProc text,
-           int columnWidth);
+  PickList(Rect inside, const ColorSet& colors, int count, ItemTextProc text, int columnWidth);
   void Paint() override;
   const CommandSet& StandardCommands() const override;
 

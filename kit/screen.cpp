@@ -3,10 +3,6 @@
 #include <algorithm>
 #include <cassert>
 
-#include "kit/kit.h"
-
-std::uint8_t DisplayMode = kDisplayAutomatic;
-
 namespace {
 bool OnScreen(int row, int col) {
   return row >= 1 && row <= kScreenHeight && col >= 1 && col <= kScreenWidth;
@@ -82,11 +78,4 @@ void ScreenGrid::SetCursor(int row, int col, bool visible) {
 ScreenGrid& TheScreen() {
   static ScreenGrid screen;
   return screen;
-}
-
-bool UseMonochrome() {
-  if (DisplayMode == kDisplayMonochrome) return true;
-  if (DisplayMode == kDisplayColor) return false;
-  const Backend* backend = KitBackend();
-  return backend != nullptr && !backend->HasColors();
 }

@@ -2,7 +2,7 @@
 // foreground, high nibble background) and its kind: a text cell holds a character of the text
 // code page (437 unless the program sets another, kit/cp437.h), a drawing cell a code page 437
 // drawing character (frames, scroll bars, markers) that stays line drawing in every code page.
-// Every component draws into this one grid; the backend shows it (kit.h presents it before every
+// Every component draws into this one grid; the backend shows it (the kit presents it before every
 // wait for input), and a terminal backend sends only the cells that changed. Rows and columns count
 // from 1.
 #pragma once
@@ -14,13 +14,6 @@
 
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kScreenHeight = 25;
-
-// 0 automatic (monochrome when the backend has no colours or NO_COLOR is set), 1 colour,
-// 2 monochrome. Read when a component draws; set it before anything is drawn.
-inline constexpr std::uint8_t kDisplayAutomatic = 0;
-inline constexpr std::uint8_t kDisplayColor = 1;
-inline constexpr std::uint8_t kDisplayMonochrome = 2;
-extern std::uint8_t DisplayMode;
 
 enum class CellKind : std::uint8_t { kText, kDrawing };
 
@@ -87,7 +80,3 @@ inline int ScreenWidth() {
 inline int ScreenHeight() {
   return kScreenHeight;
 }
-
-// True when attributes are taken from the monochrome half of each colour pair: DisplayMode 2,
-// or DisplayMode 0 with a backend that has no colours, or NO_COLOR set in the environment.
-bool UseMonochrome();

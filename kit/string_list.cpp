@@ -5,18 +5,15 @@
 
 #include "kit/kit.h"
 
-std::unique_ptr<StringList> StringList::Create(int initialSize) {
+Created<StringList> StringList::Create(int initialSize) {
   try {
     std::unique_ptr<StringList> list(new StringList());
     list->items_.reserve(static_cast<std::size_t>(std::max(initialSize, 0)));
     return list;
   } catch (const std::bad_alloc&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
   } catch (const std::length_error&) {
-    KitInitStatus = kKitNoMemory;
-    return nullptr;
   }
+  return Created<StringList>::Failed(kKitNoMemory);
 }
 
 bool StringList::Add(std::string_view text) {

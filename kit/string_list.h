@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "kit/created.h"
+
 class StringList {
  public:
-  // nullptr with KitInitStatus kKitNoMemory when the first size cannot be reserved.
-  static std::unique_ptr<StringList> Create(int initialSize);
+  // The list, or kKitNoMemory when the first size cannot be reserved.
+  static Created<StringList> Create(int initialSize);
 
   // False, with error status kKitNoMemory, when memory runs out.
   bool Add(std::string_view text);

@@ -6,20 +6,20 @@
 
 #include "kit/kit.h"
 
-std::unique_ptr<Window> Window::Create(int x1, int y1, int x2, int y2, const ColorSet& colors) {
-  return CreateOnScreen(x1, y1, x2, y2, [&] {
-    return std::unique_ptr<Window>(new Window(x1, y1, x2, y2, colors, kKitComponentWindow));
+Created<Window> Window::Create(Rect inside, const ColorSet& colors) {
+  return CreateOnScreen<Window>(inside, [&] {
+    return std::unique_ptr<Window>(new Window(inside, colors, kKitComponentWindow));
   });
 }
 
-Window::Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode)
-    : x1_(x1),
-      y1_(y1),
-      x2_(x2),
-      y2_(y2),
+Window::Window(Rect inside, const ColorSet& colors, std::uint8_t componentCode)
+    : x1_(inside.x1),
+      y1_(inside.y1),
+      x2_(inside.x2),
+      y2_(inside.y2),
       colors_(colors),
       componentCode_(componentCode),
-      inside_(static_cast<std::size_t>((x2 - x1 + 1) * (y2 - y1 + 1)),
+      inside_(static_cast<std::size_t>(inside.Width() * inside.Height()),
               Cell{' ', Attr(colors.text)}) {}
 
 Window::~Window() {
@@ -40,8 +40,9 @@ Window::~Window() {
   Erase();
 }
 
-bool Window::InsideOnScreen(int x1, int y1, int x2, int y2) {
-  return x1 >= 1 && y1 >= 1 && x1 <= x2 && y1 <= y2 && x2 <= kScreenWidth && y2 <= kScreenHeight;
+bool Window::OnScreen(Rect area) {
+  return area.x1 >= 1 && area.y1 >= 1 && area.x1 <= area.x2 && area.y1 <= area.y2 &&
+         area.x2 <= kScreenWidth && area.y2 <= kScreenHeight;
 }
 
 void Window::SetFrame(const FrameChars& chars) {
@@ -72,17 +73,17 @@ bool Window::Contains(int row, int col) const {
   return row >= y1_ - f && row <= y2_ + f && col >= x1_ - f && col <= x2_ + f + extra;
 }
 
-Window::Rect Window::OuterRect() const {
+Rect Window::OuterRect() const {
   const int f = framed_ ? 1 : 0;
-  Rect r{y1_ - f, x1_ - f, y2_ + f, x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0)};
+  Rect r{x1_ - f, y1_ - f, x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0), y2_ + f};
   if (shadow_) {
-    r.row2 += 1;
-    r.col2 += 2;
+    r.y2 += 1;
+    r.x2 += 2;
   }
-  r.row1 = std::max(r.row1, 1);
-  r.col1 = std::max(r.col1, 1);
-  r.row2 = std::min(r.row2, kScreenHeight);
-  r.col2 = std::min(r.col2, kScreenWidth);
+  r.x1 = std::max(r.x1, 1);
+  r.y1 = std::max(r.y1, 1);
+  r.x2 = std::min(r.x2, kScreenWidth);
+  r.y2 = std::min(r.y2, kScreenHeight);
   return r;
 }
 
@@ -183,7 +184,7 @@ void Window::DrawScrollBar() {
   ScreenGrid& s = TheScreen();
   const int col = x2_ + 1;
   const std::uint8_t ta = Attr(colors_.scrollBar);
-  const ScrollBarArrows arrows = GetScrollBarArrows();
+  const ScrollBarArrows arrows = TheKit().GetScrollBarArrows();
   if (Height() == 1) {
     s.PutDrawing(y1_, col, 0xFE, Attr(colors_.slider));
     return;
@@ -210,7 +211,7 @@ void Window::BlitInside() {
 void Window::Draw() {
   if (parent_ == nullptr && !drawn_) {
     savedRect_ = OuterRect();
-    saved_ = TheScreen().Save(savedRect_.row1, savedRect_.col1, savedRect_.row2, savedRect_.col2);
+    saved_ = TheScreen().Save(savedRect_.y1, savedRect_.x1, savedRect_.y2, savedRect_.x2);
   }
   DrawShadow();
   DrawFrame();
@@ -234,7 +235,7 @@ void Window::Erase() {
   drawn_ = false;
   for (Window* child : children_) child->drawn_ = false;
   if (parent_ != nullptr) return;
-  TheScreen().Restore(savedRect_.row1, savedRect_.col1, savedRect_.row2, savedRect_.col2, saved_);
+  TheScreen().Restore(savedRect_.y1, savedRect_.x1, savedRect_.y2, savedRect_.x2, saved_);
   saved_.clear();
 }
 
@@ -245,7 +246,7 @@ void Window::AttachTo(Window* parent) {
 }
 
 const CommandSet& Window::StandardCommands() const {
-  return DialogCommandSet();
+  return TheKit().StandardCommands(CommandSetKind::kDialog);
 }
 
 const CommandSet& Window::Commands() const {
@@ -258,7 +259,7 @@ void Window::Fail(std::uint16_t code) {
 }
 
 bool Window::NextEvent(Event& event) {
-  if (!KitReadEvent(event)) {
+  if (!TheKit().ReadEvent(event)) {
     lastCommand_ = kCmdError;
     return false;
   }
@@ -289,27 +290,21 @@ Reply Window::HandleEvent(const Event& event, CommandCode command) {
   return command >= kFirstProgramCommand ? Reply::Used() : Reply::Unused();
 }
 
-bool Window::HandleDrag() {
+void Window::HandleDrag() {
   const Event press = lastMouse_;
   lastMouse_ = Event{};
   if (press.type != EventType::kMouseLeftPress || !InDragRegion(press.row, press.col) ||
       parent_ != nullptr)
-    return false;
+    return;
   // The frame keeps its distance to the pointer, so a move stopped at the screen's edge does
   // not shift the window against the pointer afterwards.
   const int offsetCol = press.col - x1_;
   const int offsetRow = press.row - y1_;
-  bool moved = false;
+  // No text cursor while the window moves: it would stay behind where the window was. The next
+  // wait of the run puts it back.
+  TheScreen().SetCursor(1, 1, false);
   Event e;
-  while (KitReadEvent(e)) {
-    if (e.type == EventType::kMouseLeftDrag) {
-      const int ox = x1_, oy = y1_;
-      MoveTo(e.col - offsetCol, e.row - offsetRow);
-      moved = moved || ox != x1_ || oy != y1_;
-      continue;
-    }
-    if (e.type == EventType::kMouseLeftRelease) break;
-    break;  // any other event ends the drag
-  }
-  return moved;
+  // Follows the moves while the button is held; the release, or any other event, ends the drag.
+  while (TheKit().ReadEvent(e) && e.type == EventType::kMouseLeftDrag)
+    MoveTo(e.col - offsetCol, e.row - offsetRow);
 }

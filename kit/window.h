@@ -2,10 +2,10 @@
 // a shadow, a drag region on the top edge and a vertical scroll bar. The base of every
 // component (menu bar, dialog box, pick list, memo viewer; the help line is a plain Window).
 //
-// Coordinates are screen columns x and rows y of the inside, from 1; the frame lies one cell
-// around the inside, the shadow two columns to the right of the frame and one row below it
-// (cut at the screen's edges). Drawing saves what lies under the window; Erase and the
-// destructor put it back.
+// A window is made from the Rect of its inside: screen columns x and rows y, from 1
+// (kit/geometry.h); the frame lies one cell around the inside, the shadow two columns to the right
+// of the frame and one row below it (cut at the screen's edges). Drawing saves what lies under the
+// window; Erase and the destructor put it back.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,8 @@
 
 #include "kit/colors.h"
 #include "kit/commands.h"
+#include "kit/created.h"
+#include "kit/geometry.h"
 #include "kit/kit.h"
 #include "kit/modal_loop.h"
 #include "kit/screen.h"
@@ -47,9 +49,9 @@ inline constexpr std::uint8_t kKitComponentMemo = 5;
 
 class Window : public ModalHandler {
  public:
-  // nullptr with KitInitStatus set when the inside does not lie on the screen
-  // (kKitBadCoordinates) or memory runs out (kKitNoMemory).
-  static std::unique_ptr<Window> Create(int x1, int y1, int x2, int y2, const ColorSet& colors);
+  // The window, or kKitBadCoordinates when the inside does not lie on the screen, kKitNoMemory
+  // when memory runs out.
+  static Created<Window> Create(Rect inside, const ColorSet& colors);
   virtual ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -82,6 +84,7 @@ class Window : public ModalHandler {
   int Y2() const { return y2_; }
   int Width() const { return x2_ - x1_ + 1; }
   int Height() const { return y2_ - y1_ + 1; }
+  Rect Inside() const { return Rect{x1_, y1_, x2_, y2_}; }
   bool InsideContains(int row, int col) const {
     return row >= y1_ && row <= y2_ && col >= x1_ && col <= x2_;
   }
@@ -114,11 +117,12 @@ class Window : public ModalHandler {
   // window ends on Quit (Esc, right button), on Help, or with Error when input runs out.
   // Returns the last command.
   CommandCode Process() { return RunModal(*this, *this); }
+  // Runs it until it ends with one of the commands in `until` or with Error: a run that ends
+  // with any other command (Help, Quit when not listed) is started again at once.
+  CommandCode ProcessUntil(std::initializer_list<CommandCode> until) {
+    return RunModal(*this, *this, until);
+  }
   CommandCode LastCommand() const { return lastCommand_; }
-  // After Process returned kCmdMouseDown or kCmdMouseLeft: when that press lay on the drag
-  // region, follows the mouse while the left button is held, moving the window, and returns
-  // true when the window moved. Otherwise does nothing.
-  bool HandleDrag();
 
   // The command set used by Process; nullptr restores the component's standard set. The set
   // is not owned and must outlive its use.
@@ -149,13 +153,13 @@ class Window : public ModalHandler {
   void AttachTo(Window* parent);
 
  protected:
-  Window(int x1, int y1, int x2, int y2, const ColorSet& colors, std::uint8_t componentCode);
-  static bool InsideOnScreen(int x1, int y1, int x2, int y2);
-  // The creation every component shares: nullptr with KitInitStatus kKitBadCoordinates when
-  // the window (x2 including a scroll bar column) would not lie on the screen, or
-  // kKitNoMemory when make(), which builds the component, runs out of memory.
-  template <typename Make>
-  static auto CreateOnScreen(int x1, int y1, int x2, int y2, Make make) -> decltype(make());
+  Window(Rect inside, const ColorSet& colors, std::uint8_t componentCode);
+  static bool OnScreen(Rect area);
+  // The creation every component shares: make() builds the component, unless `area` (the
+  // inside, with a scroll bar column when there is one) does not lie on the screen
+  // (kKitBadCoordinates); kKitNoMemory when make() runs out of memory.
+  template <typename T, typename Make>
+  static Created<T> CreateOnScreen(Rect area, Make make);
 
   // Called by Draw before the inside is copied to the screen: a component fills the inside.
   virtual void Paint() {}
@@ -180,11 +184,13 @@ class Window : public ModalHandler {
   const Event& LastMouseEvent() const { return lastMouse_; }
 
  private:
-  friend CommandCode RunModal(Window& window, ModalHandler& handler);
+  friend CommandCode RunModal(Window& window, ModalHandler& handler,
+                              std::initializer_list<CommandCode> until);
 
-  struct Rect {
-    int row1, col1, row2, col2;
-  };
+  // After a press of the left button that the component left to the loop: when the press lay
+  // on the drag region, follows the mouse while the button is held, moving the window.
+  // Otherwise does nothing.
+  void HandleDrag();
   Rect OuterRect() const;  // frame, scroll bar and shadow, cut to the screen
   void DrawFrame();
   void DrawShadow();
@@ -204,7 +210,7 @@ class Window : public ModalHandler {
   int scrollMax_ = 1;
   std::string topTitle_, bottomTitle_;
   bool drawn_ = false;
-  Rect savedRect_{0, 0, 0, 0};
+  Rect savedRect_;
   std::vector<Cell> saved_;
   CommandCode lastCommand_ = kCmdNone;
   const CommandSet* customCommands_ = nullptr;
@@ -216,17 +222,13 @@ class Window : public ModalHandler {
   KeyCode pendingPrefix_ = kKeyNone;
 };
 
-template <typename Make>
-auto Window::CreateOnScreen(int x1, int y1, int x2, int y2, Make make) -> decltype(make()) {
-  if (!InsideOnScreen(x1, y1, x2, y2)) {
-    KitInitStatus = kKitBadCoordinates;
-    return nullptr;
-  }
+template <typename T, typename Make>
+Created<T> Window::CreateOnScreen(Rect area, Make make) {
+  if (!OnScreen(area)) return Created<T>::Failed(kKitBadCoordinates);
   try {
-    return make();
+    return Created<T>(make());
   } catch (const std::bad_alloc&) {
   } catch (const std::length_error&) {
   }
-  KitInitStatus = kKitNoMemory;
-  return nullptr;
+  return Created<T>::Failed(kKitNoMemory);
 }

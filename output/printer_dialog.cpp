@@ -12,7 +12,7 @@
 namespace {
 
 // The inside of the dialog on the screen.
-constexpr int kDialogX1 = 2, kDialogY1 = 4, kDialogX2 = 52, kDialogY2 = 22;
+constexpr Rect kDialogInside{2, 4, 52, 22};
 
 constexpr const char* kHexCharacters = " 0123456789ABCDEFabcdef";
 constexpr int kCodeColumns[5] = {35, 38, 41, 44, 47};
@@ -44,12 +44,12 @@ void AddControls(Dialog& dialog) {
 
 void SelectPrinter() {
   LoadPrinterSettings();
-  auto dialog =
-      Dialog::Create(kDialogX1, kDialogY1, kDialogX2, kDialogY2, SharedColors, DialogColors);
-  if (!dialog) {
-    ComponentError(kComponentDialog, KitInitStatus);
+  Created<Dialog> made = Dialog::Create(kDialogInside, SharedColors, DialogColors);
+  if (!made) {
+    ComponentError(kComponentDialog, made.Status());
     return;
   }
+  std::unique_ptr<Dialog> dialog = made.Take();
   dialog->SetFrame();
   dialog->AddShadow();
   if (const std::uint16_t error = dialog->ErrorStatus(); error != 0) {
@@ -60,9 +60,7 @@ void SelectPrinter() {
   AddControls(*dialog);
   // Esc (Quit) and every other command leave the dialog open; only "Done", Enter in a field,
   // or a failed run close it.
-  do {
-    dialog->Process();
-  } while (dialog->LastCommand() != kCmdSelect && dialog->LastCommand() != kCmdError);
+  dialog->ProcessUntil({kCmdSelect});
   dialog.reset();
   SavePrinterSettings();
 }

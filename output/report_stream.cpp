@@ -106,7 +106,7 @@ void ForgetShownReport(const char* fileName) {
 }
 
 void ReportWriteFailed(int exitCode, const char* what) {
-  KitReleaseTerminal();
+  TheKit().ReleaseTerminal();
   std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapeControlBytes(what).c_str());
   std::exit(exitCode);
 }

@@ -23,12 +23,13 @@ void ShowReportFile(const char* fileName, const std::function<void()>& loaded) {
   struct stat st;
   if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) return;
 
-  auto viewer =
-      MemoViewer::Create(1, 1, kScreenWidth, kScreenHeight, SharedColors, kViewerBufferSize);
-  if (!viewer) {
-    ComponentError(kComponentMemo, KitInitStatus);
+  Created<MemoViewer> made =
+      MemoViewer::Create(Rect{1, 1, kScreenWidth, kScreenHeight}, SharedColors, kViewerBufferSize);
+  if (!made) {
+    ComponentError(kComponentMemo, made.Status());
     return;
   }
+  std::unique_ptr<MemoViewer> viewer = made.Take();
   viewer->Load(fileName);
   if (loaded) loaded();
   if (const std::uint16_t error = viewer->ErrorStatus(); error != 0) {
@@ -39,7 +40,5 @@ void ShowReportFile(const char* fileName, const std::function<void()>& loaded) {
   if (viewer->FileSize() == 0) return;
   viewer->SetStatusLineProc(&MemoViewer::NoStatusLine);
   viewer->SetReadOnly(true);
-  do {
-    viewer->Process();
-  } while (viewer->LastCommand() != kCmdQuit && viewer->LastCommand() != kCmdError);
+  viewer->ProcessUntil({kCmdQuit});  // Esc; Help and the rest leave it open
 }

@@ -141,7 +141,7 @@ long OwnPeakKb() {
 // One measurement in this (child) process: prints the seconds it took and its peak memory.
 int RunChild(std::string_view mode) {
   HeadlessBackend backend;
-  KitOpen(backend);
+  TheKit().Open(backend);
   Check(EngineStart("", 1, "QJUser"), "EngineStart");
   BuildAsOfLine();
   ReadSchoolHeader();
@@ -169,7 +169,7 @@ int RunChild(std::string_view mode) {
     return 2;
   }
   Check(EngineStop(), "EngineStop");
-  KitClose();
+  TheKit().Close();
   std::printf("%.6f %ld\n", took.count(), OwnPeakKb());
   return 0;
 }

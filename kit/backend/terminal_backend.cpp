@@ -22,6 +22,7 @@
 
 #include "base/file_descriptor.h"
 #include "kit/cp437.h"
+#include "kit/kit.h"
 #include "kit/screen.h"
 
 namespace {
@@ -251,7 +252,7 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
   s.last = screen;
   s.haveLast = true;
   if (s.tooSmall) return;
-  const bool colour = s.colors && !UseMonochrome();
+  const bool colour = s.colors && !TheKit().UseMonochrome();
   for (int r = 1; r <= kScreenHeight; ++r) {
     for (int c = 1; c <= kScreenWidth; ++c) {
       const Cell cell = screen.At(r, c);

@@ -552,6 +552,36 @@ TEST_F(ClassSelTest, LeavingThePartialIdDialog) {
   }
 }
 
+// The search dialog moves by its top edge as the pick dialog does, the typed text kept; the
+// entry's text cursor does not stay behind while it moves and comes back at its new place.
+TEST_F(ClassSelTest, PartialIdDialogIsDraggedWithItsEntry) {
+  WriteClasses(Concat(Fillers(55), {"CS101"}));
+  Type("cs");
+  int cursorRow = 0, cursorCol = 0;
+  Check([&] {
+    ASSERT_TRUE(backend().Shown().CursorVisible());
+    cursorRow = backend().Shown().CursorRow();
+    cursorCol = backend().Shown().CursorCol();
+  });
+  backend().PushMouse(EventType::kMouseLeftPress, 2, 12);
+  backend().PushMouse(EventType::kMouseLeftDrag, 6, 15);
+  Check([this] {
+    EXPECT_EQ(backend().ShownAt(6, 5).ch, kTopLeft);  // four rows down, three columns right
+    EXPECT_FALSE(backend().Shown().CursorVisible());
+  });
+  backend().PushMouse(EventType::kMouseLeftRelease, 6, 15);
+  Check([&] {
+    EXPECT_EQ(Shown(7, 11, 2), "cs");
+    EXPECT_TRUE(backend().Shown().CursorVisible());
+    EXPECT_EQ(backend().Shown().CursorRow(), cursorRow + 4);
+    EXPECT_EQ(backend().Shown().CursorCol(), cursorCol + 3);
+  });
+  Type("1");
+  backend().PushKey(kKeyEnter);
+  EXPECT_TRUE(Select());
+  EXPECT_EQ(RecordIds(record_), Ids{"CS101"});
+}
+
 TEST_F(ClassSelTest, OkButtonOfPartialIdDialogByMouse) {
   WriteClasses(Concat(Fillers(55), {"CS101"}));
   Type("cs");

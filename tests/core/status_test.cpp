@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/message_box.h"
 #include "core/message_sink.h"
 #include "core/start_up.h"
 #include "engine/engine.h"
@@ -19,10 +20,10 @@ namespace {
 class CoreStatus : public ::testing::Test {
  protected:
   void SetUp() override {
-    KitOpen(backend_);
+    TheKit().Open(backend_);
     ClearLastStatusMessage();
   }
-  void TearDown() override { KitClose(); }
+  void TearDown() override { TheKit().Close(); }
   HeadlessBackend backend_;
 };
 
@@ -50,6 +51,27 @@ TEST_F(CoreStatus, EmptyMessageGivesABoxOfInsideWidth8AtColumns37To44) {
   EXPECT_EQ(backend_.BeepCount(), 1);
   // Closing the box brings back what lay under it.
   EXPECT_EQ(TheScreen().At(10, 36).ch, ' ');
+}
+
+// Help (F1, both buttons) leaves the box open; Enter, the button, Esc and the right button
+// close it.
+TEST_F(CoreStatus, OnlySelectOrQuitClosesTheBox) {
+  const Event closers[] = {Event::Key(kKeyEnter), Event::Key(CharKey('o')), Event::Key(kKeyEsc),
+                           Event::Mouse(EventType::kMouseRightPress, 1, 1),
+                           Event::Mouse(EventType::kMouseLeftPress, 14, 40)};
+  for (const Event& closer : closers) {
+    SCOPED_TRACE(static_cast<int>(closer.type) * 1000 + closer.key);
+    backend_.PushKey(FunctionKey(1));
+    backend_.PushMouse(EventType::kMouseBothPress, 12, 40);
+    backend_.PushCheck([this] { EXPECT_EQ(backend_.ShownAt(10, 36).ch, 0xD5); });
+    backend_.Push(closer);
+    backend_.PushKey(kKeyEsc);  // left for whatever runs next
+    MessageBox("Note", "");
+    EXPECT_EQ(backend_.Pending(), 1u);
+    EXPECT_EQ(TheScreen().At(10, 36).ch, ' ');
+    Event rest;
+    backend_.NextEvent(rest);
+  }
 }
 
 TEST_F(CoreStatus, MessageIsCentredOnTheSecondInsideRow) {
@@ -101,39 +123,44 @@ TEST_F(CoreStatus, ErrorTextsOfComponentsAndTheKit) {
 TEST_F(CoreStatus, DisplaySwitches) {
   struct Case {
     std::vector<std::string> args;
-    std::uint8_t mode;
+    DisplayMode mode;
   };
   const std::vector<Case> cases = {
-      {{"prog"}, kDisplayAutomatic},
-      {{"prog", "/C"}, kDisplayColor},
-      {{"prog", "/m"}, kDisplayMonochrome},
-      {{"prog", "/M", "/C"}, kDisplayColor},
-      {{"prog", "/Colour"}, kDisplayColor},
-      {{"prog", "C"}, kDisplayAutomatic},
-      {{"prog", "/X"}, kDisplayAutomatic},
-      {{"prog", "/"}, kDisplayAutomatic},
-      {{"prog", "/c", "other", "/x"}, kDisplayColor},
+      {{"prog"}, DisplayMode::kAutomatic},
+      {{"prog", "/C"}, DisplayMode::kColor},
+      {{"prog", "/m"}, DisplayMode::kMonochrome},
+      {{"prog", "/M", "/C"}, DisplayMode::kColor},
+      {{"prog", "/Colour"}, DisplayMode::kColor},
+      {{"prog", "C"}, DisplayMode::kAutomatic},
+      {{"prog", "/X"}, DisplayMode::kAutomatic},
+      {{"prog", "/"}, DisplayMode::kAutomatic},
+      {{"prog", "/c", "other", "/x"}, DisplayMode::kColor},
   };
   for (Case c : cases) {
     std::vector<char*> argv = Args(c.args);
     StartUp(static_cast<int>(argv.size()), argv.data());
-    EXPECT_EQ(DisplayMode, c.mode) << c.args.back();
+    EXPECT_EQ(TheKit().GetDisplayMode(), c.mode) << c.args.back();
     ShutDown();
   }
-  DisplayMode = kDisplayAutomatic;
+  TheKit().SetDisplayMode(DisplayMode::kAutomatic);
 }
 
 TEST_F(CoreStatus, StartUpSetsTheScrollBarArrowsAndTheMouseOfTheCommandSets) {
   std::vector<std::string> words{"prog"};
   std::vector<char*> argv = Args(words);
+  Kit& kit = TheKit();
+  kit.SetMouseSupport(false);  // so that StartUp is seen to switch it on
   StartUp(1, argv.data());
-  const ScrollBarArrows a = GetScrollBarArrows();
+  const ScrollBarArrows a = kit.GetScrollBarArrows();
   EXPECT_EQ(a.left, 0x11);
   EXPECT_EQ(a.right, 0x10);
   EXPECT_EQ(a.up, 0x1E);
   EXPECT_EQ(a.down, 0x1F);
-  EXPECT_NE(DialogCommandSet().MouseCommand(MouseAction::kLeftPress), kCmdNone);
-  EXPECT_NE(MenuCommandSet().MouseCommand(MouseAction::kLeftPress), kCmdNone);
+  for (const CommandSetKind kind : {CommandSetKind::kDialog, CommandSetKind::kMenu,
+                                    CommandSetKind::kPickList, CommandSetKind::kViewer}) {
+    EXPECT_NE(kit.StandardCommands(kind).MouseCommand(MouseAction::kLeftPress), kCmdNone)
+        << static_cast<int>(kind);
+  }
   ShutDown();
 }
 

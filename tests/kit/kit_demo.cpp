@@ -18,7 +18,7 @@ void RunDialog() {
   std::uint16_t type = 1, port = 1;
   bool use = false;
   Text<2> codes[3];
-  auto d = Dialog::Create(2, 4, 52, 22, SharedColors, DialogColors);
+  auto d = Dialog::Create({2, 4, 52, 22}, SharedColors, DialogColors);
   d->SetFrame();
   d->AddShadow();
   d->AddDragRegion();
@@ -39,17 +39,14 @@ void RunDialog() {
                      codes[i]);
   d->AddPushButton(
       {.label = "&Done", .at = {18, 38}, .width = 8, .command = kCmdSelect, .isDefault = true});
-  CommandCode c;
-  do {
-    c = d->Process();
-  } while (c != kCmdSelect && c != kCmdError);
+  d->ProcessUntil({kCmdSelect});
 }
 
 void RunPick() {
   auto ids = StringList::Create(50);
   for (int i = 1; i <= 14; ++i) ids->Add("CLASS" + std::to_string(100 + i));
-  auto pick = PickList::Create(6, 3, 21, 12, SharedColors, *ids);
-  auto d = Dialog::Create(3, 3, 25, 15, SharedColors, DialogColors);
+  auto pick = PickList::Create({6, 3, 21, 12}, SharedColors, *ids);
+  auto d = Dialog::Create({3, 3, 25, 15}, SharedColors, DialogColors);
   d->SetFrame();
   d->AddShadow();
   d->AddDragRegion();
@@ -64,12 +61,11 @@ void RunPick() {
 }
 
 void RunViewer(const char* path) {
-  auto v = MemoViewer::Create(1, 1, 80, 25, SharedColors, 65535);
+  auto v = MemoViewer::Create({1, 1, 80, 25}, SharedColors, 65535);
   if (v->Load(path) != 0) return;
   v->SetStatusLineProc(MemoViewer::NoStatusLine);
   v->SetReadOnly(true);
-  while (v->Process() != kCmdQuit && v->LastCommand() != kCmdError) {
-  }
+  v->ProcessUntil({kCmdQuit});
 }
 
 }  // namespace
@@ -80,14 +76,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kit_demo: no usable terminal\n");
     return 1;
   }
-  KitOpen(terminal);
-  SetScrollBarArrows(0x11, 0x10, 0x1E, 0x1F);
-  auto help = Window::Create(1, 25, 80, 25, SharedColors);
-  auto menu = MenuBar::Create(2, 2, 79, 2, SharedColors);
+  TheKit().Open(terminal);
+  TheKit().SetScrollBarArrows({0x11, 0x10, 0x1E, 0x1F});
+  auto help = Window::Create({1, 25, 80, 25}, SharedColors);
+  auto menu = MenuBar::Create({2, 2, 79, 2}, SharedColors);
   menu->SetFrame();
   menu->SetTitle(" Kit Demo Menu ");
   menu->AddItem(" Options ", 2, 2, 0, "The pull-down.");
-  menu->OpenSubMenu(4, 4, 26, 7, FrameChars{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3});
+  menu->OpenSubMenu({4, 4, 26, 7}, FrameChars{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3});
   menu->AddItem("Dialog", 1, 1, 1, "A dialog with every control.");
   menu->AddItem("Pick list", 2, 1, 2, "The class pick list.");
   menu->AddItem("View file", 3, 1, 3, "This program's source in the viewer.");
@@ -117,16 +113,16 @@ int main(int argc, char** argv) {
         RunViewer(argc > 1 ? argv[1] : __FILE__);
         break;
       case 4:
-        KitBeep();
+        TheKit().Beep();
         break;
       case 9:
         done = true;
         break;
     }
   }
-  menu.reset();
-  help.reset();
-  KitClose();
+  menu.Reset();
+  help.Reset();
+  TheKit().Close();
   terminal.Stop();
   return 0;
 }

@@ -14,14 +14,13 @@
 class KitTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    DisplayMode = kDisplayAutomatic;
-    KitInitStatus = 0;
-    SetScrollBarArrows(0x1B, 0x1A, 0x18, 0x19);
-    KitOpen(backend);
+    TheKit().SetDisplayMode(DisplayMode::kAutomatic);
+    TheKit().SetScrollBarArrows(kDefaultScrollBarArrows);
+    TheKit().Open(backend);
   }
   void TearDown() override {
-    KitClose();
-    DisplayMode = kDisplayAutomatic;
+    TheKit().Close();
+    TheKit().SetDisplayMode(DisplayMode::kAutomatic);
   }
 
   static Cell At(int row, int col) { return TheScreen().At(row, col); }

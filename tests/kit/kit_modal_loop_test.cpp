@@ -17,14 +17,16 @@ constexpr CommandCode kCmdStop = 121;   // another one, which the component uses
 // used when `useCount` is set and left to the loop otherwise.
 class Counter : public Window {
  public:
-  explicit Counter(bool useCount) : Window(11, 6, 20, 8, SharedColors, 1), useCount_(useCount) {}
+  explicit Counter(bool useCount) : Window({11, 6, 20, 8}, SharedColors, 1), useCount_(useCount) {}
 
   int typed = 0;
   std::vector<CommandCode> seen;
+  int beginRuns = 0;
   int endRuns = 0;
   bool lastEndByCommand = false;
 
   bool BeginRun() override {
+    ++beginRuns;
     DrawOrRefresh();
     return true;
   }
@@ -54,7 +56,7 @@ class KitModalLoop : public KitTest {
     commands.AddKey(CharKey('#'), kCmdCount);
     commands.AddSequence(CtrlKey('K'), CharKey('B'), kCmdBlockBegin);
   }
-  CommandSet commands = DialogCommandSet();
+  CommandSet commands = TheKit().StandardCommands(CommandSetKind::kDialog);
 };
 
 TEST_F(KitModalLoop, WhatEndsARunAndWithWhichCommand) {
@@ -111,20 +113,76 @@ TEST_F(KitModalLoop, UsedEventsKeepItRunningAndASequenceReachesTheHandlerWhole) 
 }
 
 TEST_F(KitModalLoop, TheLeftButtonOnTheDragRegionMovesTheWindowForAnyComponent) {
-  Counter counter(false);
-  counter.SetFrame();
-  counter.AddDragRegion();
-  backend.PushMouse(EventType::kMouseLeftPress, 5, 12);  // the top edge of the frame
-  backend.PushMouse(EventType::kMouseLeftDrag, 9, 22);
-  backend.PushMouse(EventType::kMouseLeftRelease, 9, 22);
-  backend.PushKey(kKeyEsc);
-  EXPECT_EQ(counter.Process(), kCmdQuit);
-  EXPECT_EQ(counter.X1(), 21);
-  EXPECT_EQ(counter.Y1(), 10);
-  EXPECT_EQ(Ch(9, 20), kDefaultFrame.topLeft);
-  // The component left the press unused, so the loop followed the mouse; the moves and the
-  // release went to the drag, not to the component.
-  EXPECT_EQ(counter.seen, (std::vector<CommandCode>{kCmdMouseLeft, kCmdQuit}));
+  // The standard set calls the press kCmdMouseLeft; a program's set may call it kCmdMouseDown.
+  CommandSet pressIsMouseDown = commands;
+  pressIsMouseDown.AddMouse(MouseAction::kLeftPress, kCmdMouseDown);
+  pressIsMouseDown.AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
+  const struct {
+    const CommandSet* set;
+    CommandCode press;
+  } cases[] = {{nullptr, kCmdMouseLeft}, {&pressIsMouseDown, kCmdMouseDown}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.press);
+    Counter counter(false);
+    counter.SetCommandSet(c.set);
+    counter.SetFrame();
+    counter.AddDragRegion();
+    backend.PushMouse(EventType::kMouseLeftPress, 5, 12);  // the top edge of the frame
+    backend.PushMouse(EventType::kMouseLeftDrag, 9, 22);
+    backend.PushMouse(EventType::kMouseLeftRelease, 9, 22);
+    backend.PushKey(kKeyEsc);
+    EXPECT_EQ(counter.Process(), kCmdQuit);
+    EXPECT_EQ(counter.X1(), 21);
+    EXPECT_EQ(counter.Y1(), 10);
+    EXPECT_EQ(Ch(9, 20), kDefaultFrame.topLeft);
+    // The component left the press unused, so the loop followed the mouse within the one run;
+    // the moves and the release went to the drag, not to the component.
+    EXPECT_EQ(counter.seen, (std::vector<CommandCode>{c.press, kCmdQuit}));
+    EXPECT_EQ(counter.beginRuns, 1);
+  }
+}
+
+// A caller that waits for particular commands: a run that ends with another one is followed
+// by a new run at once, and Error (input gone) always ends.
+TEST_F(KitModalLoop, ProcessUntilStartsTheRunAgainUntilAnAwaitedCommand) {
+  const struct {
+    const char* name;
+    std::initializer_list<CommandCode> until;
+    std::vector<Event> script;
+    CommandCode ends;
+    int runs;
+  } cases[] = {
+      {"Help is not awaited",
+       {kCmdQuit},
+       {Event::Key(FunctionKey(1)), Event::Key(kKeyEsc)},
+       kCmdQuit,
+       2},
+      {"nor is Quit here",
+       {kCmdStop},
+       {Event::Key(kKeyEsc), Event::Mouse(EventType::kMouseRightPress, 1, 1),
+        Event::Key(CharKey('x'))},
+       kCmdStop,
+       3},
+      {"any of several",
+       {kCmdSelect, kCmdQuit},
+       {Event::Key(CharKey('x')), Event::Key(CharKey('#')), Event::Key(kKeyEsc)},
+       kCmdQuit,
+       3},
+      {"input that runs out", {kCmdStop}, {Event::Key(kKeyEsc)}, kCmdError, 2},
+      {"the first end counts when none is named", {}, {Event::Key(FunctionKey(1))}, kCmdHelp, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counter counter(false);
+    counter.SetCommandSet(&commands);
+    for (const Event& e : c.script) backend.Push(e);
+    EXPECT_EQ(counter.ProcessUntil(c.until), c.ends);
+    EXPECT_EQ(counter.LastCommand(), c.ends);
+    EXPECT_EQ(counter.beginRuns, c.runs);
+    EXPECT_EQ(counter.endRuns, c.runs);
+    EXPECT_EQ(counter.lastEndByCommand, c.ends != kCmdError);
+    EXPECT_EQ(backend.Pending(), 0u);
+  }
 }
 
 }  // namespace

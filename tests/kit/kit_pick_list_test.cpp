@@ -15,11 +15,11 @@ struct PickForm {
   std::unique_ptr<Dialog> dialog;
 
   explicit PickForm(int count) {
-    ids = StringList::Create(50);
+    ids = StringList::Create(50).Take();
     for (int i = 1; i <= count; ++i)
       ids->Add("CS1" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    pick = PickList::Create(6, 3, 21, 12, SharedColors, *ids);
-    dialog = Dialog::Create(3, 3, 25, 15, SharedColors, DialogColors);
+    pick = PickList::Create({6, 3, 21, 12}, SharedColors, *ids).Take();
+    dialog = Dialog::Create({3, 3, 25, 15}, SharedColors, DialogColors).Take();
     dialog->SetFrame();
     dialog->AddShadow();
     dialog->AddDragRegion();
@@ -92,12 +92,12 @@ TEST_F(KitPickList, MouseHighlightsAndCancelQuits) {
 // moves where the mouse is), and each report scrolls one more line. The class dialogs run
 // with the set that passes those reports on (the programs' PickCommandSet).
 TEST_F(KitPickList, HoldingTheButtonOnAnArrowKeepsScrolling) {
-  auto set = CommandSet::Create(DialogCommandSet());
-  ASSERT_NE(set, nullptr);
+  auto set = CommandSet::Create(TheKit().StandardCommands(CommandSetKind::kDialog));
+  ASSERT_TRUE(set);
   set->AddMouse(MouseAction::kLeftPress, kCmdMouseDown);
   set->AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
   PickForm f(30);
-  f.dialog->SetCommandSet(set.get());
+  f.dialog->SetCommandSet(set.Get());
   backend.PushMouse(EventType::kMouseLeftPress, 3, 10);  // the first row: CS101
   backend.PushMouse(EventType::kMouseLeftRelease, 3, 10);
   backend.PushMouse(EventType::kMouseLeftPress, 12, 22);  // the down arrow: CS102
@@ -152,27 +152,29 @@ TEST_F(KitPickList, NoScrollBarUpToTenEntriesAndTheEmptyPart) {
 }
 
 TEST_F(KitPickList, MonochromeAttributes) {
-  DisplayMode = kDisplayMonochrome;
+  TheKit().SetDisplayMode(DisplayMode::kMonochrome);
   PickForm f(4);
   f.dialog->Draw();
   EXPECT_EQ(At(4, 10).attr, 0x07);
   EXPECT_EQ(At(10, 10).attr, 0x07);
   EXPECT_EQ(At(3, 10).attr, SharedColors.pickHighlight.mono);
-  DisplayMode = kDisplayAutomatic;
+  TheKit().SetDisplayMode(DisplayMode::kAutomatic);
   HeadlessBackend mono(/*hasColors=*/false);
-  KitOpen(mono);
+  TheKit().Open(mono);
   PickForm g(4);
   g.dialog->Draw();
   EXPECT_EQ(At(4, 10).attr, 0x07);
 }
 
-TEST_F(KitPickList, PickCommandSetReturnsThePressForTheDrag) {
-  auto set = CommandSet::Create(DialogCommandSet());
-  ASSERT_NE(set, nullptr);
+// The press on the top edge, which this set calls kCmdMouseDown, drags the dialog within the
+// run: the run goes on to the Enter that ends it.
+TEST_F(KitPickList, WithThePickCommandSetTheDialogDragsItselfInTheRun) {
+  auto set = CommandSet::Create(TheKit().StandardCommands(CommandSetKind::kDialog));
+  ASSERT_TRUE(set);
   set->AddMouse(MouseAction::kLeftPress, kCmdMouseDown);
   set->AddMouse(MouseAction::kLeftDrag, kCmdMouseMoved);
   PickForm f(12);
-  f.dialog->SetCommandSet(set.get());
+  f.dialog->SetCommandSet(set.Get());
   backend.PushMouse(EventType::kMouseLeftPress, 4, 10);  // a press inside the list is a click
   backend.PushMouse(EventType::kMouseLeftPress, 2, 10);  // on the top edge
   backend.PushMouse(EventType::kMouseLeftDrag, 3, 11);
@@ -180,14 +182,8 @@ TEST_F(KitPickList, PickCommandSetReturnsThePressForTheDrag) {
   backend.PushMouse(EventType::kMouseLeftRelease, 4, 12);
   backend.PushText(" ");
   backend.PushKey(kKeyEnter);
-  std::vector<CommandCode> returns;
-  CommandCode c;
-  do {
-    c = f.dialog->Process();
-    returns.push_back(c);
-    if (c == kCmdMouseDown || c == kCmdMouseLeft) f.dialog->HandleDrag();
-  } while (c != kCmdSelect && c != kCmdQuit && c != kCmdError);
-  EXPECT_EQ(returns, (std::vector<CommandCode>{kCmdMouseDown, kCmdSelect}));
+  EXPECT_EQ(f.dialog->Process(), kCmdSelect);
+  EXPECT_EQ(backend.Pending(), 0u);
   EXPECT_EQ(f.dialog->X1(), 5);
   EXPECT_EQ(f.dialog->Y1(), 5);
   EXPECT_EQ(f.pick->X1(), 8);
@@ -211,9 +207,9 @@ TEST_F(KitPickList, ListDisposedBeforeItsDialog) {
 }
 
 TEST_F(KitPickList, RunAloneAndCreationChecks) {
-  auto list = PickList::Create(10, 5, 25, 7, SharedColors, 5,
+  auto list = PickList::Create({10, 5, 25, 7}, SharedColors, 5,
                                [](int i) { return "Item " + std::to_string(i); });
-  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list);
   EXPECT_TRUE(list->HasScrollBar());
   backend.PushKey(kKeyDown);
   backend.PushText("+");
@@ -222,8 +218,8 @@ TEST_F(KitPickList, RunAloneAndCreationChecks) {
   EXPECT_EQ(list->MarkedItems(), (std::vector<int>{2}));
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(list->Process(), kCmdQuit);
-  EXPECT_EQ(PickList::Create(65, 5, 80, 7, SharedColors, 5, nullptr),
-            nullptr);  // no room for the bar
-  EXPECT_EQ(KitInitStatus, kKitBadCoordinates);
-  EXPECT_NE(PickList::Create(65, 5, 80, 9, SharedColors, 5, nullptr), nullptr);
+  // No room for the bar in column 81; with five rows there is no bar.
+  EXPECT_EQ(PickList::Create({65, 5, 80, 7}, SharedColors, 5, nullptr).Status(),
+            kKitBadCoordinates);
+  EXPECT_TRUE(PickList::Create({65, 5, 80, 9}, SharedColors, 5, nullptr));
 }

@@ -8,8 +8,8 @@ using KitWindow = KitTest;
 TEST_F(KitWindow, FrameTitleAndShadowCells) {
   FillPattern();
   const Cell beneath = At(12, 46);
-  auto w = Window::Create(37, 11, 44, 15, SharedColors);
-  ASSERT_NE(w, nullptr);
+  auto w = Window::Create({37, 11, 44, 15}, SharedColors);
+  ASSERT_TRUE(w);
   w->SetFrame();
   w->AddShadow();
   w->SetTitle(" ERROR ");
@@ -47,7 +47,7 @@ TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
         if (!(TheScreen().At(r, c) == before.At(r, c))) return false;
     return true;
   };
-  auto w = Window::Create(10, 5, 30, 9, SharedColors);
+  auto w = Window::Create({10, 5, 30, 9}, SharedColors);
   w->SetFrame();
   w->AddShadow();
   w->SetTitle(" T ");
@@ -58,21 +58,21 @@ TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
   EXPECT_TRUE(sameAsBefore());
   w->Draw();
   EXPECT_EQ(Text(5, 10, 5), "hello");  // the inside is kept between draws
-  w.reset();
+  w.Reset();
   EXPECT_TRUE(sameAsBefore());
 }
 
 TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
-  auto find = Window::Create(3, 3, 26, 6, SharedColors);
+  auto find = Window::Create({3, 3, 26, 6}, SharedColors);
   find->SetFrame();
   find->SetTitle(" Enter Partial Class ID For Search ");
   find->Draw();
   EXPECT_EQ(Text(2, 3, 24), " Enter Partial Class ID ");
   EXPECT_EQ(Ch(2, 2), 0xD5);
   EXPECT_EQ(Ch(2, 27), 0xB8);
-  find.reset();
+  find.Reset();
 
-  auto pick = Window::Create(3, 3, 25, 15, SharedColors);
+  auto pick = Window::Create({3, 3, 25, 15}, SharedColors);
   pick->SetFrame();
   pick->SetTitle(" Select Classes ");
   pick->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
@@ -83,13 +83,16 @@ TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
 }
 
 TEST_F(KitWindow, CreationAndFrameOutsideTheScreenFail) {
-  EXPECT_EQ(Window::Create(0, 1, 10, 5, SharedColors), nullptr);
-  EXPECT_EQ(KitInitStatus, kKitBadCoordinates);
-  EXPECT_EQ(Window::Create(5, 5, 81, 6, SharedColors), nullptr);
-  EXPECT_EQ(Window::Create(5, 6, 10, 5, SharedColors), nullptr);
+  for (const Rect inside : {Rect{0, 1, 10, 5}, Rect{5, 5, 81, 6}, Rect{5, 6, 10, 5}}) {
+    const Created<Window> w = Window::Create(inside, SharedColors);
+    EXPECT_FALSE(w);
+    EXPECT_EQ(w.Get(), nullptr);
+    EXPECT_EQ(w.Status(), kKitBadCoordinates);
+  }
 
-  auto full = Window::Create(1, 1, 80, 25, SharedColors);
-  ASSERT_NE(full, nullptr);
+  auto full = Window::Create({1, 1, 80, 25}, SharedColors);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full.Status(), kKitOk);
   std::uint16_t reported = 0;
   full->SetErrorProc([&](std::uint8_t, std::uint16_t code, std::string_view) { reported = code; });
   full->SetFrame();
@@ -111,7 +114,7 @@ TEST_F(KitWindow, DraggingByTheTopEdgeMovesTheWindow) {
   for (const auto& c : cases) {
     FillPattern();
     const Cell under = At(4, 9);
-    auto w = Window::Create(10, 5, 20, 8, SharedColors);
+    auto w = Window::Create({10, 5, 20, 8}, SharedColors);
     w->SetFrame();
     w->AddDragRegion();
     w->Draw();
@@ -129,7 +132,7 @@ TEST_F(KitWindow, DraggingByTheTopEdgeMovesTheWindow) {
 }
 
 TEST_F(KitWindow, PlainWindowRunEndsOnEscRightButtonOrExhaustedInput) {
-  auto w = Window::Create(10, 5, 20, 8, SharedColors);
+  auto w = Window::Create({10, 5, 20, 8}, SharedColors);
   backend.PushText("x");
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(w->Process(), kCmdQuit);
@@ -140,7 +143,7 @@ TEST_F(KitWindow, PlainWindowRunEndsOnEscRightButtonOrExhaustedInput) {
 }
 
 TEST_F(KitWindow, ScrollBarArrowsAreSettable) {
-  auto w = Window::Create(10, 5, 20, 9, SharedColors);
+  auto w = Window::Create({10, 5, 20, 9}, SharedColors);
   w->SetFrame();
   w->AddVerticalScrollBar();
   w->SetScrollBarValue(5, 5);
@@ -149,7 +152,7 @@ TEST_F(KitWindow, ScrollBarArrowsAreSettable) {
   EXPECT_EQ(Ch(9, 21), 0x19);
   EXPECT_EQ(Ch(6, 21), 0xB0);
   EXPECT_EQ(Ch(8, 21), 0xFE);  // value at the maximum: slider at the track's end
-  SetScrollBarArrows(0x11, 0x10, 0x1E, 0x1F);
+  TheKit().SetScrollBarArrows({0x11, 0x10, 0x1E, 0x1F});
   w->Draw();
   EXPECT_EQ(Ch(5, 21), 0x1E);
   EXPECT_EQ(Ch(9, 21), 0x1F);
@@ -157,7 +160,7 @@ TEST_F(KitWindow, ScrollBarArrowsAreSettable) {
 
 TEST(KitStringList, GrowsBeyondItsFirstSize) {
   auto list = StringList::Create(2);
-  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list);
   for (int i = 0; i < 120; ++i) ASSERT_TRUE(list->Add("C" + std::to_string(i)));
   EXPECT_EQ(list->Count(), 120);
   EXPECT_EQ(list->At(1), "C0");
@@ -167,14 +170,14 @@ TEST(KitStringList, GrowsBeyondItsFirstSize) {
 }
 
 TEST_F(KitWindow, InputEndIsRememberedUntilTheNextOpen) {
-  auto w = Window::Create(10, 5, 20, 8, SharedColors);
+  auto w = Window::Create({10, 5, 20, 8}, SharedColors);
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(w->Process(), kCmdQuit);
-  EXPECT_FALSE(KitInputEnded());
+  EXPECT_FALSE(TheKit().InputEnded());
   EXPECT_EQ(w->Process(), kCmdError);
-  EXPECT_TRUE(KitInputEnded());
-  KitOpen(backend);
-  EXPECT_FALSE(KitInputEnded());
+  EXPECT_TRUE(TheKit().InputEnded());
+  TheKit().Open(backend);
+  EXPECT_FALSE(TheKit().InputEnded());
 }
 
 // In code page 850 the bytes of the frame's corners are letters (0xD5 ı, 0xB8 ©, 0xD4 È,
@@ -189,8 +192,8 @@ TEST_F(KitWindow, DrawingCellsStayLineDrawingWhateverTheTextCodePage) {
   cp850[0xBE] = U'¥';
   cp850[0x9D] = U'Ø';
   SetTextCodePage(cp850);
-  auto w = Window::Create(37, 11, 44, 15, SharedColors);
-  ASSERT_NE(w, nullptr);
+  auto w = Window::Create({37, 11, 44, 15}, SharedColors);
+  ASSERT_TRUE(w);
   w->SetFrame();
   w->AddShadow();
   w->AddVerticalScrollBar();

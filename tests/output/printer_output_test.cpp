@@ -178,11 +178,9 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     PrinterSettings.useControlCodes = true;
     PrinterSettings.controlCodes[0] = "1B";
     ClearLastStatusMessage();
-    KitInitStatus = 0;
     c.arrange();
     EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
     EXPECT_EQ(LastStatusMessage(), c.message);
-    EXPECT_EQ(KitInitStatus, 0);  // the printer's failures are not the kit's
     EXPECT_EQ(CurrentPrinterPort(), nullptr);
     // Nothing was sent; the library failures do not even open the port.
     const auto printed = ReadFileBytes(PathIn("lpt1.out"));
@@ -202,10 +200,8 @@ TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
   CloseReportOutput(Program().ReportDestination);
   EXPECT_EQ(Printed(), "\f");
   PrinterSettings.port = 4;
-  KitInitStatus = 0;
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
   EXPECT_EQ(LastStatusMessage(), "Printer error.  Status = 7003");
-  EXPECT_EQ(KitInitStatus, 0);
 }
 
 using OutputPrintingDeathTest = OutputPrinting;

@@ -291,6 +291,9 @@ TEST_F(OutputPrinterSettings, EscLeavesTheDialogOpen) {
   bool stillOpen = false;
   backend().PushKey(kKeyEsc);
   backend().PushKey(kKeyEsc);
+  backend().PushKey(kKeyF1);                               // Help does not close it either
+  backend().PushMouse(EventType::kMouseRightPress, 1, 1);  // nor does the right button (Quit)
+  backend().PushMouse(EventType::kMouseBothPress, 1, 1);   // nor both buttons (Help)
   backend().PushCheck([&] { stillOpen = backend().ShownAt(3, 1).ch == 0xD5; });
   backend().PushKey(kKeyEnter);
   backend().PushKey(kKeyF1);  // left for whatever runs next

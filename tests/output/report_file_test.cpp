@@ -460,6 +460,7 @@ TEST_F(OutputViewer, ShowsTheReportReadOnlyWithoutStatusLineUntilEsc) {
   backend().PushText("XY");
   backend().PushKey(kKeyEnter);
   backend().PushKey(kKeyDel);
+  backend().PushKey(kKeyF1);  // Help leaves it open
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
   backend().PushKey(kKeyEsc);
   backend().PushKey(kKeyEsc);  // left for whatever runs next

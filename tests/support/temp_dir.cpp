@@ -84,10 +84,10 @@ TempDirTest::~TempDirTest() = default;
 
 void TempDirTest::SetUp() {
   dir_.emplace();
-  KitOpen(*backend_);
+  TheKit().Open(*backend_);
 }
 
 void TempDirTest::TearDown() {
-  KitClose();
+  TheKit().Close();
   dir_.reset();
 }
