@@ -9,30 +9,6 @@
 
 namespace {
 
-constexpr const char* kSetting = "SCHOOL_CODE_PAGE";
-
-std::string SupportedList() {
-  std::string list;
-  for (const std::uint16_t cp : SchoolCodePages()) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(cp);
-  }
-  return list;
-}
-
-// A decimal number of at most five digits, nothing else.
-bool ParseNumber(const std::string& text, std::uint16_t& value) {
-  if (text.empty() || text.size() > 5) return false;
-  unsigned long n = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    n = n * 10 + static_cast<unsigned long>(c - '0');
-  }
-  if (n > 65535) return false;
-  value = static_cast<std::uint16_t>(n);
-  return true;
-}
-
 // The code page a table declares, when it is one the programs run in.
 bool DeclaredSchoolCodePage(const char* table, std::uint16_t& codePage) {
   std::uint16_t declared = 0;
@@ -44,16 +20,8 @@ bool DeclaredSchoolCodePage(const char* table, std::uint16_t& codePage) {
 }  // namespace
 
 bool ChooseSchoolCodePage(const char* setting, std::uint16_t& codePage, std::string& error) {
-  if (setting != nullptr && *setting != '\0') {
-    std::uint16_t n = 0;
-    if (!ParseNumber(setting, n) || !IsSchoolCodePage(n)) {
-      error = std::string(kSetting) + "=" + setting +
-              " is not a code page this program supports (" + SupportedList() + ")";
-      return false;
-    }
-    codePage = n;
-    return true;
-  }
+  if (setting != nullptr && *setting != '\0')
+    return ParseSchoolCodePageSetting(setting, codePage, error);
   codePage = 437;
   if (!DeclaredSchoolCodePage("School", codePage)) DeclaredSchoolCodePage("Student", codePage);
   return true;
@@ -69,7 +37,7 @@ void UseSchoolCodePage(std::uint16_t codePage, bool fromSetting) {
 }
 
 bool SetUpSchoolCodePage(const char* programName) {
-  const char* setting = std::getenv(kSetting);
+  const char* setting = std::getenv(kSchoolCodePageSetting);
   std::uint16_t codePage = 437;
   std::string error;
   if (!ChooseSchoolCodePage(setting, codePage, error)) {

@@ -1,5 +1,8 @@
 #include "engine/memo_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -26,39 +29,48 @@ BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width) {
   return ref;
 }
 
-bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
-                   std::string& value, std::string& why) {
+bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::string& value,
+                   std::string& why) {
   value.clear();
   if (ref.length == 0) return true;
-  const std::size_t size = memoFile.size();
-  const std::size_t block = ref.pointer & ~std::uint32_t{0xFF};
+  const std::uint64_t size = memoFile.Size();
+  const std::uint64_t block = ref.pointer & ~std::uint32_t{0xFF};
   const unsigned index = ref.pointer & 0xFF;
   if (block == 0 || block % kMemoBlockSize != 0 || block >= size) {
     why = "the memo file has no block at " + std::to_string(block);
     return false;
   }
-  const std::uint8_t* b = memoFile.data() + block;
-  const std::size_t room = size - block;
+  const std::uint64_t room = size - block;
+  // What the block holds before its values: its kind, and the length or the entries.
+  std::uint8_t head[kSharedEntriesAt + kSharedEntryBytes * 256] = {};
+  const std::size_t wanted =
+      index == 0xFF ? kSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
+  const std::int64_t got = memoFile.ReadAt(block, head, std::min<std::uint64_t>(wanted, room));
+  if (got < 0) {
+    why = "the memo file cannot be read";
+    return false;
+  }
+  const auto have = static_cast<std::size_t>(got);
   std::size_t start = 0;
   if (index == 0xFF) {
-    if (b[0] != kSingleValueBlock || room < kSingleValueStart) {
+    if (have < kSingleValueStart || head[0] != kSingleValueBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no value";
       return false;
     }
-    if (Le32(b + 3) != ref.length) {
+    if (Le32(head + 3) != ref.length) {
       why = "the memo file's block at " + std::to_string(block) + " holds " +
-            std::to_string(Le32(b + 3)) + " bytes, where the record says " +
+            std::to_string(Le32(head + 3)) + " bytes, where the record says " +
             std::to_string(ref.length);
       return false;
     }
     start = kSingleValueStart;
   } else {
     const std::size_t entryAt = kSharedEntriesAt + kSharedEntryBytes * index;
-    if (b[0] != kSharedBlock || room < entryAt + kSharedEntryBytes) {
+    if (have < entryAt + kSharedEntryBytes || head[0] != kSharedBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no small values";
       return false;
     }
-    const std::uint8_t* e = b + entryAt;
+    const std::uint8_t* e = head + entryAt;
     const std::size_t units = e[1];
     if (units == 0 || ref.length > units * kSharedUnit || ref.length <= (units - 1) * kSharedUnit) {
       why = "entry " + std::to_string(index) + " of the memo file's block at " +
@@ -76,6 +88,40 @@ bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReferenc
     why = "the value at " + std::to_string(block + start) + " runs past the end of the memo file";
     return false;
   }
-  value.assign(reinterpret_cast<const char*>(b + start), ref.length);
+  value.resize(ref.length);
+  const std::int64_t read =
+      memoFile.ReadAt(block + start, reinterpret_cast<std::uint8_t*>(value.data()), ref.length);
+  if (read != static_cast<std::int64_t>(ref.length)) {
+    value.clear();
+    why = "the value at " + std::to_string(block + start) + " cannot be read";
+    return false;
+  }
   return true;
+}
+
+namespace {
+
+// The bytes of a memo file held in memory, read in place.
+class ViewSource final : public TableSource {
+ public:
+  explicit ViewSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
+  std::uint64_t Size() const override { return bytes_.size(); }
+  std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
+    if (offset >= bytes_.size()) return 0;
+    const std::size_t take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes_.size() - offset));
+    std::memcpy(out, bytes_.data() + offset, take);
+    return static_cast<std::int64_t>(take);
+  }
+  bool ChangedSinceOpened() const override { return false; }
+
+ private:
+  const std::vector<std::uint8_t>& bytes_;
+};
+
+}  // namespace
+
+bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
+                   std::string& value, std::string& why) {
+  return ReadBlobValue(ViewSource(memoFile), ref, value, why);
 }

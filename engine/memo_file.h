@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/table_source.h"
+
 inline constexpr std::size_t kBlobReferenceBytes = 10;
 inline constexpr std::size_t kMemoBlockSize = 4096;
 // A graphic value starts with a header of this many bytes before the picture itself.
@@ -31,7 +33,10 @@ struct BlobReference {
 // The reference at the end of a field of width bytes (width >= kBlobReferenceBytes).
 BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width);
 
-// The value a reference points at, out of the memo file's bytes. False with the reason in
-// why when the memo file does not hold it as the reference says.
+// The value a reference points at, read from the memo file (only the bytes it needs). False
+// with the reason in why when the memo file does not hold it as the reference says.
+bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::string& value,
+                   std::string& why);
+// The same out of the memo file's bytes.
 bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
                    std::string& value, std::string& why);

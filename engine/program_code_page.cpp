@@ -25,6 +25,28 @@ bool IsSchoolCodePage(std::uint16_t codePage) {
   return std::binary_search(std::begin(kSchoolCodePages), std::end(kSchoolCodePages), codePage);
 }
 
+bool ParseSchoolCodePageSetting(std::string_view value, std::uint16_t& codePage,
+                                std::string& error) {
+  unsigned long n = 0;
+  bool number = !value.empty() && value.size() <= 5;
+  for (const char c : value) {
+    if (c < '0' || c > '9') number = false;
+    if (number) n = n * 10 + static_cast<unsigned long>(c - '0');
+  }
+  if (!number || n > 65535 || !IsSchoolCodePage(static_cast<std::uint16_t>(n))) {
+    std::string list;
+    for (const std::uint16_t cp : SchoolCodePages()) {
+      if (!list.empty()) list += ", ";
+      list += std::to_string(cp);
+    }
+    error = std::string(kSchoolCodePageSetting) + "=" + std::string(value) +
+            " is not a code page this program supports (" + list + ")";
+    return false;
+  }
+  codePage = static_cast<std::uint16_t>(n);
+  return true;
+}
+
 void EngineSetProgramCodePage(std::uint16_t codePage, bool headers437AreProgram) {
   programCodePage = IsSchoolCodePage(codePage) ? codePage : 437;
   headers437 = headers437AreProgram;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "engine/code_page.h"
@@ -14,6 +15,13 @@
 // the reports draw with (0xCD for the double line, '-', '+', '|') as code page 437 has them.
 std::span<const std::uint16_t> SchoolCodePages();
 bool IsSchoolCodePage(std::uint16_t codePage);
+
+// The environment setting that names the school's code page ("SCHOOL_CODE_PAGE").
+inline constexpr const char* kSchoolCodePageSetting = "SCHOOL_CODE_PAGE";
+// Reads the setting's value: one of SchoolCodePages, as a decimal number and nothing else.
+// False, with a one-line message naming the setting and the supported code pages, otherwise.
+bool ParseSchoolCodePageSetting(std::string_view value, std::uint16_t& codePage,
+                                std::string& error);
 
 // Sets the program code page (one of SchoolCodePages; anything else is taken as 437). With
 // headers437AreProgram, a table that declares 437 (or no code page) is read as the program

@@ -6,14 +6,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "tools/csv.h"
 
 // The position of the first control character in value, or npos.
 std::size_t FindControlCharacter(std::string_view value);
 
-// False, with the CSV file's name, the line and the field (its name from the first row) in
-// error, when a value of a row after the first holds a control character.
-bool CheckNoControlCharacters(const std::vector<CsvRow>& rows, std::string_view csvName,
-                              std::string& error);
+// False, with the field (as field names it) and the character's code in why, when value
+// holds a control character.
+bool CheckNoControlCharacter(std::string_view value, std::string_view field, std::string& why);

@@ -33,7 +33,9 @@ std::string Export(const std::string& dir, const std::string& table,
 bool Import(const std::string& dir, const std::string& table, const std::string& csv, bool replace,
             std::string& error) {
   ImportOutcome outcome;
-  return ImportTable(dir, table, csv, "in.csv", replace, outcome, error);
+  ImportOptions options;
+  options.mode = replace ? ImportMode::kReplace : ImportMode::kNew;
+  return ImportTable(dir, table, std::string_view(csv), "in.csv", options, outcome, error);
 }
 
 TEST(ToolsExport, CountryTableAsCsv) {
@@ -130,25 +132,26 @@ TEST(ToolsImport, OtherTablesGetTextFieldsAsWideAsTheirValues) {
       "Word,Note,Empty\r\n"
       "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
       "\u00c4rger,\"two lines\",\r\n"
-      "\u20ac uro,\u0416,\r\n";
+      "\u00a3 uro,\u00df,\r\n";
   ImportOutcome outcome;
-  ASSERT_TRUE(ImportTable(folder.path(), "Notes", csv, "in.csv", false, outcome, error)) << error;
+  ASSERT_TRUE(
+      ImportTable(folder.path(), "Notes", std::string_view(csv), "in.csv", {}, outcome, error))
+      << error;
   EXPECT_EQ(outcome.records, 3u);
-  EXPECT_EQ(outcome.replaced, 2u);  // the euro sign and the Cyrillic letter
   TableData t;
   ASSERT_EQ(ReadTableFile(folder / "NOTES.DB", t), kEngineOk);
   ASSERT_EQ(t.fields.size(), 3u);
-  EXPECT_EQ(t.fields[0].sizeByte, 5);   // "\u00c4rger" and "? uro"
+  EXPECT_EQ(t.fields[0].sizeByte, 5);   // "\u00c4rger" and "\u00a3 uro"
   EXPECT_EQ(t.fields[1].sizeByte, 24);  // with, comma and "quotes"
   EXPECT_EQ(t.fields[2].sizeByte, 1);
   EXPECT_EQ(t.keyFieldCount, 0);
   EXPECT_EQ(t.codePage, 437);
-  // Kept in file order (unkeyed); ä, é and Ä are in code page 437, the rest became '?'.
+  // Kept in file order (unkeyed); é, Ä, £ and ß are letters of code page 437.
   EXPECT_EQ(Export(folder.path(), "notes"),
             "Word,Note,Empty\r\n"
             "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
             "\u00c4rger,two lines,\r\n"
-            "? uro,?,\r\n");
+            "\u00a3 uro,\u00df,\r\n");
 }
 
 TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
@@ -156,7 +159,7 @@ TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
   std::string error;
   ASSERT_TRUE(Import(folder.path(), "lgrades",
                      "Value,Grade,Description\n4,A,Excellent\n-1,I,Incomplete\n 0 ,F,Failing\n"
-                     ",X,No value\n",
+                     "-32767,X,Lowest\n",
                      false, error))
       << error;
   TableData t;
@@ -165,9 +168,9 @@ TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
   EXPECT_EQ(FieldTypeLetter(t.fields[0].type), 'S');
   EXPECT_EQ(t.fields[1].sizeByte, 3);
   EXPECT_EQ(t.fields[2].sizeByte, 30);
-  // Key order on the stored bytes: a blank first, then -1, 0, 4.
+  // Key order on the stored bytes (the top bit flipped): -32767, -1, 0, 4.
   EXPECT_EQ(Export(folder.path(), "LGrades"),
-            "Value,Grade,Description\r\n,X,No value\r\n-1,I,Incomplete\r\n0,F,Failing\r\n"
+            "Value,Grade,Description\r\n-32767,X,Lowest\r\n-1,I,Incomplete\r\n0,F,Failing\r\n"
             "4,A,Excellent\r\n");
 }
 
@@ -361,10 +364,13 @@ TEST(ToolsExport, CodePageOverridesTheHeader) {
   EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
 
   ImportOutcome outcome;
-  ASSERT_TRUE(ImportTable(folder.path(), "Again", "Word\n" + russian + "\n", "in.csv", false,
-                          outcome, error, cyrillic))
+  ImportOptions options;
+  options.text = cyrillic;
+  const std::string csv = "Word\n" + russian + "\n";
+  ASSERT_TRUE(
+      ImportTable(folder.path(), "Again", std::string_view(csv), "in.csv", options, outcome, error))
       << error;
-  EXPECT_EQ(outcome.replaced, 0u);
+  EXPECT_EQ(outcome.codePage, 866);
   TableData again;
   ASSERT_EQ(ReadTableFile(folder / "AGAIN.DB", again), kEngineOk);
   EXPECT_EQ(again.codePage, 866);
