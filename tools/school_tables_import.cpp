@@ -54,8 +54,7 @@ std::string Hex(unsigned value, int digits) {
 // other format character).
 std::string ShowCharacter(std::string_view utf8, std::size_t at) {
   char32_t c = 0;
-  if (!DecodeUtf8At(utf8, at, c))
-    return "byte 0x" + Hex(static_cast<unsigned char>(utf8[at]), 2) + ", which is not UTF-8,";
+  if (!DecodeUtf8At(utf8, at, c)) return "byte 0x" + Hex(static_cast<unsigned char>(utf8[at]), 2);
   const std::string code = "U+" + Hex(static_cast<unsigned>(c), c > 0xFFFF ? 6 : 4);
   const bool hidden = c < 0xA0 || c == 0xAD || (c >= 0x300 && c <= 0x36F) ||
                       (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
@@ -98,7 +97,7 @@ class TextInto {
     if (encoder_.Append(utf8, out, at)) return true;
     char32_t c = 0;
     if (!DecodeUtf8At(utf8, at, c)) {
-      why = ShowCharacter(utf8, at) + " (save the file as UTF-8)";
+      why = ShowCharacter(utf8, at) + " is not UTF-8 (save the file as UTF-8)";
       return false;
     }
     why = ShowCharacter(utf8, at) + " is not in " + CodePageNamed(CodePage(), from_);

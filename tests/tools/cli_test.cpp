@@ -17,11 +17,14 @@ struct ProgramRun {
   std::string out, err;
 };
 
-// Runs school_tables in folder with the given arguments (already quoted for the shell).
-ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.path() + "' && '" SR_SCHOOL_TABLES_PROGRAM "' " +
-                              arguments + " >'" + folder.path() + "/.out' 2>'" + folder.path() +
-                              "/.err'";
+// Runs school_tables in folder with the given arguments (already quoted for the shell), with
+// the environment settings in env ("NAME=value ...", or none) and SCHOOL_CODE_PAGE unset
+// unless env sets it.
+ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments,
+                        const std::string& env = "") {
+  const std::string command = "cd '" + folder.path() + "' && env -u SCHOOL_CODE_PAGE " + env +
+                              " '" SR_SCHOOL_TABLES_PROGRAM "' " + arguments + " >'" +
+                              folder.path() + "/.out' 2>'" + folder.path() + "/.err'";
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -71,6 +74,11 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"export sub/Student", 1, "without a folder"},
       {"info Nothing", 1, "no table Nothing"},
       {"import Notes missing.csv", 1, "cannot open missing.csv"},
+      {"import Notes . --replace", 1, "cannot read the file: Is a directory"},
+      {"import Notes in.csv --replace --update", 2, "--replace and --update do not go together"},
+      {"import Notes in.csv --separator ab", 2, "--separator takes one character"},
+      {"import Notes in.csv --separator '\"'", 2, "--separator takes one character"},
+      {"import Notes in.csv --separator=", 2, "--separator takes one character"},
   };
   for (const auto& f : failures) {
     run = SchoolTables(folder, f.arguments);
@@ -113,6 +121,45 @@ TEST(ToolsCommandLine, DemoImportExportAndRefusals) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "school_tables: bad.csv, line 3: 2 fields, where the first row names 3\n");
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), table);
+}
+
+// --update says what it did in one line; a table named by its file's name is that table; the
+// school's code page from the environment reaches a new table.
+TEST(ToolsCommandLine, UpdateCodePageSettingAndTableFileNames) {
+  TempFolder folder;
+  ProgramRun run = SchoolTables(folder, "demo . --students 50 --classes 4");
+  ASSERT_EQ(run.code, 0) << run.err;
+  WriteFile(folder / "changes.csv", "Student ID;Name\r\nS000002;Ann Lee\r\nS900000;Bo Ng\r\n");
+  run = SchoolTables(folder, "import STUDENT.DB changes.csv --update --separator ';'");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Updated STUDENT.DB: 1 replaced, 1 added, 49 kept\n");
+  EXPECT_EQ(run.err, "");
+  run = SchoolTables(folder, "export student.db");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\nS000002,Ann Lee,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\nS900000,Bo Ng,,,,,\r\n"), std::string::npos) << run.out;
+  run = SchoolTables(folder, "info Student.DB");
+  EXPECT_NE(run.out.find("Records:    51\n"), std::string::npos) << run.out;
+  EXPECT_EQ(ListFolder(folder.path()).find(".DB.DB"), std::string::npos);
+
+  WriteFile(folder / "words.csv", "Word\tMeaning\n\u043c\u0438\u0440\tpeace\n");  // мир
+  run = SchoolTables(folder, "import Words words.csv --separator tab");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "school_tables: words.csv, line 2: field \"Word\": \"\u043c\" (U+043C) is not in "
+            "code page 437, the school's (--code-page N writes another)\n");
+  run = SchoolTables(folder, "import Words words.csv --separator tab", "SCHOOL_CODE_PAGE=866");
+  EXPECT_EQ(run.code, 0) << run.err;
+  run = SchoolTables(folder, "info Words");
+  EXPECT_NE(run.out.find("Code page:  866\n"), std::string::npos) << run.out;
+  run = SchoolTables(folder, "export Words");
+  EXPECT_EQ(run.out, "Word,Meaning\r\n\u043c\u0438\u0440,peace\r\n");
+  run = SchoolTables(folder, "export Words", "SCHOOL_CODE_PAGE=1252");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err,
+            "school_tables: SCHOOL_CODE_PAGE=1252 is not a code page this program supports (437, "
+            "850, 852, 855, 857, 858, 860, 861, 863, 865, 866)\n");
+  EXPECT_EQ(run.out, "");
 }
 
 TEST(ToolsCommandLine, VersionAndHelpAfterACommand) {

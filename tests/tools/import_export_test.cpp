@@ -211,6 +211,24 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"Student", "Student ID,Name\nS1,Ann\x1B[2J\n", 2, "(code 27)"},
       {"Notes", "a\ntab\there\n", 2, "(code 9)"},
       {"Notes", "a\nnul\x7F\n", 2, "(code 127)"},
+      // What a spreadsheet leaves: rows of commas below the data, another separator, UTF-16.
+      {"Student", "Student ID,Name\nS1,Ann\n,\n", 3, "the key field \"Student ID\" is blank"},
+      {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n,,\n,,\n", 3,
+       "the key fields \"Class ID\", \"Student ID\" are all blank"},
+      {"LGrades", "Value,Grade,Description\n,X,No value\n", 2, "the key field \"Value\" is blank"},
+      {"Student", "Student ID;Name;Address\nS1;Ann;Here\n", 1,
+       "found one column, whose name holds semicolons (;): the fields look separated by ;, "
+       "which --separator ';' reads"},
+      {"Notes", "Word\tNote\tMore\nx\ty\tz\n", 1,
+       "found one column, whose name holds tabs: the fields look separated by tabs, which "
+       "--separator tab reads"},
+      {"Notes", std::string("\xFF\xFEW\0o\0r\0d\0\n\0", 12), 1,
+       "the file is in UTF-16; save it as CSV in UTF-8"},
+      {"Notes", "a\n" + std::string(70000, 'x') + "\n", 2,
+       "field \"a\": a value of more than 65536 bytes"},
+      {"Notes", std::string(300, ',') + "\n", 1, "more than 255 fields"},
+      {"Notes", "a\x1b[31m,b\n1,2\n", 1, "the name of field 1 holds a control character (code 27)"},
+      {"Notes", "a,b\r1,2\r3,4\r", 1, "the name of field 2 holds a control character (code 13)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
