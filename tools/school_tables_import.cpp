@@ -8,9 +8,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
-#include <numeric>
 
 #include "base/ascii.h"
 #include "engine/code_page.h"
@@ -42,11 +42,9 @@ std::string Where(std::string_view csvName, std::size_t line) {
 }
 
 std::string Hex(unsigned value, int digits) {
-  static const char kDigits[] = "0123456789ABCDEF";
-  std::string out(static_cast<std::size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4)
-    out[static_cast<std::size_t>(i)] = kDigits[value & 15];
-  return out;
+  char text[16];
+  std::snprintf(text, sizeof text, "%0*X", digits, value);
+  return text;
 }
 
 // A character shown in a message: itself and its code point, or the code point alone for one
@@ -198,28 +196,20 @@ struct ImportRun {
   std::string Column(std::size_t i) const { return "field \"" + header[i] + "\""; }
 };
 
-// A one-column first row that holds another separator: the file was meant to be read with it.
-bool CheckOneColumnHeader(ImportRun& run, char separator) {
+// A first row of one column that holds semicolons or tabs, read with commas: the file was
+// meant to be read with the other separator.
+bool CheckOneColumnHeader(ImportRun& run) {
   const std::string& only = run.header[0];
-  const std::size_t semicolons = std::count(only.begin(), only.end(), ';');
-  const std::size_t tabs = std::count(only.begin(), only.end(), '\t');
-  const std::size_t commas = std::count(only.begin(), only.end(), ',');
-  struct Seen {
-    std::size_t count;
-    char c;
-    const char* shown;
-    const char* option;
-  } seen[] = {{semicolons, ';', "semicolons (;)", "--separator ';'"},
-              {tabs, '\t', "tabs", "--separator tab"},
-              {commas, ',', "commas (,)", "--separator ,"}};
-  const Seen* best = nullptr;
-  for (const auto& s : seen)
-    if (s.c != separator && s.count > 0 && (best == nullptr || s.count > best->count)) best = &s;
-  if (best == nullptr) return true;
-  return run.Fail(run.headerLine, std::string("found one column, whose name holds ") + best->shown +
-                                      ": the fields look separated by " +
-                                      (best->c == '\t' ? "tabs" : std::string(1, best->c)) +
-                                      ", which " + best->option + " reads");
+  const auto semicolons = std::count(only.begin(), only.end(), ';');
+  const auto tabs = std::count(only.begin(), only.end(), '\t');
+  if (semicolons == 0 && tabs == 0) return true;
+  const bool semicolon = semicolons >= tabs;
+  return run.Fail(run.headerLine,
+                  std::string("found one column, whose name holds ") +
+                      (semicolon ? "semicolons (;): the fields look separated by ;, which "
+                                   "--separator ';' reads"
+                                 : "tabs: the fields look separated by tabs, which --separator "
+                                   "tab reads"));
 }
 
 bool CheckHeader(ImportRun& run, const TextInto& text) {
@@ -437,7 +427,8 @@ bool ReadGrowingRows(ImportRun& run, CsvReader& reader, const TextInto& text, Ta
 
 // The table there, opened to be read record by record.
 struct Existing {
-  std::string path;
+  std::string path;     // where the table is, or goes when it is new
+  bool exists = false;  // a table is there
   struct stat status = {};
   std::shared_ptr<TableReader> reader;  // null when it could not be read
   EngineResult result = kEngineOk;
@@ -500,6 +491,114 @@ bool WriteUpdated(ImportRun& run, Existing& existing, FixedRecords& records,
   return true;
 }
 
+// The code page the texts go into: the one asked for, or the table's, or (for a table made
+// new, or one whose header cannot be read) the school's.
+TextInto ChooseCodePage(const std::string& dir, const TableTextOptions& o,
+                        const Existing& existing) {
+  if (o.codePage != 0) return TextInto(o.codePage, CodePageFrom::kOption);
+  if (existing.reader != nullptr) {
+    const std::uint16_t declared = existing.reader->Layout()->codePage;
+    const std::uint16_t codePage = TextCodePageFor(declared, 0, o.schoolCodePage);
+    return TextInto(codePage, codePage == EffectiveCodePage(declared) ? CodePageFrom::kTable
+                                                                      : CodePageFrom::kSetting);
+  }
+  return TextInto(SchoolCodePageIn(dir, o.schoolCodePage),
+                  o.schoolCodePage != 0 ? CodePageFrom::kSetting : CodePageFrom::kSchool);
+}
+
+// The first row: the field names, checked and in the table's code page.
+bool ReadHeader(ImportRun& run, CsvReader& reader, const ImportOptions& options,
+                const TextInto& text) {
+  CsvRow first;
+  CsvError csvError;
+  if (!reader.Next(first, csvError)) {
+    if (csvError.message.empty())
+      return run.Fail(0, "the file is empty; its first row must name the fields");
+    return run.Fail(csvError.line, csvError.message);
+  }
+  run.headerLine = first.line;
+  if (first.FieldCount() > static_cast<std::size_t>(kMaxFields))
+    return run.Fail(first.line, "more than " + std::to_string(kMaxFields) +
+                                    " fields; a table has at most " + std::to_string(kMaxFields));
+  run.header = first.fields;
+  if (run.header.size() == 1 && options.separator == 0 && !CheckOneColumnHeader(run)) return false;
+  if (!CheckHeader(run, text)) return false;
+  reader.SetMaxFields(run.header.size());
+  return true;
+}
+
+// A table of a given layout (a school table's, or the one updated): records as the rows come,
+// then written in key order, or merged with the table's records.
+bool WriteFixed(ImportRun& run, CsvReader& reader, const TextInto& text, const TableData& layout,
+                const std::string& layoutName, Existing& existing, bool update, TableWriter& writer,
+                ImportOutcome& outcome) {
+  std::vector<std::size_t> columnOf;
+  FixedRecords records(layout.recordSize);
+  if (!MatchColumns(run, layout, layoutName, columnOf) ||
+      !ReadFixedRows(run, reader, text, layout, columnOf, records))
+    return false;
+  const std::string& path = existing.path;
+  EngineResult r = writer.Begin(path, layout, existing.exists);
+  if (r != kEngineOk) return run.FailPlain(CannotWrite(path, r));
+  if (update) {
+    if (!WriteUpdated(run, existing, records, layout, columnOf, writer, outcome)) return false;
+    // The table must be the one read: written over since, its new records would be lost.
+    struct stat now;
+    if (::stat(path.c_str(), &now) != 0 || !SameFileVersion(now, existing.status))
+      return run.FailPlain(path + ": " + EngineErrorText(kEngineTableChangedWhileRead));
+    return true;
+  }
+  for (std::size_t i = 0; i < records.Count(); ++i)
+    if ((r = writer.Append(records.InOrder(i))) != kEngineOk)
+      return run.FailPlain(CannotWrite(path, r));
+  return true;
+}
+
+// Any other table: the rows packed as they come, the fields as wide as their longest value,
+// the records written in the file's order.
+bool WriteGrowing(ImportRun& run, CsvReader& reader, const TextInto& text, TableData& layout,
+                  const Existing& existing, TableWriter& writer) {
+  const std::string& path = existing.path;
+  PackedRows rows;
+  if (!ReadGrowingRows(run, reader, text, layout, rows)) return false;
+  EngineResult r = writer.Begin(path, layout, existing.exists);
+  if (r != kEngineOk) return run.FailPlain(CannotWrite(path, r));
+  std::vector<std::uint8_t> record(layout.recordSize);
+  return rows.ForEach(layout.fields.size(), [&](const std::vector<std::string_view>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+      EncodeAlpha(record.data() + layout.fields[i].offset, layout.fields[i].width, values[i]);
+    r = writer.Append(record.data());
+    return r == kEngineOk || run.FailPlain(CannotWrite(path, r));
+  });
+}
+
+// The checks before any row is read: the table's name, whether it may or must exist, and
+// for an update that it can be read and has a key.
+bool CheckTarget(const std::string& dir, const ImportOptions& options, ImportRun& run,
+                 Existing& existing) {
+  if (!CheckTableNameFor(run.tableName, run.error)) return false;
+  existing.path = FindTableFileIn(dir, run.tableName);
+  if (!existing.path.empty() && options.mode == ImportMode::kNew)
+    return run.FailPlain("table " + run.tableName + " exists already (" + existing.path +
+                         "); --replace replaces it, --update updates it");
+  const bool update = options.mode == ImportMode::kUpdate;
+  if (existing.path.empty()) {
+    if (update)
+      return run.FailPlain("no table " + run.tableName + " in " + (dir.empty() ? "." : dir) +
+                           " to update; without --update the import makes it");
+    return true;
+  }
+  existing.exists = true;
+  OpenExisting(existing);
+  if (!update) return true;  // a table replaced may be damaged: it is what the import mends
+  if (existing.reader == nullptr)
+    return run.FailPlain(existing.path + ": " + EngineErrorText(existing.result));
+  if (existing.reader->Layout()->keyFieldCount == 0)
+    return run.FailPlain("table " + run.tableName + " (" + existing.path +
+                         ") has no key, which --update needs to match the rows to its records");
+  return true;
+}
+
 }  // namespace
 
 bool ImportTable(const std::string& dir, std::string_view table, const CsvInput& input,
@@ -509,137 +608,51 @@ bool ImportTable(const std::string& dir, std::string_view table, const CsvInput&
   ImportRun run;
   run.csvName = csvName;
   run.tableName = std::string(TableNameArgument(table));
-  if (!CheckTableNameFor(run.tableName, error)) return false;
-  const bool update = options.mode == ImportMode::kUpdate;
   Existing existing;
-  existing.path = FindTableFileIn(dir, run.tableName);
-  if (!existing.path.empty() && options.mode == ImportMode::kNew) {
-    error = "table " + run.tableName + " exists already (" + existing.path +
-            "); --replace replaces it, --update updates it";
-    return false;
-  }
-  if (existing.path.empty() && update) {
-    error = "no table " + run.tableName + " in " + (dir.empty() ? "." : dir) +
-            " to update; without --update the import makes it";
-    return false;
-  }
-  if (!existing.path.empty()) OpenExisting(existing);
-  if (update && existing.reader == nullptr) {
-    error = existing.path + ": " + EngineErrorText(existing.result);
-    return false;
-  }
-  if (update && existing.reader->Layout()->keyFieldCount == 0) {
-    error = "table " + run.tableName + " (" + existing.path +
-            ") has no key, which --update needs to match the rows to its records";
-    return false;
-  }
-
-  // The code page: the one asked for, or the table's, or (for a table made new, or one whose
-  // header cannot be read) the school's.
-  const TableTextOptions& o = options.text;
-  std::uint16_t codePage = 437;
-  CodePageFrom from = CodePageFrom::kSchool;
-  if (o.codePage != 0) {
-    codePage = o.codePage;
-    from = CodePageFrom::kOption;
-  } else if (existing.reader != nullptr) {
-    codePage = TextCodePageFor(existing.reader->Layout()->codePage, 0, o.schoolCodePage);
-    from = codePage == EffectiveCodePage(existing.reader->Layout()->codePage)
-               ? CodePageFrom::kTable
-               : CodePageFrom::kSetting;
-  } else {
-    codePage = SchoolCodePageIn(dir, o.schoolCodePage);
-    from = o.schoolCodePage != 0 ? CodePageFrom::kSetting : CodePageFrom::kSchool;
-  }
-  const TextInto text(codePage, from);
-
-  CsvReader reader(input, options.separator ? options.separator : ',');
-  reader.SetMaxFields(static_cast<std::size_t>(kMaxFields));
-  reader.SetMaxFieldBytes(kMaxValueBytes);
-  CsvRow first;
-  CsvError csvError;
-  if (!reader.Next(first, csvError)) {
-    if (csvError.message.empty())
-      error = std::string(csvName) + ": the file is empty; its first row must name the fields";
-    else
-      run.Fail(csvError.line, csvError.message), error = run.error;
-    return false;
-  }
-  run.headerLine = first.line;
-  if (first.FieldCount() > static_cast<std::size_t>(kMaxFields)) {
-    run.Fail(first.line, "more than " + std::to_string(kMaxFields) +
-                             " fields; a table has at most " + std::to_string(kMaxFields));
+  if (!CheckTarget(dir, options, run, existing)) {
     error = run.error;
     return false;
   }
-  run.header = first.fields;
-  bool ok = run.header.size() != 1 || options.separator != 0 || CheckOneColumnHeader(run, ',');
-  ok = ok && CheckHeader(run, text);
-  reader.SetMaxFields(run.header.size());
+  if (!existing.exists) existing.path = NewTablePathIn(dir, run.tableName);
+
+  const TextInto text = ChooseCodePage(dir, options.text, existing);
+  CsvReader reader(input, options.separator ? options.separator : ',');
+  reader.SetMaxFields(static_cast<std::size_t>(kMaxFields));
+  reader.SetMaxFieldBytes(kMaxValueBytes);
+  bool ok = ReadHeader(run, reader, options, text);
 
   // The layout: the table's own when it is updated, a school table's, or text fields that grow.
   TableData layout;
   std::string layoutName = run.tableName;
-  bool fixed = true;
-  if (update) {
+  const SchoolTableLayout* school = FindSchoolTableLayout(run.tableName);
+  const bool update = options.mode == ImportMode::kUpdate;
+  if (update && ok) {
     layout = *existing.reader->Layout();
     layout.records.clear();
-  } else if (const SchoolTableLayout* school = FindSchoolTableLayout(run.tableName)) {
+  } else if (school != nullptr) {
     layout = MakeSchoolTable(*school);
     layoutName = school->name;
   } else {
     layout.versionByte = kDefaultVersionByte;
-    fixed = false;
   }
   layout.codePage = text.CodePage();
 
-  const std::string path =
-      existing.path.empty() ? NewTablePathIn(dir, run.tableName) : existing.path;
   TableWriter writer;
-  std::vector<std::size_t> columnOf;
-  if (fixed) {
-    FixedRecords records(layout.recordSize);
-    ok = ok && MatchColumns(run, layout, layoutName, columnOf) &&
-         ReadFixedRows(run, reader, text, layout, columnOf, records);
-    EngineResult r = kEngineOk;
-    if (ok && (r = writer.Begin(path, layout, !existing.path.empty())) != kEngineOk)
-      ok = run.FailPlain(CannotWrite(path, r));
-    if (ok && update) {
-      ok = WriteUpdated(run, existing, records, layout, columnOf, writer, outcome);
-      // The table must be the one read: written over since, its new records would be lost.
-      struct stat now;
-      if (ok &&
-          (::stat(existing.path.c_str(), &now) != 0 || !SameFileVersion(now, existing.status)))
-        ok = run.FailPlain(existing.path + ": " + EngineErrorText(kEngineTableChangedWhileRead));
-    } else if (ok) {
-      for (std::size_t i = 0; ok && i < records.Count(); ++i)
-        if ((r = writer.Append(records.InOrder(i))) != kEngineOk)
-          ok = run.FailPlain(CannotWrite(path, r));
-    }
-  } else {
-    PackedRows rows;
-    ok = ok && ReadGrowingRows(run, reader, text, layout, rows);
-    EngineResult r = kEngineOk;
-    if (ok && (r = writer.Begin(path, layout, !existing.path.empty())) != kEngineOk)
-      ok = run.FailPlain(CannotWrite(path, r));
-    std::vector<std::uint8_t> record(layout.recordSize);
-    ok = ok && rows.ForEach(layout.fields.size(), [&](const std::vector<std::string_view>& values) {
-      for (std::size_t i = 0; i < values.size(); ++i)
-        EncodeAlpha(record.data() + layout.fields[i].offset, layout.fields[i].width, values[i]);
-      r = writer.Append(record.data());
-      return r == kEngineOk || run.FailPlain(CannotWrite(path, r));
-    });
-  }
+  if (ok && (update || school != nullptr))
+    ok = WriteFixed(run, reader, text, layout, layoutName, existing, update, writer, outcome);
+  else if (ok)
+    ok = WriteGrowing(run, reader, text, layout, existing, writer);
   if (ok) {
+    // A new table takes its place only if none has appeared there meanwhile.
     const EngineResult r = writer.Commit();
-    if (r != kEngineOk) ok = run.FailPlain(CannotWrite(path, r));
+    if (r != kEngineOk) ok = run.FailPlain(CannotWrite(existing.path, r));
   }
   if (!ok) {
     error = run.error;
     outcome = {};
     return false;
   }
-  outcome.path = path;
+  outcome.path = existing.path;
   outcome.records = writer.RecordCount();
   outcome.codePage = text.CodePage();
   return true;
