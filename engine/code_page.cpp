@@ -363,12 +363,20 @@ bool DecodeUtf8At(std::string_view text, std::size_t at, char32_t& c) {
 }
 
 void AppendCodePageAsUtf8(const CodePageMaps& maps, std::string_view text, std::string& out) {
-  for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (b < 0x80 && maps.unicode[b] == b)
-      out += ch;
-    else
-      AppendUtf8(out, maps.unicode[b]);
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    // Runs of ASCII (the same in every code page this system takes) go over as they are.
+    std::size_t ascii = i;
+    while (ascii < n && static_cast<unsigned char>(text[ascii]) < 0x80 &&
+           maps.unicode[static_cast<unsigned char>(text[ascii])] ==
+               static_cast<unsigned char>(text[ascii]))
+      ++ascii;
+    if (ascii > i) {
+      out.append(text.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    AppendUtf8(out, maps.unicode[static_cast<unsigned char>(text[i++])]);
   }
 }
 

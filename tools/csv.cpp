@@ -255,9 +255,15 @@ void AppendCsvField(std::string& out, std::string_view value) {
     return;
   }
   out.push_back('"');
-  for (const char c : value) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
+  for (std::size_t at = 0;;) {
+    const std::size_t quote = value.find('"', at);
+    if (quote == std::string_view::npos) {
+      out.append(value.substr(at));
+      break;
+    }
+    out.append(value.substr(at, quote + 1 - at));
+    out.push_back('"');  // doubled
+    at = quote + 1;
   }
   out.push_back('"');
 }

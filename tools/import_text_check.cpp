@@ -8,11 +8,7 @@ std::size_t FindControlCharacter(std::string_view value) {
   return std::string_view::npos;
 }
 
-bool CheckNoControlCharacter(std::string_view value, std::string_view field, std::string& why) {
-  const std::size_t at = FindControlCharacter(value);
-  if (at == std::string_view::npos) return true;
-  why = std::string(field) + " holds a control character (code " +
-        std::to_string(static_cast<unsigned char>(value[at])) +
-        "); a value may not hold codes 0 to 31 or 127";
-  return false;
+std::string ControlCharacterProblem(std::string_view field, unsigned char c) {
+  return std::string(field) + " holds a control character (code " + std::to_string(c) +
+         "); a value may not hold codes 0 to 31 or 127";
 }

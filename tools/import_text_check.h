@@ -10,6 +10,6 @@
 // The position of the first control character in value, or npos.
 std::size_t FindControlCharacter(std::string_view value);
 
-// False, with the field (as field names it) and the character's code in why, when value
-// holds a control character.
-bool CheckNoControlCharacter(std::string_view value, std::string_view field, std::string& why);
+// What is wrong with a value of field (named as the message names it, "field \"Name\"") that
+// holds the control character c.
+std::string ControlCharacterProblem(std::string_view field, unsigned char c);

@@ -283,8 +283,12 @@ bool TakeRow(ImportRun& run, const CsvRow& row, const TextInto& text,
                                   std::to_string(kMaxValueBytes) + " bytes");
   values.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t control = FindControlCharacter(row.fields[i]);
+    if (control != std::string::npos)
+      return run.Fail(row.line,
+                      ControlCharacterProblem(run.Column(i),
+                                              static_cast<unsigned char>(row.fields[i][control])));
     std::string why;
-    if (!CheckNoControlCharacter(row.fields[i], run.Column(i), why)) return run.Fail(row.line, why);
     if (!text.Convert(row.fields[i], values[i], why))
       return run.Fail(row.line, run.Column(i) + ": " + why);
   }
