@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "base/file_descriptor.h"
 #include "engine/temp_files.h"
@@ -97,65 +98,49 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
   return kEngineOk;
 }
 
-FileBeside::~FileBeside() {
-  Remove();
-}
-
-void FileBeside::Remove() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
-  fd_.reset();
-}
-
-EngineResult FileBeside::Create(const std::string& path, bool replace) {
-  Remove();
-  std::string base;
-  SplitPath(path, dir_, base);
-  if (base.empty()) return kEngineCannotWrite;
-  RemoveStaleFilesBeside(dir_);
-  const int raw = CreateFileBeside(path, temp_);
-  if (raw < 0) {
-    temp_.clear();
-    return kEngineCannotWrite;
-  }
-  fd_.reset(raw);
-  path_ = path;
-  replace_ = replace;
-  struct stat old;
-  if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd_.get(), old.st_mode & 07777);  // keep the file's permissions
-  return kEngineOk;
-}
-
-EngineResult FileBeside::Commit(struct stat* written) {
-  if (!fd_.valid() || temp_.empty()) return kEngineCannotWrite;
-  if (::fsync(fd_.get()) != 0) {
-    Remove();
-    return kEngineCannotWrite;
-  }
-  EngineResult result = kEngineOk;
-  if (replace_) {
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) result = kEngineCannotWrite;
-  } else {
-    result = LinkNoReplace(temp_, path_);
-  }
-  if (result != kEngineOk) {
-    Remove();
-    return result;
-  }
-  temp_.clear();  // in place now: nothing to remove
-  if (written != nullptr && ::fstat(fd_.get(), written) != 0)
-    std::memset(written, 0, sizeof *written);
-  fd_.Close();  // the data is on disk already (fsync above)
-  SyncDirectory(dir_);
-  return kEngineOk;
-}
-
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written) {
-  FileBeside file;
-  const EngineResult created = file.Create(path, replace);
-  if (created != kEngineOk) return created;
-  if (!WriteAll(file.fd(), bytes.data(), bytes.size())) return kEngineCannotWrite;
-  return file.Commit(written);
+  std::string dir, base;
+  SplitPath(path, dir, base);
+  if (base.empty()) return kEngineCannotWrite;
+
+  RemoveStaleFilesBeside(dir);
+  std::string temp;
+  const int raw = CreateFileBeside(path, temp);
+  if (raw < 0) return kEngineCannotWrite;
+  UniqueFd fd(raw);
+  if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
+    ::unlink(temp.c_str());
+    return kEngineCannotWrite;
+  }
+  return MoveFileIntoPlace(std::move(fd), temp, path, replace, written);
+}
+
+EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
+                               bool replace, struct stat* written) {
+  std::string dir, base;
+  SplitPath(path, dir, base);
+  struct stat old;
+  if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    ::fchmod(fd.get(), old.st_mode & 07777);  // keep the replaced file's permissions
+  if (base.empty() || ::fsync(fd.get()) != 0) {
+    ::unlink(temp.c_str());
+    return kEngineCannotWrite;
+  }
+
+  EngineResult result = kEngineOk;
+  if (replace) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) result = kEngineCannotWrite;
+  } else {
+    result = LinkNoReplace(temp, path);
+  }
+  if (result != kEngineOk) {
+    ::unlink(temp.c_str());
+    return result;
+  }
+  if (written != nullptr && ::fstat(fd.get(), written) != 0)
+    std::memset(written, 0, sizeof *written);
+  fd.Close();  // the data is on disk already (fsync above)
+  SyncDirectory(dir);
+  return kEngineOk;
 }

@@ -25,34 +25,6 @@ bool SameFileVersion(const struct stat& a, const struct stat& b);
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st);
 
-// A file's new content, written beside it under a unique name beginning with a dot (see
-// temp_files.h) and moved into place only when whole. Until Commit path is untouched; a file
-// that is never committed is removed when its writer goes.
-class FileBeside {
- public:
-  FileBeside() = default;
-  FileBeside(const FileBeside&) = delete;
-  FileBeside& operator=(const FileBeside&) = delete;
-  ~FileBeside();
-
-  // Creates the new file beside path, empty and open for writing; with replace, with the
-  // permissions of the file path names (when it is one). kEngineCannotWrite when it cannot.
-  EngineResult Create(const std::string& path, bool replace);
-  int fd() const { return fd_.get(); }
-  // Flushes the new file to disk and puts it at path: renamed over it (replace) or linked to
-  // it only if path does not exist yet (kEngineTableExists otherwise). On any failure the new
-  // file is removed and path is untouched. written (when given) receives the status of the
-  // new file once in place, taken on the file itself.
-  EngineResult Commit(struct stat* written = nullptr);
-
- private:
-  void Remove();
-
-  std::string path_, temp_, dir_;
-  bool replace_ = false;
-  UniqueFd fd_;
-};
-
 // Writes bytes as the new content of path: a new file in the same directory (a unique name
 // beginning with a dot, see temp_files.h), flushed to disk, then renamed over path (replace) or
 // linked to path only if path does not exist yet (!replace: kEngineTableExists otherwise). A
@@ -62,3 +34,8 @@ class FileBeside {
 // replaced again at once.
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written = nullptr);
+// The last step of such a write, for a file another writer filled: temp, made beside path with
+// CreateFileBeside (temp_files.h) and open as fd, is flushed to disk and put at path as above
+// (replace or not, the permissions carried over, temp removed on any failure).
+EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
+                               bool replace, struct stat* written = nullptr);

@@ -29,11 +29,10 @@ BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width) {
   return ref;
 }
 
-bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::string& value,
-                   std::string& why) {
+bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobReference& ref,
+                   std::string& value, std::string& why) {
   value.clear();
   if (ref.length == 0) return true;
-  const std::uint64_t size = memoFile.Size();
   const std::uint64_t block = ref.pointer & ~std::uint32_t{0xFF};
   const unsigned index = ref.pointer & 0xFF;
   if (block == 0 || block % kMemoBlockSize != 0 || block >= size) {
@@ -45,7 +44,7 @@ bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::s
   std::uint8_t head[kSharedEntriesAt + kSharedEntryBytes * 256] = {};
   const std::size_t wanted =
       index == 0xFF ? kSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
-  const std::int64_t got = memoFile.ReadAt(block, head, std::min<std::uint64_t>(wanted, room));
+  const std::int64_t got = read(block, head, std::min<std::uint64_t>(wanted, room));
   if (got < 0) {
     why = "the memo file cannot be read";
     return false;
@@ -89,9 +88,9 @@ bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::s
     return false;
   }
   value.resize(ref.length);
-  const std::int64_t read =
-      memoFile.ReadAt(block + start, reinterpret_cast<std::uint8_t*>(value.data()), ref.length);
-  if (read != static_cast<std::int64_t>(ref.length)) {
+  const std::int64_t taken =
+      read(block + start, reinterpret_cast<std::uint8_t*>(value.data()), ref.length);
+  if (taken != static_cast<std::int64_t>(ref.length)) {
     value.clear();
     why = "the value at " + std::to_string(block + start) + " cannot be read";
     return false;
@@ -99,29 +98,15 @@ bool ReadBlobValue(const TableSource& memoFile, const BlobReference& ref, std::s
   return true;
 }
 
-namespace {
-
-// The bytes of a memo file held in memory, read in place.
-class ViewSource final : public TableSource {
- public:
-  explicit ViewSource(const std::vector<std::uint8_t>& bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
-  std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
-    if (offset >= bytes_.size()) return 0;
-    const std::size_t take =
-        static_cast<std::size_t>(std::min<std::uint64_t>(n, bytes_.size() - offset));
-    std::memcpy(out, bytes_.data() + offset, take);
-    return static_cast<std::int64_t>(take);
-  }
-  bool ChangedSinceOpened() const override { return false; }
-
- private:
-  const std::vector<std::uint8_t>& bytes_;
-};
-
-}  // namespace
-
 bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
                    std::string& value, std::string& why) {
-  return ReadBlobValue(ViewSource(memoFile), ref, value, why);
+  const auto read = [&memoFile](std::uint64_t offset, std::uint8_t* out,
+                                std::size_t n) -> std::int64_t {
+    if (offset >= memoFile.size()) return 0;
+    const auto take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, memoFile.size() - offset));
+    std::memcpy(out, memoFile.data() + offset, take);
+    return static_cast<std::int64_t>(take);
+  };
+  return ReadBlobValue(read, memoFile.size(), ref, value, why);
 }

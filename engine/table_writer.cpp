@@ -6,6 +6,9 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <utility>
+
+#include "engine/temp_files.h"
 
 namespace {
 
@@ -29,7 +32,18 @@ bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset
 
 }  // namespace
 
+TableWriter::~TableWriter() {
+  Abandon();
+}
+
+void TableWriter::Abandon() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  file_.reset();
+}
+
 EngineResult TableWriter::Begin(const std::string& path, const TableData& t, bool replace) {
+  Abandon();
   begun_ = false;
   failed_ = kEngineOk;
   layout_ = t;
@@ -50,8 +64,14 @@ EngineResult TableWriter::Begin(const std::string& path, const TableData& t, boo
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
-  r = file_.Create(path, replace);
-  if (r != kEngineOk) return r;
+  const int fd = CreateFileBeside(path, temp_);
+  if (fd < 0) {
+    temp_.clear();
+    return kEngineCannotWrite;
+  }
+  file_.reset(fd);
+  path_ = path;
+  replace_ = replace;
   begun_ = true;
   return kEngineOk;
 }
@@ -71,7 +91,7 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
                     blocks_.data() + j * plan_.blockSize);
   }
   const off_t at = static_cast<off_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
-  if (!WriteAllAt(file_.fd(), blocks_.data(), blocks * plan_.blockSize, at))
+  if (!WriteAllAt(file_.get(), blocks_.data(), blocks * plan_.blockSize, at))
     return kEngineCannotWrite;
   flushedBlocks_ += blocks;
   pending_.clear();
@@ -111,6 +131,8 @@ EngineResult TableWriter::Commit(struct stat* written) {
     return kEngineOutOfMemory;
   }
   BuildTableHeader(layout_, tableName_, plan_, count_, header.data());
-  if (!WriteAllAt(file_.fd(), header.data(), header.size(), 0)) return kEngineCannotWrite;
-  return file_.Commit(written);
+  if (!WriteAllAt(file_.get(), header.data(), header.size(), 0)) return kEngineCannotWrite;
+  const std::string temp = std::move(temp_);
+  temp_.clear();  // from here MoveFileIntoPlace removes it when it fails
+  return MoveFileIntoPlace(std::move(file_), temp, path_, replace_, written);
 }

@@ -1,7 +1,8 @@
 // A table written record by record, for tables too large to hold in memory twice: the records
-// go into blocks as they come and the blocks to a new file beside the table's place, which
-// takes that place only when the whole table is written (FileBeside, file_io.h). The file is
-// the one WriteTableFile writes for the same records, byte for byte.
+// go into blocks as they come and the blocks to a new file beside the table's place (as
+// WriteFileAtomically writes one, file_io.h), which takes that place only when the whole table
+// is written; a writer that goes without committing removes it. The file is the one
+// WriteTableFile writes for the same records, byte for byte.
 #pragma once
 
 #include <sys/stat.h>
@@ -20,6 +21,7 @@ class TableWriter {
   TableWriter() = default;
   TableWriter(const TableWriter&) = delete;
   TableWriter& operator=(const TableWriter&) = delete;
+  ~TableWriter();
 
   // Starts the table at path with the layout of t (its fields, key, version, code page and
   // autoincrement; its records are not written). replace: the file may replace one there.
@@ -31,13 +33,16 @@ class TableWriter {
   EngineResult Append(const std::uint8_t* record);
   // The records appended so far.
   std::size_t RecordCount() const { return count_; }
-  // Writes the header and puts the file in place (FileBeside::Commit).
+  // Writes the header and puts the file in place (MoveFileIntoPlace).
   EngineResult Commit(struct stat* written = nullptr);
 
  private:
   EngineResult Flush(bool lastBlockIsLast);
+  void Abandon();
 
-  FileBeside file_;
+  std::string path_, temp_;  // temp_: the new file, while it is not in place
+  UniqueFd file_;
+  bool replace_ = false;
   TableData layout_;
   std::string tableName_;
   WrittenTableLayout plan_;

@@ -138,7 +138,10 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, const CodePageM
   const TableSource* file = memos.File(why);
   if (!file) return false;
   std::string value;
-  if (!ReadBlobValue(*file, ref, value, why)) return false;
+  const auto read = [file](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+    return file->ReadAt(offset, out, n);
+  };
+  if (!ReadBlobValue(read, file->Size(), ref, value, why)) return false;
   if (f.type == kFieldMemo || f.type == kFieldFormattedMemo) {
     AppendCodePageAsUtf8(codePage, value, text);
   } else if (f.type == kFieldGraphic) {
