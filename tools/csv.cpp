@@ -55,10 +55,10 @@ bool CsvReader::ReadFailed(CsvError& error) {
   return true;
 }
 
-// The first bytes: a UTF-8 byte order mark is skipped; one of UTF-16 is refused.
+// The first bytes: a UTF-8 byte order mark is skipped; a file in UTF-16 is refused.
 bool CsvReader::Start(CsvError& error) {
   started_ = true;
-  while (end_ < 3 && !atEnd_) {
+  while (end_ < 4 && !atEnd_) {
     const std::ptrdiff_t got = input_(buffer_.data() + end_, buffer_.size() - end_);
     if (got <= 0) {
       if (got < 0) readErrno_ = errno ? errno : EIO;
@@ -69,7 +69,13 @@ bool CsvReader::Start(CsvError& error) {
   }
   if (ReadFailed(error)) return false;
   const auto* b = reinterpret_cast<const unsigned char*>(buffer_.data());
-  if (end_ >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+  // A byte order mark of UTF-16, or none but the zero bytes of ASCII in UTF-16 (which no
+  // UTF-8 text has).
+  const bool utf16 =
+      (end_ >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) ||
+      (end_ >= 4 && ((b[0] != 0 && b[1] == 0 && b[2] != 0 && b[3] == 0) ||
+                     (b[0] == 0 && b[1] != 0 && b[2] == 0 && b[3] != 0)));
+  if (utf16) {
     error = {1, "the file is in UTF-16; save it as CSV in UTF-8"};
     return false;
   }
@@ -109,7 +115,6 @@ bool CsvReader::ParseRow(CsvRow& row, bool& emptyLine, CsvError& error) {
       }
       field->append(p, n);
     };
-    bool crTaken = false;  // the CR of the record's end is taken already
     if (Fill() && buffer_[pos_] == '"') {
       emptyLine = false;
       const std::size_t openLine = line_;
@@ -142,14 +147,7 @@ bool CsvReader::ParseRow(CsvRow& row, bool& emptyLine, CsvError& error) {
       }
       if (Fill()) {
         const char c = buffer_[pos_];
-        if (c == '\r') {
-          ++pos_;
-          crTaken = true;
-          if (Fill() && buffer_[pos_] != '\n') {
-            error = {line_, "unexpected character after a closing quote"};
-            return false;
-          }
-        } else if (c != sep && c != '\n') {
+        if (c != sep && c != '\n' && c != '\r') {
           error = {line_, "unexpected character after a closing quote"};
           return false;
         }
@@ -169,15 +167,7 @@ bool CsvReader::ParseRow(CsvRow& row, bool& emptyLine, CsvError& error) {
           error = {line_, "quote inside an unquoted field"};
           return false;
         }
-        if (*q != '\r') break;
-        // CR LF or a CR at the very end ends the record; any other CR is part of the field.
-        ++pos_;
-        if (!Fill() || buffer_[pos_] == '\n') {
-          crTaken = true;
-          break;
-        }
-        any = true;
-        append("\r", 1);
+        break;
       }
       if (any) emptyLine = false;
     }
@@ -188,15 +178,15 @@ bool CsvReader::ParseRow(CsvRow& row, bool& emptyLine, CsvError& error) {
     } else {
       ++row.extraFields;
     }
-    if (!crTaken && Fill() && buffer_[pos_] == sep) {
+    if (Fill() && buffer_[pos_] == sep) {
       emptyLine = false;
       ++pos_;
       continue;
     }
-    // The end of the record: CRLF, LF, a lone CR at the very end, or the end of the text.
-    if (!crTaken && Fill() && buffer_[pos_] == '\r') ++pos_;
-    if (Fill() && buffer_[pos_] == '\n') {
-      ++pos_;
+    // The end of the record: CR LF, LF, CR alone (as old Macintosh files end their lines), or
+    // the end of the text.
+    if (Fill() && (buffer_[pos_] == '\r' || buffer_[pos_] == '\n')) {
+      if (buffer_[pos_++] == '\r' && Fill() && buffer_[pos_] == '\n') ++pos_;
       ++line_;
     }
     if (ReadFailed(error)) return false;

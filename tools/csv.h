@@ -1,6 +1,6 @@
 // CSV text in and out, as RFC 4180 has it: fields separated by commas, a field that holds a
 // comma, a quote or a line break enclosed in double quotes with its quotes doubled, records
-// ending in CRLF (LF alone is accepted on input). The text is UTF-8; on input a byte order
+// ending in CRLF (LF or CR alone is accepted on input). The text is UTF-8; on input a byte order
 // mark before the first field is no part of it.
 #pragma once
 

@@ -275,9 +275,11 @@ bool MatchColumns(ImportRun& run, const TableData& layout, const std::string& la
 bool TakeRow(ImportRun& run, const CsvRow& row, const TextInto& text,
              std::vector<std::string>& values) {
   const std::size_t n = run.header.size();
-  if (row.FieldCount() != n)
-    return run.Fail(row.line, FieldCount(row.FieldCount()) + ", where the first row names " +
-                                  std::to_string(n));
+  if (row.FieldCount() != n) {
+    const bool empty = row.FieldCount() == 1 && !row.fields.empty() && row.fields[0].empty();
+    return run.Fail(row.line, (empty ? std::string("an empty row") : FieldCount(row.FieldCount())) +
+                                  ", where the first row names " + std::to_string(n));
+  }
   if (row.overlongField != 0)
     return run.Fail(row.line, run.Column(row.overlongField - 1) + ": a value of more than " +
                                   std::to_string(kMaxValueBytes) + " bytes");

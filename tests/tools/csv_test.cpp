@@ -52,6 +52,7 @@ TEST(ToolsCsv, ParsesQuotingLineEndsAndEmbeddedNewlines) {
       {"a,,c\n,,\n", {{"a", "", "c"}, {"", "", ""}}, {1, 2}},
       {"a\n\"\"\n\nb\n\n\n", {{"a"}, {""}, {""}, {"b"}}, {1, 2, 3, 4}},
       {" sp ace ,x\n", {{" sp ace ", "x"}}, {1}},
+      {"a,b\r1,\"2\"\r\r\"x\ry\",z", {{"a", "b"}, {"1", "2"}, {""}, {"x\ry", "z"}}, {1, 2, 3, 4}},
       {"", {}, {}},
   };
   for (const auto& c : cases) {
@@ -101,10 +102,11 @@ TEST(ToolsCsv, OtherSeparatorsByteOrderMarksAndUtf16) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(Fields(ReadByteByByte(c.text, c.separator)), c.rows) << c.text;
-  for (const std::string& utf16 : {std::string("\xFF\xFE"
-                                               "a\0",
-                                               4),
-                                   std::string("\xFE\xFF\0a", 4)}) {
+  const std::string files[] = {
+      std::string("\xFF\xFEW\0", 4), std::string("\xFE\xFF\0W", 4),  // with a byte order mark
+      std::string("W\0o\0r\0", 6), std::string("\0W\0o\0r", 6),      // without
+  };
+  for (const std::string& utf16 : files) {
     std::vector<CsvRow> rows;
     CsvError error;
     EXPECT_FALSE(ParseCsv(utf16, rows, error));

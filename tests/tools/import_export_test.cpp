@@ -186,6 +186,7 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
   } cases[] = {
       {"Notes", "a,b\n1,2\n3,\"open\n4,5\n", 3, "unterminated"},
       {"Notes", "a,b\n1,2\n3\n", 3, "1 field,"},
+      {"Notes", "a,b\n1,2\n\n3,4\n", 3, "an empty row, where the first row names 2"},
       {"Notes", "a,b\n1,2\n\"x\ny\",2,3\n", 3, "3 fields,"},
       {"Notes", "a,b\n1,2\n\"x\"y,2\n", 3, "closing quote"},
       {"Notes", "a,,c\n1,2,3\n", 1, "no name"},
@@ -228,7 +229,6 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
        "field \"a\": a value of more than 65536 bytes"},
       {"Notes", std::string(300, ',') + "\n", 1, "more than 255 fields"},
       {"Notes", "a\x1b[31m,b\n1,2\n", 1, "the name of field 1 holds a control character (code 27)"},
-      {"Notes", "a,b\r1,2\r3,4\r", 1, "the name of field 2 holds a control character (code 13)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
