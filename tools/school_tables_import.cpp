@@ -350,7 +350,7 @@ bool ReadFixedRows(ImportRun& run, CsvReader& reader, const TextInto& text, cons
     records.lines.push_back(static_cast<std::uint32_t>(row.line));
   }
   if (!csvError.message.empty()) return run.Fail(csvError.line, csvError.message);
-  if (keyBytes == 0) return true;
+  if (keyBytes == 0 || records.Count() < 2) return true;
 
   // Key order, each key once: a file in key order (as the export writes it) is checked in one
   // pass; any other is sorted by the keys' first bytes, then the whole keys.

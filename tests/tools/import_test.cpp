@@ -213,6 +213,8 @@ TEST(ToolsImportSpreadsheets, ByteOrderMarksLineEndsQuotesAndSeparators) {
       {"a lone CR at the very end", "Notes", 0, "Word\r\nx\r", "Word\r\nx\r\n"},
       {"CR alone ending the lines, as old Macintosh files do", "Notes", 0,
        "Word,Note\r\"a, b\",x\ry,\"z\"\r", "Word,Note\r\n\"a, b\",x\r\ny,z\r\n"},
+      {"the field names alone", "Grades", 0, "Class ID,Student ID\r\n", "Class ID,Student ID\r\n"},
+      {"one row", "Grades", 0, "Class ID,Student ID\r\nC1,S1", "Class ID,Student ID\r\nC1,S1\r\n"},
       {"a key blank in one of its two fields", "Grades", 0, "Class ID,Student ID\nC1,\n,S1\n",
        "Class ID,Student ID\r\n,S1\r\nC1,\r\n"},
   };
