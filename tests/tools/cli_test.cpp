@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "output/printer_library.h"
 #include "tests/tools/tools_test_support.h"
@@ -160,6 +162,32 @@ TEST(ToolsCommandLine, UpdateCodePageSettingAndTableFileNames) {
             "school_tables: SCHOOL_CODE_PAGE=1252 is not a code page this program supports (437, "
             "850, 852, 855, 857, 858, 860, 861, 863, 865, 866)\n");
   EXPECT_EQ(run.out, "");
+}
+
+// A write that meets the file size limit fails with its message, the table as it was and no
+// file left beside it; it does not end the program with a signal.
+TEST(ToolsCommandLine, AFileSizeLimitIsAFailedWrite) {
+  TempFolder folder;
+  ASSERT_EQ(SchoolTables(folder, "demo . --students 400").code, 0);
+  WriteFile(folder / "students.csv", SchoolTables(folder, "export Student").out);
+  const std::string before = ReadFile(folder / "STUDENT.DB");
+  const std::string files = ListFolder(folder.path());
+  auto limited = [&](const std::string& arguments) {
+    const std::string command = "cd '" + folder.path() + "' && ulimit -f 40 && '" +
+                                SR_SCHOOL_TABLES_PROGRAM "' " + arguments + " 2>.err";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFile(folder / ".err");
+    std::filesystem::remove(folder / ".err");
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, err);
+  };
+  auto [code, err] = limited("import Student students.csv --replace");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "school_tables: cannot write ./STUDENT.DB: Cannot write the table file\n");
+  EXPECT_EQ(ReadFile(folder / "STUDENT.DB"), before);
+  EXPECT_EQ(ListFolder(folder.path()), files);
+  std::tie(code, err) = limited("export Student > again.csv");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "school_tables: cannot write the output: File too large\n");
 }
 
 TEST(ToolsCommandLine, VersionAndHelpAfterACommand) {
