@@ -116,9 +116,12 @@ class RecordStore {
 
   std::size_t Count() const { return count_; }
   std::uint8_t* Append() {
+    // A chunk is cleared a record at a time, so that memory is taken as the records come.
     if (count_ == chunks_.size() * perChunk_)
-      chunks_.push_back(std::make_unique<std::uint8_t[]>(perChunk_ * recordSize_));
-    return Record(count_++);
+      chunks_.push_back(std::unique_ptr<std::uint8_t[]>(new std::uint8_t[perChunk_ * recordSize_]));
+    std::uint8_t* record = Record(count_++);
+    std::memset(record, 0, recordSize_);
+    return record;
   }
   std::uint8_t* Record(std::size_t i) const {
     return chunks_[i / perChunk_].get() + (i % perChunk_) * recordSize_;
