@@ -380,6 +380,14 @@ TEST(ToolsExport, CodePageOverridesTheHeader) {
   std::string text, error;
   ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, cyrillic)) << error;
   EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+  // SCHOOL_CODE_PAGE takes a header of 437 as the report programs do; --code-page wins.
+  TableTextOptions school;
+  school.schoolCodePage = 866;
+  EXPECT_EQ(Export(folder.path(), "Words", nullptr, school), "Word\r\n" + russian + "\r\n");
+  ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, school)) << error;
+  EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+  school.codePage = 437;
+  EXPECT_NE(Export(folder.path(), "Words", nullptr, school), "Word\r\n" + russian + "\r\n");
 
   ImportOutcome outcome;
   ImportOptions options;

@@ -481,3 +481,31 @@ TEST(ToolsExportStream, StopsAtAFailedWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// A table found damaged part of the way through the export is named with the damage, after
+// the records before the damaged block; the export does not end as if whole.
+TEST(ToolsExportStream, ADamagedBlockEndsTheExportWithItsDamage) {
+  TempFolder folder;
+  DemoSchool(folder.path(), 437, 3000);
+  std::string student = ReadFile(folder / "STUDENT.DB");
+  student[2048 + 2048 * 100 + 4] = 7;  // block 101 says its last record lies at offset 7
+  WriteFile(folder / "STUDENT.DB", student);
+  std::string csv, error;
+  std::size_t rows = 0;
+  ExportOutcome outcome;
+  EXPECT_FALSE(ExportTable(
+      folder.path(), "Student",
+      [&](std::string_view piece) {
+        rows += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+        return true;
+      },
+      outcome, error));
+  EXPECT_EQ(error.rfind(folder / "STUDENT.DB: Damaged table", 0), 0u) << error;
+  EXPECT_LE(rows, 1u + 1000u);  // at most the records of the 100 blocks before it
+  EXPECT_FALSE(ExportTable(folder.path(), "Student", csv, outcome, error));
+  EXPECT_EQ(csv, "");
+}
+
+}  // namespace
