@@ -1,13 +1,14 @@
 // school_tables: the school's tables in and out as CSV, their description, and a made-up
 // school for trying the report programs.
-#include <csignal>
+#include <signal.h>
+
 #include <cstdio>
 
 #include "tools/school_tables_cli.h"
 
 int main(int argc, char** argv) {
-  // A file size limit makes a write fail, with its message, instead of ending the program
-  // with a signal before it can remove what it had begun.
-  std::signal(SIGXFSZ, SIG_IGN);
+  // A file that grows past the size limit is a failed write with its message, never a signal
+  // that kills the program without a word.
+  ::signal(SIGXFSZ, SIG_IGN);
   return RunSchoolTables(argc, argv, stdout, stderr);
 }
