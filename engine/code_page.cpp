@@ -297,10 +297,9 @@ std::string FromCp437(std::string_view text, std::uint16_t codePage) {
 }
 
 std::string CodePageToUtf8(std::string_view text, std::uint16_t codePage) {
-  const FullMaps& m = Registry().Get(codePage);
   std::string out;
   out.reserve(text.size());
-  for (char ch : text) AppendUtf8(out, m.unicode[static_cast<unsigned char>(ch)]);
+  AppendCodePageAsUtf8(Registry().Get(codePage), text, out);
   return out;
 }
 
@@ -322,6 +321,63 @@ std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage, std::s
   }
   if (replaced) *replaced = count;
   return out;
+}
+
+Utf8Encoder::Utf8Encoder(std::uint16_t codePage) : maps_(&Registry().Get(codePage)) {}
+
+std::uint16_t Utf8Encoder::CodePage() const {
+  return maps_->codePage;
+}
+
+bool Utf8Encoder::Append(std::string_view utf8, std::string& out, std::size_t& failedAt) const {
+  const auto& m = static_cast<const FullMaps&>(*maps_);
+  const std::size_t n = utf8.size();
+  for (std::size_t i = 0; i < n;) {
+    // Runs of ASCII, the same in every code page, go over as they are.
+    std::size_t ascii = i;
+    while (ascii < n && static_cast<unsigned char>(utf8[ascii]) < 0x80) ++ascii;
+    if (ascii > i) {
+      out.append(utf8.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    char32_t c = 0;
+    const std::size_t length = DecodeUtf8(utf8, i, c);
+    unsigned char byte = 0;
+    if (length == 0 || !m.Find(c, byte)) {
+      failedAt = i;
+      return false;
+    }
+    out += static_cast<char>(byte);
+    i += length;
+  }
+  return true;
+}
+
+bool DecodeUtf8At(std::string_view text, std::size_t at, char32_t& c) {
+  if (at >= text.size()) return false;
+  char32_t decoded = 0;
+  if (DecodeUtf8(text, at, decoded) == 0) return false;
+  c = decoded;
+  return true;
+}
+
+void AppendCodePageAsUtf8(const CodePageMaps& maps, std::string_view text, std::string& out) {
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    // Runs of ASCII (the same in every code page this system takes) go over as they are.
+    std::size_t ascii = i;
+    while (ascii < n && static_cast<unsigned char>(text[ascii]) < 0x80 &&
+           maps.unicode[static_cast<unsigned char>(text[ascii])] ==
+               static_cast<unsigned char>(text[ascii]))
+      ++ascii;
+    if (ascii > i) {
+      out.append(text.data() + i, ascii - i);
+      i = ascii;
+      continue;
+    }
+    AppendUtf8(out, maps.unicode[static_cast<unsigned char>(text[i++])]);
+  }
 }
 
 bool IsWellFormedUtf8(std::string_view text) {

@@ -54,6 +54,28 @@ std::string CodePageToUtf8(std::string_view text, std::uint16_t codePage);
 std::string Utf8ToCodePage(std::string_view utf8, std::uint16_t codePage,
                            std::size_t* replaced = nullptr);
 
+// UTF-8 into one code page with every character kept, or not at all: what the import writes.
+class Utf8Encoder {
+ public:
+  explicit Utf8Encoder(std::uint16_t codePage);
+  // The code page the texts go into (EffectiveCodePage of the one asked for).
+  std::uint16_t CodePage() const;
+  // Appends utf8 to out in the code page. False when utf8 holds a character the code page
+  // lacks, or bytes that are not well-formed UTF-8: failedAt then receives the offset of that
+  // character (or byte) in utf8, and out holds the characters before it.
+  bool Append(std::string_view utf8, std::string& out, std::size_t& failedAt) const;
+
+ private:
+  const CodePageMaps* maps_;
+};
+
+// The character that starts text[at], as code point; false (c untouched) when the bytes there
+// are not a well-formed UTF-8 sequence.
+bool DecodeUtf8At(std::string_view text, std::size_t at, char32_t& c);
+
+// Appends text of the code page to out as UTF-8, as CodePageToUtf8 gives it.
+void AppendCodePageAsUtf8(const CodePageMaps& maps, std::string_view text, std::string& out);
+
 // True when text is well-formed UTF-8 (no stray continuation bytes, no overlong or cut
 // sequences, nothing above U+10FFFF, no surrogates).
 bool IsWellFormedUtf8(std::string_view text);

@@ -1,5 +1,8 @@
 #include "engine/memo_file.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -26,39 +29,47 @@ BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width) {
   return ref;
 }
 
-bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
+bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobReference& ref,
                    std::string& value, std::string& why) {
   value.clear();
   if (ref.length == 0) return true;
-  const std::size_t size = memoFile.size();
-  const std::size_t block = ref.pointer & ~std::uint32_t{0xFF};
+  const std::uint64_t block = ref.pointer & ~std::uint32_t{0xFF};
   const unsigned index = ref.pointer & 0xFF;
   if (block == 0 || block % kMemoBlockSize != 0 || block >= size) {
     why = "the memo file has no block at " + std::to_string(block);
     return false;
   }
-  const std::uint8_t* b = memoFile.data() + block;
-  const std::size_t room = size - block;
+  const std::uint64_t room = size - block;
+  // What the block holds before its values: its kind, and the length or the entries.
+  std::uint8_t head[kSharedEntriesAt + kSharedEntryBytes * 256] = {};
+  const std::size_t wanted =
+      index == 0xFF ? kSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
+  const std::int64_t got = read(block, head, std::min<std::uint64_t>(wanted, room));
+  if (got < 0) {
+    why = "the memo file cannot be read";
+    return false;
+  }
+  const auto have = static_cast<std::size_t>(got);
   std::size_t start = 0;
   if (index == 0xFF) {
-    if (b[0] != kSingleValueBlock || room < kSingleValueStart) {
+    if (have < kSingleValueStart || head[0] != kSingleValueBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no value";
       return false;
     }
-    if (Le32(b + 3) != ref.length) {
+    if (Le32(head + 3) != ref.length) {
       why = "the memo file's block at " + std::to_string(block) + " holds " +
-            std::to_string(Le32(b + 3)) + " bytes, where the record says " +
+            std::to_string(Le32(head + 3)) + " bytes, where the record says " +
             std::to_string(ref.length);
       return false;
     }
     start = kSingleValueStart;
   } else {
     const std::size_t entryAt = kSharedEntriesAt + kSharedEntryBytes * index;
-    if (b[0] != kSharedBlock || room < entryAt + kSharedEntryBytes) {
+    if (have < entryAt + kSharedEntryBytes || head[0] != kSharedBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no small values";
       return false;
     }
-    const std::uint8_t* e = b + entryAt;
+    const std::uint8_t* e = head + entryAt;
     const std::size_t units = e[1];
     if (units == 0 || ref.length > units * kSharedUnit || ref.length <= (units - 1) * kSharedUnit) {
       why = "entry " + std::to_string(index) + " of the memo file's block at " +
@@ -76,6 +87,26 @@ bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReferenc
     why = "the value at " + std::to_string(block + start) + " runs past the end of the memo file";
     return false;
   }
-  value.assign(reinterpret_cast<const char*>(b + start), ref.length);
+  value.resize(ref.length);
+  const std::int64_t taken =
+      read(block + start, reinterpret_cast<std::uint8_t*>(value.data()), ref.length);
+  if (taken != static_cast<std::int64_t>(ref.length)) {
+    value.clear();
+    why = "the value at " + std::to_string(block + start) + " cannot be read";
+    return false;
+  }
   return true;
+}
+
+bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
+                   std::string& value, std::string& why) {
+  const auto read = [&memoFile](std::uint64_t offset, std::uint8_t* out,
+                                std::size_t n) -> std::int64_t {
+    if (offset >= memoFile.size()) return 0;
+    const auto take =
+        static_cast<std::size_t>(std::min<std::uint64_t>(n, memoFile.size() - offset));
+    std::memcpy(out, memoFile.data() + offset, take);
+    return static_cast<std::int64_t>(take);
+  };
+  return ReadBlobValue(read, memoFile.size(), ref, value, why);
 }

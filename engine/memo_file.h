@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +32,16 @@ struct BlobReference {
 // The reference at the end of a field of width bytes (width >= kBlobReferenceBytes).
 BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width);
 
-// The value a reference points at, out of the memo file's bytes. False with the reason in
-// why when the memo file does not hold it as the reference says.
+// Reads up to n bytes of the memo file at offset into out; gives how many it read, or -1 when
+// the file cannot be read.
+using MemoFileRead =
+    std::function<std::int64_t(std::uint64_t offset, std::uint8_t* out, std::size_t n)>;
+
+// The value a reference points at, read from the memo file of size bytes (only the bytes it
+// needs). False with the reason in why when the memo file does not hold it as the reference
+// says.
+bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobReference& ref,
+                   std::string& value, std::string& why);
+// The same out of the memo file's bytes.
 bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReference& ref,
                    std::string& value, std::string& why);

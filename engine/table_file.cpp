@@ -351,51 +351,60 @@ EngineResult CheckTableForWriting(const TableData& t) {
   return kEngineOk;
 }
 
-EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
-                             std::vector<std::uint8_t>& out) {
-  out.clear();
-  EngineResult r = CheckTableForWriting(table);
-  if (r != kEngineOk) return r;
-
-  // Keyed tables go out in key order; sort a copy only when they are not.
-  const TableData* source = &table;
-  TableData sorted;
-  if (table.keyFieldCount > 0 && !InKeyOrder(table)) {
-    sorted = table;
-    SortRecordsByKey(sorted);
-    source = &sorted;
-  }
-  const TableData& t = *source;
-  const int version = t.versionByte;
-  const std::size_t n = t.fields.size();
-
+std::size_t TableBlockSizeFor(std::uint16_t recordSize) {
   std::size_t blockKiB = 2;
-  while (t.recordSize + kBlockHeader > blockKiB * 1024) blockKiB *= 2;
-  const std::size_t blockSize = blockKiB * 1024;
-  const std::size_t perBlock = (blockSize - kBlockHeader) / t.recordSize;
-  const std::size_t count = t.RecordCount();
-  const std::size_t blocks = (count + perBlock - 1) / perBlock;
-  if (blocks > kMaxBlocks || count > 0xFFFFFFFFu) return kEngineTableFull;
+  while (recordSize + kBlockHeader > blockKiB * 1024) blockKiB *= 2;
+  return blockKiB * 1024;
+}
 
-  const std::size_t nameAt = DescriptorsAt(version) + 2 * n + 4 + 4 * n;
-  std::size_t used = nameAt + TableNameBytes(version);
+std::size_t TableRecordCapacity(std::uint16_t recordSize) {
+  if (recordSize == 0) return 0;
+  const std::size_t perBlock = (TableBlockSizeFor(recordSize) - kBlockHeader) / recordSize;
+  return std::min<std::size_t>(perBlock * kMaxBlocks, 0xFFFFFFFFu);
+}
+
+namespace {
+
+constexpr std::string_view kSortOrder = "ascii";
+
+std::size_t TableNameAt(const TableData& t) {
+  const std::size_t n = t.fields.size();
+  return DescriptorsAt(t.versionByte) + 2 * n + 4 + 4 * n;
+}
+
+std::size_t UsedHeaderBytes(const TableData& t) {
+  std::size_t used = TableNameAt(t) + TableNameBytes(t.versionByte);
   for (const FieldInfo& f : t.fields) used += f.name.size() + 1;
-  static constexpr std::string_view kSortOrder = "ascii";
-  if (HasCodePageWord(version)) used += 2 * n + kSortOrder.size() + 1;
+  if (HasCodePageWord(t.versionByte)) used += 2 * t.fields.size() + kSortOrder.size() + 1;
+  return used;
+}
+
+}  // namespace
+
+EngineResult PlanTableFile(const TableData& t, WrittenTableLayout& out) {
+  out = WrittenTableLayout{};
+  const EngineResult r = CheckTableForWriting(t);
+  if (r != kEngineOk) return r;
+  const std::size_t used = UsedHeaderBytes(t);
   const std::size_t headerSize =
       (used + kWrittenHeaderUnit - 1) / kWrittenHeaderUnit * kWrittenHeaderUnit;
   if (headerSize > kMaxHeaderSize) return kEngineBadFieldName;
+  out.headerSize = headerSize;
+  out.blockSize = TableBlockSizeFor(t.recordSize);
+  out.recordsPerBlock = (out.blockSize - kBlockHeader) / t.recordSize;
+  return kEngineOk;
+}
 
-  try {
-    out.assign(headerSize + blocks * blockSize, 0);
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  std::uint8_t* h = out.data();
+void BuildTableHeader(const TableData& t, std::string_view tableName,
+                      const WrittenTableLayout& layout, std::size_t count, std::uint8_t* h) {
+  const int version = t.versionByte;
+  const std::size_t n = t.fields.size();
+  const std::size_t blocks = (count + layout.recordsPerBlock - 1) / layout.recordsPerBlock;
+  std::memset(h, 0, layout.headerSize);
   PutLe16(h + kRecordSizeAt, t.recordSize);
-  PutLe16(h + kHeaderSizeAt, static_cast<std::uint32_t>(headerSize));
+  PutLe16(h + kHeaderSizeAt, static_cast<std::uint32_t>(layout.headerSize));
   h[kFileTypeAt] = t.keyFieldCount > 0 ? kKeyedTable : kUnkeyedTable;
-  h[kBlockSizeAt] = static_cast<std::uint8_t>(blockKiB);
+  h[kBlockSizeAt] = static_cast<std::uint8_t>(layout.blockSize / 1024);
   PutLe32(h + kRecordCountAt, static_cast<std::uint32_t>(count));
   PutLe16(h + kBlocksInUseAt, static_cast<std::uint32_t>(blocks));
   PutLe16(h + kBlocksInFileAt, static_cast<std::uint32_t>(blocks));
@@ -410,7 +419,7 @@ EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
   h[kMarkerAt] = 0x1F;
   h[kMarkerAt + 1] = 0x0F;
   PutLe32(h + kAutoIncrementAt, t.autoIncrement);
-  PutLe16(h + kUsedHeaderAt, static_cast<std::uint32_t>(used));
+  PutLe16(h + kUsedHeaderAt, static_cast<std::uint32_t>(UsedHeaderBytes(t)));
   if (HasCodePageWord(version)) {
     PutLe16(h + kVersionWordsAt, 0x0100u | static_cast<std::uint32_t>(version));
     PutLe16(h + kVersionWordsAt + 2, 0x0100u | static_cast<std::uint32_t>(version));
@@ -423,7 +432,7 @@ EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
     h[pos++] = FieldTypeCode(f.type);
     h[pos++] = f.sizeByte;
   }
-  pos = nameAt;
+  pos = TableNameAt(t);
   const std::size_t nameRoom = TableNameBytes(version) - 1;
   std::memcpy(h + pos, tableName.data(), std::min(tableName.size(), nameRoom));
   pos += TableNameBytes(version);
@@ -436,15 +445,51 @@ EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
       PutLe16(h + pos, static_cast<std::uint32_t>(i + 1));
     std::memcpy(h + pos, kSortOrder.data(), kSortOrder.size());
   }
+}
 
+void BuildTableBlock(const WrittenTableLayout& layout, std::size_t recordSize, std::size_t b,
+                     bool last, const std::uint8_t* records, std::size_t inBlock,
+                     std::uint8_t* block) {
+  PutLe16(block, last ? 0 : static_cast<std::uint32_t>(b + 2));
+  PutLe16(block + 2, static_cast<std::uint32_t>(b));
+  PutLe16(block + 4, static_cast<std::uint32_t>((inBlock - 1) * recordSize));
+  std::memcpy(block + kBlockHeader, records, inBlock * recordSize);
+  std::memset(block + kBlockHeader + inBlock * recordSize, 0,
+              layout.blockSize - kBlockHeader - inBlock * recordSize);
+}
+
+EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
+                             std::vector<std::uint8_t>& out) {
+  out.clear();
+  WrittenTableLayout layout;
+  EngineResult r = PlanTableFile(table, layout);
+  if (r != kEngineOk) return r;
+
+  // Keyed tables go out in key order; sort a copy only when they are not.
+  const TableData* source = &table;
+  TableData sorted;
+  if (table.keyFieldCount > 0 && !InKeyOrder(table)) {
+    sorted = table;
+    SortRecordsByKey(sorted);
+    source = &sorted;
+  }
+  const TableData& t = *source;
+  const std::size_t count = t.RecordCount();
+  if (count > TableRecordCapacity(t.recordSize)) return kEngineTableFull;
+  const std::size_t perBlock = layout.recordsPerBlock;
+  const std::size_t blocks = (count + perBlock - 1) / perBlock;
+
+  try {
+    out.assign(layout.headerSize + blocks * layout.blockSize, 0);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  BuildTableHeader(t, tableName, layout, count, out.data());
   for (std::size_t b = 0; b < blocks; ++b) {
-    std::uint8_t* block = h + headerSize + b * blockSize;
     const std::size_t firstRecord = b * perBlock;
-    const std::size_t inBlock = std::min(perBlock, count - firstRecord);
-    PutLe16(block, b + 1 < blocks ? static_cast<std::uint32_t>(b + 2) : 0);
-    PutLe16(block + 2, static_cast<std::uint32_t>(b));
-    PutLe16(block + 4, static_cast<std::uint32_t>((inBlock - 1) * t.recordSize));
-    std::memcpy(block + kBlockHeader, t.Record(firstRecord), inBlock * t.recordSize);
+    BuildTableBlock(layout, t.recordSize, b, b + 1 == blocks, t.Record(firstRecord),
+                    std::min(perBlock, count - firstRecord),
+                    out.data() + layout.headerSize + b * layout.blockSize);
   }
   return kEngineOk;
 }

@@ -99,6 +99,30 @@ EngineResult ReadTableFile(const std::string& path, TableData& out);
 // Checks that a table can be written: field count, types, sizes, widths and offsets agree
 // with the record size, key count, version, records a whole number of records.
 EngineResult CheckTableForWriting(const TableData& t);
+// The size of the blocks a table with records of recordSize bytes is written in: 2 KiB, or
+// the next power of two that holds one record.
+std::size_t TableBlockSizeFor(std::uint16_t recordSize);
+// The most records a table of records of recordSize bytes can hold (block numbers are 16-bit).
+std::size_t TableRecordCapacity(std::uint16_t recordSize);
+
+// How the writer lays out a table's file: the header's size, the blocks' size and how many
+// records each block holds.
+struct WrittenTableLayout {
+  std::size_t headerSize = 0;
+  std::size_t blockSize = 0;
+  std::size_t recordsPerBlock = 0;
+};
+// Checks the table for writing (CheckTableForWriting, a header that fits) and plans its file.
+EngineResult PlanTableFile(const TableData& t, WrittenTableLayout& out);
+// The header (layout.headerSize bytes at header) of the file of t holding count records.
+void BuildTableHeader(const TableData& t, std::string_view tableName,
+                      const WrittenTableLayout& layout, std::size_t count, std::uint8_t* header);
+// Block b (from 0; the last of the chain when last) holding inBlock records (at least one),
+// into layout.blockSize bytes at block.
+void BuildTableBlock(const WrittenTableLayout& layout, std::size_t recordSize, std::size_t b,
+                     bool last, const std::uint8_t* records, std::size_t inBlock,
+                     std::uint8_t* block);
+
 // The bytes of the file WriteTableFile writes; tableName goes into the header.
 EngineResult BuildTableBytes(const TableData& t, std::string_view tableName,
                              std::vector<std::uint8_t>& out);

@@ -8,21 +8,7 @@ std::size_t FindControlCharacter(std::string_view value) {
   return std::string_view::npos;
 }
 
-bool CheckNoControlCharacters(const std::vector<CsvRow>& rows, std::string_view csvName,
-                              std::string& error) {
-  for (std::size_t r = 1; r < rows.size(); ++r) {
-    const std::vector<std::string>& values = rows[r].fields;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      const std::size_t at = FindControlCharacter(values[i]);
-      if (at == std::string_view::npos) continue;
-      const std::string field = i < rows[0].fields.size() ? "field \"" + rows[0].fields[i] + "\""
-                                                          : "field " + std::to_string(i + 1);
-      error = std::string(csvName) + ", line " + std::to_string(rows[r].line) + ": " + field +
-              " holds a control character (code " +
-              std::to_string(static_cast<unsigned char>(values[i][at])) +
-              "); a value may not hold codes 0 to 31 or 127";
-      return false;
-    }
-  }
-  return true;
+std::string ControlCharacterProblem(std::string_view field, unsigned char c) {
+  return std::string(field) + " holds a control character (code " + std::to_string(c) +
+         "); a value may not hold codes 0 to 31 or 127";
 }

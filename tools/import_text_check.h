@@ -6,14 +6,10 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
-
-#include "tools/csv.h"
 
 // The position of the first control character in value, or npos.
 std::size_t FindControlCharacter(std::string_view value);
 
-// False, with the CSV file's name, the line and the field (its name from the first row) in
-// error, when a value of a row after the first holds a control character.
-bool CheckNoControlCharacters(const std::vector<CsvRow>& rows, std::string_view csvName,
-                              std::string& error);
+// What is wrong with a value of field (named as the message names it, "field \"Name\"") that
+// holds the control character c.
+std::string ControlCharacterProblem(std::string_view field, unsigned char c);

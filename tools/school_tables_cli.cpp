@@ -1,8 +1,11 @@
 #include "tools/school_tables_cli.h"
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,8 +13,10 @@
 
 #include "base/control_escape.h"
 #include "base/current_folder.h"
+#include "base/file_descriptor.h"
 #include "base/version.h"
 #include "engine/code_page.h"
+#include "engine/program_code_page.h"
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
@@ -41,13 +46,16 @@ std::string Usage() {
          "      seed gives the same tables. With --code-page N the tables are in code page N\n"
          "      and the names in its letters (Cyrillic, Central or Western European). Tables\n"
          "      already in DIR are replaced only with --replace.\n"
-         "  import TABLE FILE.csv [--replace] [--code-page N]\n"
+         "  import TABLE FILE.csv [--replace | --update] [--code-page N] [--separator C]\n"
          "      makes TABLE in the current folder from a CSV file (UTF-8, the first row the\n"
-         "      field names). A school table gets its own layout, the columns matched to its\n"
-         "      fields by name in any order and letter case (the key fields are needed, the\n"
-         "      others may be left out); any other table gets text fields as wide as their\n"
-         "      longest value. Texts are written in code page 437, or N. An existing table\n"
-         "      is replaced only with --replace.\n"
+         "      field names, fields separated by commas or C: ';', tab, ...). A school table\n"
+         "      gets its own layout, the columns matched to its fields by name in any order\n"
+         "      and letter case (the key fields are needed, the others may be left out); any\n"
+         "      other table gets text fields as wide as their longest value. Texts are\n"
+         "      written in the table's code page (a new table: the school's), or N; a value\n"
+         "      with a character it lacks is refused. An existing table is replaced only\n"
+         "      with --replace; --update replaces the records whose key the CSV holds, adds\n"
+         "      the new ones and keeps the rest (a field without a column keeps its value).\n"
          "  export TABLE [--code-page N]\n"
          "      writes TABLE as CSV (UTF-8, the first row the field names) on standard output,\n"
          "      every field: BCD as a decimal number, memos as text from the table's .MB\n"
@@ -88,12 +96,14 @@ std::string Usage() {
          "      already there is replaced only with --replace.\n"
 #endif
          "\n"
-         "TABLE is a table name as the programs use it (Student, AttCodes, ...), found in the\n"
-         "current folder in any letter case with the extension .DB. --code-page N takes the\n"
-         "table's texts in code page N (437, 850, 866, 1251, 1252, ...) whatever its header\n"
-         "says. Options take their value as --name VALUE or --name=VALUE. -C DIR (or\n"
-         "--folder DIR), before the command or among its words, runs the command as if it\n"
-         "were started in DIR: tables and relative file names are taken there.\n"
+         "TABLE is a table name as the programs use it (Student, AttCodes, ...), or its file\n"
+         "name (STUDENT.DB), found in the current folder in any letter case with the\n"
+         "extension .DB. --code-page N takes the table's texts in code page N (437, 850,\n"
+         "866, 1251, 1252, ...) whatever its header says; SCHOOL_CODE_PAGE=N does so for a\n"
+         "table whose header says 437, as the report programs do. Options take their value\n"
+         "as --name VALUE or --name=VALUE. -C DIR (or --folder DIR), before the command or\n"
+         "among its words, runs the command as if it were started in DIR: tables and\n"
+         "relative file names are taken there.\n"
          "\n"
          "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export or database\n"
          "incomplete.\n";
@@ -101,25 +111,6 @@ std::string Usage() {
 
 void Report(std::FILE* err, const std::string& message) {
   std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
-}
-
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = "cannot open " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  char buffer[65536];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int savedErrno = errno;
-  std::fclose(f);
-  if (failed) {
-    error = "cannot read " + path + ": " + std::strerror(savedErrno);
-    return false;
-  }
-  return true;
 }
 
 template <typename T>
@@ -236,47 +227,81 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
   return 0;
 }
 
+// SCHOOL_CODE_PAGE, when set, for the commands that read or write a table's texts.
+bool SchoolCodePageSetting(TableTextOptions& text, std::FILE* err) {
+  const char* setting = std::getenv(kSchoolCodePageSetting);
+  if (setting == nullptr || *setting == '\0') return true;
+  std::string error;
+  if (ReadSchoolCodePageSetting(setting, text.schoolCodePage, error)) return true;
+  Report(err, error);
+  return false;
+}
+
+// --separator C: one character (not a quote or a line end), or "tab".
+bool ParseSeparator(const std::string& value, char& separator, std::string& error) {
+  if (value == "tab" || value == "\\t" || value == "\t") {
+    separator = '\t';
+    return true;
+  }
+  if (value.size() != 1 || value[0] == '"' || value[0] == '\r' || value[0] == '\n' ||
+      value[0] == '\0') {
+    error = "--separator takes one character other than a quote or a line end, or tab, not \"" +
+            value + "\"";
+    return false;
+  }
+  separator = value[0];
+  return true;
+}
+
 int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
-  if (!SplitArguments(words, positional, {"--code-page"}, {"--replace"}, options, error)) {
+  if (!SplitArguments(words, positional, {"--code-page", "--separator"}, {"--replace", "--update"},
+                      options, error)) {
     Report(err, error);
     return 2;
   }
   if (positional.size() != 2) {
     Report(err,
            "import takes a table and a file: school_tables import TABLE FILE.csv "
-           "[--replace] [--code-page N]");
+           "[--replace | --update] [--code-page N] [--separator C]");
     return 2;
   }
-  bool replace = false;
-  TableTextOptions text;
+  ImportOptions import;
   for (const auto& [name, value] : options) {
-    if (name == "--replace") {
-      replace = true;
-    } else if (!ParseCodePage(value, text.codePage, error)) {
+    const ImportMode mode = name == "--update" ? ImportMode::kUpdate : ImportMode::kReplace;
+    if (name == "--replace" || name == "--update") {
+      if (import.mode != ImportMode::kNew && import.mode != mode) {
+        Report(err, "--replace and --update do not go together");
+        return 2;
+      }
+      import.mode = mode;
+    } else if (name == "--separator" ? !ParseSeparator(value, import.separator, error)
+                                     : !ParseCodePage(value, import.text.codePage, error)) {
       Report(err, error);
       return 2;
     }
   }
-  std::string csv;
-  if (!ReadWholeFile(positional[1], csv, error)) {
-    Report(err, error);
+  if (!SchoolCodePageSetting(import.text, err)) return 2;
+  const UniqueFd csv(::open(positional[1].c_str(), O_RDONLY | O_CLOEXEC));
+  if (!csv.valid()) {
+    Report(err, "cannot open " + positional[1] + ": " + std::strerror(errno));
     return 1;
   }
   ImportOutcome outcome;
-  if (!ImportTable(".", positional[0], csv, positional[1], replace, outcome, error, text)) {
+  if (!ImportTable(".", positional[0], CsvFileInput(csv.get()), positional[1], import, outcome,
+                   error)) {
     Report(err, error);
     return 1;
   }
-  if (outcome.replaced > 0)
-    Report(err, "note: " + std::to_string(outcome.replaced) +
-                    " characters have no equivalent in code page " +
-                    std::to_string(outcome.codePage) + " and were written as '?'");
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
-  std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
+  if (import.mode == ImportMode::kUpdate)
+    std::fprintf(out, "Updated %s: %zu replaced, %zu added, %zu kept\n",
+                 EscapeControlBytes(path).c_str(), outcome.replaced, outcome.added, outcome.kept);
+  else
+    std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
   return 0;
 }
 
@@ -299,17 +324,19 @@ int TableCommand(const std::string& command, const std::vector<std::string>& wor
       Report(err, error);
       return 2;
     }
-  std::string text;
+  if (!SchoolCodePageSetting(textOptions, err)) return 2;
   ExportOutcome outcome;
+  std::string text;
+  const auto write = [out](std::string_view bytes) {
+    return std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  };
   const bool ok = command == "export"
-                      ? ExportTable(".", positional[0], text, outcome, error, textOptions)
-                      : DescribeTable(".", positional[0], text, error, textOptions);
-  if (!ok) {
-    Report(err, error);
-    return 1;
-  }
-  if (std::fwrite(text.data(), 1, text.size(), out) != text.size() || std::fflush(out) != 0) {
-    Report(err, std::string("cannot write the output: ") + std::strerror(errno));
+                      ? ExportTable(".", positional[0], write, outcome, error, textOptions)
+                      : DescribeTable(".", positional[0], text, error, textOptions) && write(text);
+  if (!ok || std::fflush(out) != 0) {
+    Report(err, ok || error.empty()
+                    ? std::string("cannot write the output: ") + std::strerror(errno)
+                    : error);
     return 1;
   }
   for (const auto& line : outcome.incomplete) Report(err, "incomplete export: " + line);

@@ -1,12 +1,17 @@
 // A table out as CSV, and its description.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
+#include <memory>
 
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
+#include "engine/table_source.h"
 #include "tools/csv.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
@@ -14,15 +19,20 @@
 
 namespace {
 
-bool ReadTable(const std::string& dir, std::string_view table, TableData& data, std::string& path,
-               std::string& error) {
-  if (!CheckTableNameFor(table, error)) return false;
-  path = FindTableFileIn(dir, table);
+// The table's file in dir, opened to be read record by record.
+bool OpenTable(const std::string& dir, std::string_view table, std::shared_ptr<TableReader>& reader,
+               std::string& path, std::string& error) {
+  const std::string_view name = TableNameArgument(table);
+  if (!CheckTableNameFor(name, error)) return false;
+  path = FindTableFileIn(dir, name);
   if (path.empty()) {
-    error = "no table " + std::string(table) + " in " + (dir.empty() ? "." : dir);
+    error = "no table " + std::string(name) + " in " + (dir.empty() ? "." : dir);
     return false;
   }
-  const EngineResult result = ReadTableFile(path, data);
+  std::shared_ptr<const TableSource> source;
+  struct stat st;
+  EngineResult result = OpenFileSource(path, source, st);
+  if (result == kEngineOk) result = TableReader::Open(std::move(source), reader);
   if (result != kEngineOk) {
     error = path + ": " + EngineErrorText(result);
     return false;
@@ -30,13 +40,13 @@ bool ReadTable(const std::string& dir, std::string_view table, TableData& data, 
   return true;
 }
 
-// The table's memo file, read when a field first needs it.
+// The table's memo file, opened when a field first needs it and read a value at a time.
 class MemoSource {
  public:
   explicit MemoSource(const std::string& tablePath) : tablePath_(tablePath) {}
 
-  // The file's bytes, or null with the reason in why.
-  const std::vector<std::uint8_t>* Bytes(std::string& why) {
+  // The file, or null with the reason in why.
+  const TableSource* File(std::string& why) {
     if (!tried_) {
       tried_ = true;
       path_ = FindMemoFileFor(tablePath_);
@@ -45,7 +55,7 @@ class MemoSource {
         problem_ = "the memo file " + tablePath_.substr(0, dot) + ".MB is missing";
       } else {
         struct stat st;
-        const EngineResult r = ReadWholeFile(path_, bytes_, st);
+        const EngineResult r = OpenFileSource(path_, file_, st);
         if (r != kEngineOk) problem_ = "cannot read " + path_ + ": " + EngineErrorText(r);
       }
     }
@@ -53,18 +63,18 @@ class MemoSource {
       why = problem_;
       return nullptr;
     }
-    return &bytes_;
+    return file_.get();
   }
 
  private:
   std::string tablePath_, path_, problem_;
   bool tried_ = false;
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const TableSource> file_;
 };
 
 // One field's value as the export writes it; the empty text for a blank. False with the
 // reason in why for a value it cannot carry.
-bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t codePage,
+bool ExportValue(const FieldInfo& f, const std::uint8_t* record, const CodePageMaps& codePage,
                  MemoSource& memos, std::string& text, std::string& why) {
   const std::uint8_t* p = record + f.offset;
   std::int16_t s = 0;
@@ -74,7 +84,7 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t c
   text.clear();
   switch (f.type) {
     case FieldType::kAlpha:
-      text = CodePageToUtf8(DecodeAlpha(p, f.width), codePage);
+      AppendCodePageAsUtf8(codePage, DecodeAlpha(p, f.width), text);
       return true;
     case FieldType::kShort:
       if (DecodeShort(p, s)) text = std::to_string(s);
@@ -124,12 +134,15 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, std::uint16_t c
   }
   const BlobReference ref = DecodeBlobReference(p, f.width);
   if (ref.length == 0) return true;
-  const std::vector<std::uint8_t>* file = memos.Bytes(why);
+  const TableSource* file = memos.File(why);
   if (!file) return false;
   std::string value;
-  if (!ReadBlobValue(*file, ref, value, why)) return false;
+  const auto read = [file](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
+    return file->ReadAt(offset, out, n);
+  };
+  if (!ReadBlobValue(read, file->Size(), ref, value, why)) return false;
   if (f.type == FieldType::kMemo || f.type == FieldType::kFormattedMemo) {
-    text = CodePageToUtf8(value, codePage);
+    AppendCodePageAsUtf8(codePage, value, text);
   } else if (f.type == FieldType::kGraphic) {
     if (value.size() < kGraphicHeaderBytes) {
       why = "a picture shorter than its own header";
@@ -153,52 +166,117 @@ std::string FormatName(int versionByte) {
 
 }  // namespace
 
-bool ExportTable(const std::string& dir, std::string_view table, std::string& csv,
+bool ExportTable(const std::string& dir, std::string_view table, const CsvSink& sink,
                  ExportOutcome& outcome, std::string& error, const TableTextOptions& options) {
   outcome = {};
-  TableData data;
+  std::shared_ptr<TableReader> reader;
   std::string path;
-  if (!ReadTable(dir, table, data, path, error)) return false;
-  const std::uint16_t codePage = options.codePage ? options.codePage : data.codePage;
+  if (!OpenTable(dir, table, reader, path, error)) return false;
+  const TableData& layout = *reader->Layout();
+  const std::uint16_t codePage =
+      TextCodePageFor(layout.codePage, options.codePage, options.schoolCodePage);
+  const CodePageMaps& maps = MapsForCodePage(codePage);
   MemoSource memos(path);
   struct Loss {
     std::size_t count = 0, firstRecord = 0;
     std::string why;
   };
   std::map<std::size_t, Loss> losses;  // by field number
-  csv.clear();
-  std::vector<std::string> row;
-  for (const auto& f : data.fields) row.push_back(CodePageToUtf8(f.name, codePage));
-  AppendCsvRow(csv, row);
-  row.assign(data.fields.size(), std::string());
-  for (std::size_t r = 0; r < data.RecordCount(); ++r) {
-    for (std::size_t i = 0; i < data.fields.size(); ++i) {
-      std::string why;
-      if (!ExportValue(data.fields[i], data.Record(r), codePage, memos, row[i], why)) {
+
+  // The CSV goes out in pieces of about kFlushBytes.
+  constexpr std::size_t kFlushBytes = 128 * 1024;
+  std::string out;
+  out.reserve(kFlushBytes + 64 * 1024);
+  auto flush = [&] {
+    if (out.empty()) return true;
+    if (!sink(out)) {
+      error = std::string("cannot write the output: ") + std::strerror(errno);
+      return false;
+    }
+    out.clear();
+    return true;
+  };
+  std::vector<std::string> names;
+  for (const auto& f : layout.fields) names.push_back(CodePageToUtf8(f.name, codePage));
+  AppendCsvRow(out, names);
+
+  const std::size_t fieldCount = layout.fields.size();
+  std::string value, why;
+  RecordPlace at;
+  bool found = false;
+  std::shared_ptr<const void> keep;
+  EngineResult r = reader->First(at, found);
+  for (std::size_t number = 1; r == kEngineOk && found; ++number) {
+    const std::uint8_t* record = nullptr;
+    r = reader->Record(at, record, keep);
+    if (r != kEngineOk) break;
+    const std::size_t rowStart = out.size();
+    for (std::size_t i = 0; i < fieldCount; ++i) {
+      if (i) out.push_back(',');
+      value.clear();
+      if (!ExportValue(layout.fields[i], record, maps, memos, value, why)) {
         Loss& loss = losses[i];
         if (loss.count++ == 0) {
-          loss.firstRecord = r + 1;
+          loss.firstRecord = number;
           loss.why = why;
         }
       }
+      AppendCsvField(out, value);
     }
-    AppendCsvRow(csv, row);
+    // A record of a single empty field is written as "", so that it is no empty line.
+    if (out.size() == rowStart) out += "\"\"";
+    out += "\r\n";
+    if (out.size() >= kFlushBytes && !flush()) return false;
+    r = reader->Next(at, found);
   }
+  if (r != kEngineOk) {
+    error = path + ": " + EngineErrorText(r);
+    return false;
+  }
+  if (!flush()) return false;
   for (const auto& [field, loss] : losses)
-    outcome.incomplete.push_back("field \"" + CodePageToUtf8(data.fields[field].name, codePage) +
-                                 "\": " + std::to_string(loss.count) +
+    outcome.incomplete.push_back("field \"" + names[field] + "\": " + std::to_string(loss.count) +
                                  (loss.count == 1 ? " value" : " values") + " left empty (" +
                                  (loss.count == 1 ? "record " : "first at record ") +
                                  std::to_string(loss.firstRecord) + ": " + loss.why + ")");
   return true;
 }
 
+bool ExportTable(const std::string& dir, std::string_view table, std::string& csv,
+                 ExportOutcome& outcome, std::string& error, const TableTextOptions& options) {
+  csv.clear();
+  const bool ok = ExportTable(
+      dir, table,
+      [&csv](std::string_view bytes) {
+        csv.append(bytes);
+        return true;
+      },
+      outcome, error, options);
+  if (!ok) csv.clear();
+  return ok;
+}
+
 bool DescribeTable(const std::string& dir, std::string_view table, std::string& text,
                    std::string& error, const TableTextOptions& options) {
-  TableData data;
+  std::shared_ptr<TableReader> reader;
   std::string path;
-  if (!ReadTable(dir, table, data, path, error)) return false;
-  const std::uint16_t codePage = options.codePage ? options.codePage : data.codePage;
+  if (!OpenTable(dir, table, reader, path, error)) return false;
+  const TableData& data = *reader->Layout();
+  // Every record is walked to: a table damaged anywhere is told, not described.
+  std::size_t records = 0;
+  RecordPlace at;
+  bool found = false;
+  EngineResult r = reader->First(at, found);
+  while (r == kEngineOk && found) {
+    ++records;
+    r = reader->Next(at, found);
+  }
+  if (r != kEngineOk) {
+    error = path + ": " + EngineErrorText(r);
+    return false;
+  }
+  const std::uint16_t codePage =
+      TextCodePageFor(data.codePage, options.codePage, options.schoolCodePage);
   const std::string file =
       path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
   char line[64];
@@ -216,7 +294,7 @@ bool DescribeTable(const std::string& dir, std::string_view table, std::string& 
       std::to_string(data.codePage) + (codePage != data.codePage
                                            ? " (texts read as " + std::to_string(codePage) + ")"
                                            : std::string()));
-  add("Records:", std::to_string(data.RecordCount()));
+  add("Records:", std::to_string(records));
   std::string keys = std::to_string(data.keyFieldCount);
   if (data.keyFieldCount == 0) {
     keys = "none";

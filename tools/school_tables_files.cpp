@@ -12,7 +12,10 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "engine/code_page.h"
+#include "engine/program_code_page.h"
 #include "engine/table_cache.h"
+#include "engine/table_reader.h"
 
 namespace {
 
@@ -28,6 +31,14 @@ std::string Describe(const std::string& what, const std::string& path) {
 }
 
 }  // namespace
+
+std::string_view TableNameArgument(std::string_view argument) {
+  constexpr std::string_view kExtension = ".DB";
+  if (argument.size() > kExtension.size() &&
+      EqualIgnoringAsciiCase(argument.substr(argument.size() - kExtension.size()), kExtension))
+    argument.remove_suffix(kExtension.size());
+  return argument;
+}
 
 bool CheckTableNameFor(std::string_view name, std::string& error) {
   if (CheckTableName(name) == kEngineOk) return true;
@@ -73,6 +84,34 @@ std::string FindMemoFileFor(const std::string& tablePath) {
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   return FindFileIn(dir, UpperAsciiCopy(name) + ".MB");
+}
+
+bool DeclaredCodePageOf(const std::string& path, std::uint16_t& codePage) {
+  std::shared_ptr<const TableSource> source;
+  struct stat st;
+  if (OpenFileSource(path, source, st) != kEngineOk) return false;
+  std::shared_ptr<TableReader> reader;
+  if (TableReader::Open(std::move(source), reader) != kEngineOk) return false;
+  codePage = reader->Layout()->codePage;
+  return true;
+}
+
+std::uint16_t SchoolCodePageIn(const std::string& dir, std::uint16_t setting) {
+  if (setting != 0) return setting;
+  for (const char* table : {"School", "Student"}) {
+    const std::string path = FindTableFileIn(dir, table);
+    std::uint16_t declared = 0;
+    if (!path.empty() && DeclaredCodePageOf(path, declared))
+      return IsSchoolCodePage(declared) ? declared : 437;
+  }
+  return 437;
+}
+
+std::uint16_t TextCodePageFor(std::uint16_t declared, std::uint16_t option, std::uint16_t setting) {
+  if (option != 0) return option;
+  const std::uint16_t effective = EffectiveCodePage(declared);
+  if (effective == 437 && setting != 0) return setting;
+  return effective;
 }
 
 std::string NewTablePathIn(const std::string& dir, std::string_view name) {

@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+// The table a command line names: a name as the programs use it ("Student"), or the table's
+// file name ("STUDENT.DB", in any letter case), which means the same table.
+std::string_view TableNameArgument(std::string_view argument);
+
 // Whether name is a table name the engine takes (no folder, not "." or "..", at most
 // kEngineMaxTableNameLength characters). On refusal, error says why.
 bool CheckTableNameFor(std::string_view name, std::string& error);
@@ -23,6 +27,21 @@ std::string FindFileIn(const std::string& dir, const std::string& fileName);
 // The memo file (NAME.MB) of the table file at tablePath, found like FindTableFileIn finds
 // a table: beside it, in any letter case. The empty text when there is none.
 std::string FindMemoFileFor(const std::string& tablePath);
+
+// The code page the header of the table file at path declares (437 for the formats without
+// one). False when the file is no table whose header can be read.
+bool DeclaredCodePageOf(const std::string& path, std::uint16_t& codePage);
+
+// The school's code page in dir, as the report programs choose it there: setting (the code
+// page SCHOOL_CODE_PAGE names; 0 when it is not set) when given, else the one the School table
+// declares, the Student table's when there is no School table, 437 when neither declares one
+// the programs run in.
+std::uint16_t SchoolCodePageIn(const std::string& dir, std::uint16_t setting);
+
+// The code page a table's texts are taken in: option (--code-page) when given; else, for a
+// table whose header declares 437 or none, setting (SCHOOL_CODE_PAGE) when given, as the
+// report programs take it; else the one the header declares.
+std::uint16_t TextCodePageFor(std::uint16_t declared, std::uint16_t option, std::uint16_t setting);
 
 // Where a new table of that name goes: dir/NAME.DB, the name in upper case.
 std::string NewTablePathIn(const std::string& dir, std::string_view name);

@@ -114,3 +114,58 @@ TEST(EngineCodePage, WellFormedUtf8) {
   };
   for (const auto& c : cases) EXPECT_EQ(IsWellFormedUtf8(c.text), c.wellFormed) << c.text;
 }
+
+// What the import writes: every character in the code page, or a refusal at the first one
+// that is not, the text before it kept.
+TEST(EngineCodePage, Utf8IntoACodePageKeepsEveryCharacterOrStops) {
+  struct Case {
+    std::string utf8;
+    std::uint16_t codePage;
+    bool whole;
+    std::string out;     // what is appended (up to the character at fault)
+    std::size_t failed;  // the offset of that character in utf8
+  };
+  const Case cases[] = {
+      {"", 437, true, "", 0},
+      {"ALG1-01", 866, true, "ALG1-01", 0},
+      {"Чернов, Алексей", 866, true, "\x97\xa5\xe0\xad\xae\xa2, \x80\xab\xa5\xaa\xe1\xa5\xa9", 0},
+      {"Fünf", 437, true, "F\x81nf", 0},
+      {"Fünf", 1252, true, "F\xfcnf", 0},
+      {"ab Ж", 437, false, "ab ", 3},  // Cyrillic in a Latin code page
+      {"Grüße €", 850, false,
+       "Gr\x81\xe1"
+       "e ",
+       8},  // 850 has no euro sign (858 has)
+      {"Grüße €", 858, true,
+       "Gr\x81\xe1"
+       "e \xd5",
+       0},
+      {"é\xe9x", 437, false, "\x82", 2},       // a byte of Latin-1, not UTF-8
+      {"\xC0\x80", 437, false, "", 0},         // an overlong NUL
+      {"x\xED\xA0\x80", 1252, false, "x", 1},  // a surrogate
+      {"ok\xE2\x82", 1252, false, "ok", 2},    // cut short
+      {"😀", 1252, false, "", 0},
+      {"\u202Eevil", 866, false, "", 0},  // a direction mark is no letter of any DOS page
+  };
+  for (const Case& c : cases) {
+    const Utf8Encoder encoder(c.codePage);
+    EXPECT_EQ(encoder.CodePage(), c.codePage);
+    std::string out = "";
+    std::size_t failed = 99;
+    EXPECT_EQ(encoder.Append(c.utf8, out, failed), c.whole) << c.utf8 << " in " << c.codePage;
+    EXPECT_EQ(out, c.out) << c.utf8 << " in " << c.codePage;
+    if (!c.whole) {
+      EXPECT_EQ(failed, c.failed) << c.utf8 << " in " << c.codePage;
+    }
+  }
+  // Every letter a code page has comes back as itself.
+  for (std::uint16_t cp : {437, 850, 852, 866, 1251, 1252}) {
+    std::string all;
+    for (int b = 32; b < 256; ++b)
+      if (MapsForCodePage(cp).unicode[b] != 0xFFFD && b != 127) all += static_cast<char>(b);
+    std::string back;
+    std::size_t failed = 0;
+    EXPECT_TRUE(Utf8Encoder(cp).Append(CodePageToUtf8(all, cp), back, failed)) << cp;
+    EXPECT_EQ(back, all) << cp;
+  }
+}

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "output/printer_library.h"
 #include "tests/support/sample_tables.h"
@@ -57,6 +59,11 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"--folder= export Class", 2, "--folder needs a folder"},
       {"-C . export Class -C .", 2, "--folder is given more than once"},
       {"-C nowhere export Class", 2, "--folder nowhere: No such file or directory"},
+      {"import Notes . --replace", 1, "cannot read the file: Is a directory"},
+      {"import Notes in.csv --replace --update", 2, "--replace and --update do not go together"},
+      {"import Notes in.csv --separator ab", 2, "--separator takes one character"},
+      {"import Notes in.csv --separator '\"'", 2, "--separator takes one character"},
+      {"import Notes in.csv --separator=", 2, "--separator takes one character"},
   };
   for (const auto& f : failures) {
     run = SchoolTables(folder, f.arguments);
@@ -99,6 +106,71 @@ TEST(ToolsCommandLine, DemoImportExportAndRefusals) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "school_tables: bad.csv, line 3: 2 fields, where the first row names 3\n");
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), table);
+}
+
+// --update says what it did in one line; a table named by its file's name is that table; the
+// school's code page from the environment reaches a new table.
+TEST(ToolsCommandLine, UpdateCodePageSettingAndTableFileNames) {
+  TempFolder folder;
+  ProgramRun run = SchoolTables(folder, "demo . --students 50 --classes 4");
+  ASSERT_EQ(run.code, 0) << run.err;
+  WriteFile(folder / "changes.csv", "Student ID;Name\r\nS000002;Ann Lee\r\nS900000;Bo Ng\r\n");
+  run = SchoolTables(folder, "import STUDENT.DB changes.csv --update --separator ';'");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Updated STUDENT.DB: 1 replaced, 1 added, 49 kept\n");
+  EXPECT_EQ(run.err, "");
+  run = SchoolTables(folder, "export student.db");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_NE(run.out.find("\r\nS000002,Ann Lee,"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\r\nS900000,Bo Ng,,,,,\r\n"), std::string::npos) << run.out;
+  run = SchoolTables(folder, "info Student.DB");
+  EXPECT_NE(run.out.find("Records:    51\n"), std::string::npos) << run.out;
+  EXPECT_EQ(ListFolder(folder.path()).find(".DB.DB"), std::string::npos);
+
+  WriteFile(folder / "words.csv", "Word\tMeaning\n\u043c\u0438\u0440\tpeace\n");  // мир
+  run = SchoolTables(folder, "import Words words.csv --separator tab");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "school_tables: words.csv, line 2: field \"Word\": \"\u043c\" (U+043C) is not in "
+            "code page 437, the school's (--code-page N writes another)\n");
+  run = SchoolTables(folder, "import Words words.csv --separator tab", "SCHOOL_CODE_PAGE=866");
+  EXPECT_EQ(run.code, 0) << run.err;
+  run = SchoolTables(folder, "info Words");
+  EXPECT_NE(run.out.find("Code page:  866\n"), std::string::npos) << run.out;
+  run = SchoolTables(folder, "export Words");
+  EXPECT_EQ(run.out, "Word,Meaning\r\n\u043c\u0438\u0440,peace\r\n");
+  run = SchoolTables(folder, "export Words", "SCHOOL_CODE_PAGE=1252");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err,
+            "school_tables: SCHOOL_CODE_PAGE=1252 is not a code page this program supports (437, "
+            "850, 852, 855, 857, 858, 860, 861, 863, 865, 866)\n");
+  EXPECT_EQ(run.out, "");
+}
+
+// A write that meets the file size limit fails with its message, the table as it was and no
+// file left beside it; it does not end the program with a signal.
+TEST(ToolsCommandLine, AFileSizeLimitIsAFailedWrite) {
+  TempFolder folder;
+  ASSERT_EQ(SchoolTables(folder, "demo . --students 400").code, 0);
+  WriteFile(folder / "students.csv", SchoolTables(folder, "export Student").out);
+  const std::string before = ReadFile(folder / "STUDENT.DB");
+  const std::string files = ListFolder(folder.path());
+  auto limited = [&](const std::string& arguments) {
+    const std::string command = "cd '" + folder.path() + "' && ulimit -f 40 && '" +
+                                SR_SCHOOL_TABLES_PROGRAM "' " + arguments + " 2>.err";
+    const int status = std::system(command.c_str());
+    const std::string err = ReadFile(folder / ".err");
+    std::filesystem::remove(folder / ".err");
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1, err);
+  };
+  auto [code, err] = limited("import Student students.csv --replace");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "school_tables: cannot write ./STUDENT.DB: Cannot write the table file\n");
+  EXPECT_EQ(ReadFile(folder / "STUDENT.DB"), before);
+  EXPECT_EQ(ListFolder(folder.path()), files);
+  std::tie(code, err) = limited("export Student > again.csv");
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(err, "school_tables: cannot write the output: File too large\n");
 }
 
 TEST(ToolsCommandLine, VersionAndHelpAfterACommand) {
@@ -217,14 +289,10 @@ TEST(ToolsCommandLine, PdfTakesItsCodePageFromTheSchoolsSetting) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.setting ? c.setting : "(unset)") + " " + c.options);
-    if (c.setting) {
-      ::setenv("SCHOOL_CODE_PAGE", c.setting, 1);
-    } else {
-      ::unsetenv("SCHOOL_CODE_PAGE");
-    }
     std::filesystem::remove(folder / "out.pdf");
     const ProgramRun run =
-        SchoolTables(folder, std::string("pdf report.out --output out.pdf ") + c.options);
+        SchoolTables(folder, std::string("pdf report.out --output out.pdf ") + c.options,
+                     c.setting ? std::string("SCHOOL_CODE_PAGE='") + c.setting + "'" : "");
     EXPECT_EQ(run.code, c.code);
     EXPECT_EQ(run.err, c.error);
     if (c.drawnIn) {

@@ -34,7 +34,9 @@ std::string Export(const std::string& dir, const std::string& table,
 bool Import(const std::string& dir, const std::string& table, const std::string& csv, bool replace,
             std::string& error) {
   ImportOutcome outcome;
-  return ImportTable(dir, table, csv, "in.csv", replace, outcome, error);
+  ImportOptions options;
+  options.mode = replace ? ImportMode::kReplace : ImportMode::kNew;
+  return ImportTable(dir, table, std::string_view(csv), "in.csv", options, outcome, error);
 }
 
 TEST(ToolsExport, CountryTableAsCsv) {
@@ -135,25 +137,26 @@ TEST(ToolsImport, OtherTablesGetTextFieldsAsWideAsTheirValues) {
       "Word,Note,Empty\r\n"
       "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
       "\u00c4rger,\"two lines\",\r\n"
-      "\u20ac uro,\u0416,\r\n";
+      "\u00a3 uro,\u00df,\r\n";
   ImportOutcome outcome;
-  ASSERT_TRUE(ImportTable(folder.path(), "Notes", csv, "in.csv", false, outcome, error)) << error;
+  ASSERT_TRUE(
+      ImportTable(folder.path(), "Notes", std::string_view(csv), "in.csv", {}, outcome, error))
+      << error;
   EXPECT_EQ(outcome.records, 3u);
-  EXPECT_EQ(outcome.replaced, 2u);  // the euro sign and the Cyrillic letter
   TableData t;
   ASSERT_EQ(ReadTableFile(folder / "NOTES.DB", t), kEngineOk);
   ASSERT_EQ(t.fields.size(), 3u);
-  EXPECT_EQ(t.fields[0].sizeByte, 5);   // "\u00c4rger" and "? uro"
+  EXPECT_EQ(t.fields[0].sizeByte, 5);   // "\u00c4rger" and "\u00a3 uro"
   EXPECT_EQ(t.fields[1].sizeByte, 24);  // with, comma and "quotes"
   EXPECT_EQ(t.fields[2].sizeByte, 1);
   EXPECT_EQ(t.keyFieldCount, 0);
   EXPECT_EQ(t.codePage, 437);
-  // Kept in file order (unkeyed); ä, é and Ä are in code page 437, the rest became '?'.
+  // Kept in file order (unkeyed); é, Ä, £ and ß are letters of code page 437.
   EXPECT_EQ(Export(folder.path(), "notes"),
             "Word,Note,Empty\r\n"
             "caf\u00e9,\"with, comma and \"\"quotes\"\"\",\r\n"
             "\u00c4rger,two lines,\r\n"
-            "? uro,?,\r\n");
+            "\u00a3 uro,\u00df,\r\n");
 }
 
 TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
@@ -161,7 +164,7 @@ TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
   std::string error;
   ASSERT_TRUE(Import(folder.path(), "lgrades",
                      "Value,Grade,Description\n4,A,Excellent\n-1,I,Incomplete\n 0 ,F,Failing\n"
-                     ",X,No value\n",
+                     "-32767,X,Lowest\n",
                      false, error))
       << error;
   TableData t;
@@ -170,9 +173,9 @@ TEST(ToolsImport, SchoolTablesGetTheirLayoutInKeyOrder) {
   EXPECT_EQ(FieldTypeLetter(t.fields[0].type), 'S');
   EXPECT_EQ(t.fields[1].sizeByte, 3);
   EXPECT_EQ(t.fields[2].sizeByte, 30);
-  // Key order on the stored bytes: a blank first, then -1, 0, 4.
+  // Key order on the stored bytes (the top bit flipped): -32767, -1, 0, 4.
   EXPECT_EQ(Export(folder.path(), "LGrades"),
-            "Value,Grade,Description\r\n,X,No value\r\n-1,I,Incomplete\r\n0,F,Failing\r\n"
+            "Value,Grade,Description\r\n-32767,X,Lowest\r\n-1,I,Incomplete\r\n0,F,Failing\r\n"
             "4,A,Excellent\r\n");
 }
 
@@ -188,6 +191,7 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
   } cases[] = {
       {"Notes", "a,b\n1,2\n3,\"open\n4,5\n", 3, "unterminated"},
       {"Notes", "a,b\n1,2\n3\n", 3, "1 field,"},
+      {"Notes", "a,b\n1,2\n\n3,4\n", 3, "an empty row, where the first row names 2"},
       {"Notes", "a,b\n1,2\n\"x\ny\",2,3\n", 3, "3 fields,"},
       {"Notes", "a,b\n1,2\n\"x\"y,2\n", 3, "closing quote"},
       {"Notes", "a,,c\n1,2,3\n", 1, "no name"},
@@ -213,6 +217,23 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"Student", "Student ID,Name\nS1,Ann\x1B[2J\n", 2, "(code 27)"},
       {"Notes", "a\ntab\there\n", 2, "(code 9)"},
       {"Notes", "a\nnul\x7F\n", 2, "(code 127)"},
+      // What a spreadsheet leaves: rows of commas below the data, another separator, UTF-16.
+      {"Student", "Student ID,Name\nS1,Ann\n,\n", 3, "the key field \"Student ID\" is blank"},
+      {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n,,\n,,\n", 3,
+       "the key fields \"Class ID\", \"Student ID\" are all blank"},
+      {"LGrades", "Value,Grade,Description\n,X,No value\n", 2, "the key field \"Value\" is blank"},
+      {"Student", "Student ID;Name;Address\nS1;Ann;Here\n", 1,
+       "found one column, whose name holds semicolons (;): the fields look separated by ;, "
+       "which --separator ';' reads"},
+      {"Notes", "Word\tNote\tMore\nx\ty\tz\n", 1,
+       "found one column, whose name holds tabs: the fields look separated by tabs, which "
+       "--separator tab reads"},
+      {"Notes", std::string("\xFF\xFEW\0o\0r\0d\0\n\0", 12), 1,
+       "the file is in UTF-16; save it as CSV in UTF-8"},
+      {"Notes", "a\n" + std::string(70000, 'x') + "\n", 2,
+       "field \"a\": a value of more than 65536 bytes"},
+      {"Notes", std::string(300, ',') + "\n", 1, "more than 255 fields"},
+      {"Notes", "a\x1b[31m,b\n1,2\n", 1, "the name of field 1 holds a control character (code 27)"},
   };
   for (const auto& c : cases) {
     TempFolder folder;
@@ -366,12 +387,23 @@ TEST(ToolsExport, CodePageOverridesTheHeader) {
   std::string text, error;
   ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, cyrillic)) << error;
   EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+  // SCHOOL_CODE_PAGE takes a header of 437 as the report programs do; --code-page wins.
+  TableTextOptions school;
+  school.schoolCodePage = 866;
+  EXPECT_EQ(Export(folder.path(), "Words", nullptr, school), "Word\r\n" + russian + "\r\n");
+  ASSERT_TRUE(DescribeTable(folder.path(), "Words", text, error, school)) << error;
+  EXPECT_NE(text.find("Code page:  437 (texts read as 866)\n"), std::string::npos) << text;
+  school.codePage = 437;
+  EXPECT_NE(Export(folder.path(), "Words", nullptr, school), "Word\r\n" + russian + "\r\n");
 
   ImportOutcome outcome;
-  ASSERT_TRUE(ImportTable(folder.path(), "Again", "Word\n" + russian + "\n", "in.csv", false,
-                          outcome, error, cyrillic))
+  ImportOptions options;
+  options.text = cyrillic;
+  const std::string csv = "Word\n" + russian + "\n";
+  ASSERT_TRUE(
+      ImportTable(folder.path(), "Again", std::string_view(csv), "in.csv", options, outcome, error))
       << error;
-  EXPECT_EQ(outcome.replaced, 0u);
+  EXPECT_EQ(outcome.codePage, 866);
   TableData again;
   ASSERT_EQ(ReadTableFile(folder / "AGAIN.DB", again), kEngineOk);
   EXPECT_EQ(again.codePage, 866);

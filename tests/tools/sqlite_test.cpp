@@ -13,8 +13,10 @@
 #include "engine/table_file.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
+#include "tools/school_tables_build.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_layout.h"
 #include "tools/school_tables_sqlite.h"
 #include "tools/school_tables_values.h"
 
@@ -241,8 +243,16 @@ TEST(ToolsSqlite, NamesAndTextsAreKeptAsTheyAre) {
   WriteFile(folder / "q.csv",
             "\"Say \"\"hi\"\"\",a b,it's\r\n\"'); DROP TABLE x; --\",\"a \"\"b\"\"\",\r\n");
   ASSERT_EQ(SchoolTables(folder, "import \"it's \\\"x\\\"\" q.csv").code, 0);
-  WriteFile(folder / "lg.csv", "Value,Grade,Description\r\n3,B,three\r\n,X,blank\r\n");
-  ASSERT_EQ(SchoolTables(folder, "import LGrades lg.csv").code, 0);
+  // A blank key, which the import refuses, as another program may have written it.
+  TableData lgrades = MakeSchoolTable(*FindSchoolTableLayout("LGrades"));
+  for (const auto& row : {std::vector<std::string>{"", "X", "blank"}, {"3", "B", "three"}}) {
+    std::uint8_t* record = AppendBlankRecord(lgrades);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      std::string why;
+      ASSERT_TRUE(PutFieldValue(lgrades.fields[i], record, row[i], why)) << why;
+    }
+  }
+  ASSERT_EQ(WriteTableFile(folder / "LGRADES.DB", lgrades), kEngineOk);
   ProgramRun run = SchoolTables(folder, "sqlite out.sqlite");
   ASSERT_EQ(run.code, 0) << run.err;
   SqlFile db(folder / "out.sqlite");

@@ -60,11 +60,14 @@ struct ProgramRun {
 };
 
 #ifdef SR_SCHOOL_TABLES_PROGRAM
-// Runs school_tables in folder with the given arguments (already quoted for the shell).
-inline ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments) {
-  const std::string command = "cd '" + folder.path() + "' && '" SR_SCHOOL_TABLES_PROGRAM "' " +
-                              arguments + " >'" + folder.path() + "/.out' 2>'" + folder.path() +
-                              "/.err'";
+// Runs school_tables in folder with the given arguments (already quoted for the shell), with
+// the environment settings in env ("NAME=value ...", or none) and SCHOOL_CODE_PAGE unset
+// unless env sets it.
+inline ProgramRun SchoolTables(const TempFolder& folder, const std::string& arguments,
+                               const std::string& env = "") {
+  const std::string command = "cd '" + folder.path() + "' && env -u SCHOOL_CODE_PAGE " + env +
+                              " '" SR_SCHOOL_TABLES_PROGRAM "' " + arguments + " >'" +
+                              folder.path() + "/.out' 2>'" + folder.path() + "/.err'";
   ProgramRun run;
   const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -1,0 +1,138 @@
+#include "engine/table_writer.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "engine/temp_files.h"
+
+namespace {
+
+// Blocks gathered before each write.
+constexpr std::size_t kBlocksPerWrite = 32;
+
+bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
+  while (size > 0) {
+    const ssize_t n = ::pwrite(fd, data, size, offset);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+TableWriter::~TableWriter() {
+  Abandon();
+}
+
+void TableWriter::Abandon() {
+  if (!temp_.empty()) ::unlink(temp_.c_str());
+  temp_.clear();
+  file_.reset();
+}
+
+EngineResult TableWriter::Begin(const std::string& path, const TableData& t, bool replace) {
+  Abandon();
+  begun_ = false;
+  failed_ = kEngineOk;
+  layout_ = t;
+  layout_.records.clear();
+  EngineResult r = PlanTableFile(layout_, plan_);
+  if (r != kEngineOk) return r;
+  keyBytes_ = KeyPrefixBytes(layout_, layout_.keyFieldCount);
+  capacity_ = TableRecordCapacity(layout_.recordSize);
+  count_ = 0;
+  flushedBlocks_ = 0;
+  const auto slash = path.rfind('/');
+  tableName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  try {
+    pending_.clear();
+    pending_.reserve(kBlocksPerWrite * plan_.recordsPerBlock * layout_.recordSize);
+    blocks_.assign(kBlocksPerWrite * plan_.blockSize, 0);
+    lastKey_.assign(keyBytes_, 0);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  const int fd = CreateFileBeside(path, temp_);
+  if (fd < 0) {
+    temp_.clear();
+    return kEngineCannotWrite;
+  }
+  file_.reset(fd);
+  path_ = path;
+  replace_ = replace;
+  begun_ = true;
+  return kEngineOk;
+}
+
+// Writes the pending records' blocks; all but the last unless lastBlockIsLast says the last
+// one ends the chain (the last is then written too).
+EngineResult TableWriter::Flush(bool lastBlockIsLast) {
+  const std::size_t recordSize = layout_.recordSize;
+  const std::size_t perBlock = plan_.recordsPerBlock;
+  const std::size_t records = pending_.size() / recordSize;
+  if (records == 0) return kEngineOk;
+  const std::size_t blocks = (records + perBlock - 1) / perBlock;
+  for (std::size_t j = 0; j < blocks; ++j) {
+    const std::size_t first = j * perBlock;
+    BuildTableBlock(plan_, recordSize, flushedBlocks_ + j, lastBlockIsLast && j + 1 == blocks,
+                    pending_.data() + first * recordSize, std::min(perBlock, records - first),
+                    blocks_.data() + j * plan_.blockSize);
+  }
+  const off_t at = static_cast<off_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
+  if (!WriteAllAt(file_.get(), blocks_.data(), blocks * plan_.blockSize, at))
+    return kEngineCannotWrite;
+  flushedBlocks_ += blocks;
+  pending_.clear();
+  return kEngineOk;
+}
+
+EngineResult TableWriter::Append(const std::uint8_t* record) {
+  if (!begun_) return kEngineBadArgument;
+  if (failed_ != kEngineOk) return failed_;
+  if (count_ >= capacity_) return failed_ = kEngineTableFull;
+  if (keyBytes_ > 0) {
+    if (count_ > 0 && std::memcmp(record, lastKey_.data(), keyBytes_) < 0)
+      return failed_ = kEngineBadArgument;
+    std::memcpy(lastKey_.data(), record, keyBytes_);
+  }
+  const std::size_t recordSize = layout_.recordSize;
+  // A full set of blocks goes out when a record comes after it: then none of them is the last.
+  if (pending_.size() == kBlocksPerWrite * plan_.recordsPerBlock * recordSize) {
+    const EngineResult r = Flush(false);
+    if (r != kEngineOk) return failed_ = r;
+  }
+  pending_.insert(pending_.end(), record, record + recordSize);
+  ++count_;
+  return kEngineOk;
+}
+
+EngineResult TableWriter::Commit(struct stat* written) {
+  if (!begun_) return kEngineBadArgument;
+  if (failed_ != kEngineOk) return failed_;
+  begun_ = false;
+  EngineResult r = Flush(true);
+  if (r != kEngineOk) return r;
+  std::vector<std::uint8_t> header;
+  try {
+    header.resize(plan_.headerSize);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  BuildTableHeader(layout_, tableName_, plan_, count_, header.data());
+  if (!WriteAllAt(file_.get(), header.data(), header.size(), 0)) return kEngineCannotWrite;
+  const std::string temp = std::move(temp_);
+  temp_.clear();  // from here MoveFileIntoPlace removes it when it fails
+  return MoveFileIntoPlace(std::move(file_), temp, path_, replace_, written);
+}
