@@ -13,6 +13,7 @@
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
 #include "tools/csv.h"
+#include "tools/memo_values.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_values.h"
@@ -39,38 +40,6 @@ bool OpenTable(const std::string& dir, std::string_view table, std::shared_ptr<T
   }
   return true;
 }
-
-// The table's memo file, opened when a field first needs it and read a value at a time.
-class MemoSource {
- public:
-  explicit MemoSource(const std::string& tablePath) : tablePath_(tablePath) {}
-
-  // The file, or null with the reason in why.
-  const TableSource* File(std::string& why) {
-    if (!tried_) {
-      tried_ = true;
-      path_ = FindMemoFileFor(tablePath_);
-      if (path_.empty()) {
-        const std::size_t dot = tablePath_.rfind('.');
-        problem_ = "the memo file " + tablePath_.substr(0, dot) + ".MB is missing";
-      } else {
-        struct stat st;
-        const EngineResult r = OpenFileSource(path_, file_, st);
-        if (r != kEngineOk) problem_ = "cannot read " + path_ + ": " + EngineErrorText(r);
-      }
-    }
-    if (!problem_.empty()) {
-      why = problem_;
-      return nullptr;
-    }
-    return file_.get();
-  }
-
- private:
-  std::string tablePath_, path_, problem_;
-  bool tried_ = false;
-  std::shared_ptr<const TableSource> file_;
-};
 
 // One field's value as the export writes it; the empty text for a blank. False with the
 // reason in why for a value it cannot carry.
@@ -128,27 +97,12 @@ bool ExportValue(const FieldInfo& f, const std::uint8_t* record, const CodePageM
     case FieldType::kGraphic:
       break;
   }
-  if (!IsBlobField(f.type) || f.width < kBlobReferenceBytes) {
-    why = "a field type this tool cannot read";
-    return false;
-  }
-  const BlobReference ref = DecodeBlobReference(p, f.width);
-  if (ref.length == 0) return true;
-  const TableSource* file = memos.File(why);
-  if (!file) return false;
   std::string value;
-  const auto read = [file](std::uint64_t offset, std::uint8_t* out, std::size_t n) {
-    return file->ReadAt(offset, out, n);
-  };
-  if (!ReadBlobValue(read, file->Size(), ref, value, why)) return false;
-  if (f.type == FieldType::kMemo || f.type == FieldType::kFormattedMemo) {
+  bool isText = false;
+  if (!ReadMemoFieldValue(f, p, memos, value, isText, why)) return false;
+  if (value.empty()) return true;
+  if (isText) {
     AppendCodePageAsUtf8(codePage, value, text);
-  } else if (f.type == FieldType::kGraphic) {
-    if (value.size() < kGraphicHeaderBytes) {
-      why = "a picture shorter than its own header";
-      return false;
-    }
-    text = FormatBase64(std::string_view(value).substr(kGraphicHeaderBytes));
   } else {
     text = FormatBase64(value);
   }

@@ -24,6 +24,7 @@
 #include "engine/table_file.h"
 #include "engine/temp_files.h"
 #include "output/folder_files.h"
+#include "tools/memo_values.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_layout.h"
 #include "tools/school_tables_values.h"
@@ -145,28 +146,11 @@ bool IsIntegerType(FieldType type) {
   return std::string_view(ColumnType(type)) == "INTEGER";
 }
 
-// The memo file of a table, read whole when the table has a field kept there.
-struct MemoFile {
-  std::vector<std::uint8_t> bytes;
-  std::string problem;  // why it cannot be read; empty when it can
-};
-
-MemoFile ReadMemoFileOf(const std::string& tablePath) {
-  MemoFile memo;
-  const std::string path = FindMemoFileFor(tablePath);
-  struct stat st;
-  if (path.empty())
-    memo.problem = "the memo file " + tablePath.substr(0, tablePath.rfind('.')) + ".MB is missing";
-  else if (const EngineResult r = ReadWholeFile(path, memo.bytes, st); r != kEngineOk)
-    memo.problem = "cannot read " + path + ": " + EngineErrorText(r);
-  return memo;
-}
-
 // Binds the value of field f in record to parameter column of insert, whose bindings are all
 // NULL: a blank is left so. text keeps the bytes of a text or blob until the statement has
 // run. False, with the value left NULL, when it cannot be read (why says why).
 bool BindValue(sqlite3_stmt* insert, int column, const FieldInfo& f, const std::uint8_t* record,
-               std::uint16_t codePage, const MemoFile& memo, std::string& text, std::string& why) {
+               std::uint16_t codePage, MemoSource& memos, std::string& text, std::string& why) {
   const std::uint8_t* p = record + f.offset;
   std::int16_t s = 0;
   std::int32_t l = 0;
@@ -235,27 +219,12 @@ bool BindValue(sqlite3_stmt* insert, int column, const FieldInfo& f, const std::
     case FieldType::kGraphic:
       break;
   }
-  if (!IsBlobField(f.type) || f.width < kBlobReferenceBytes) {
-    why = "a field type this tool cannot read";
-    return false;
-  }
-  const BlobReference ref = DecodeBlobReference(p, f.width);
-  if (ref.length == 0) return true;
-  if (!memo.problem.empty()) {
-    why = memo.problem;
-    return false;
-  }
-  if (!ReadBlobValue(memo.bytes, ref, text, why)) return false;
-  if (f.type == FieldType::kMemo || f.type == FieldType::kFormattedMemo) {
+  bool isText = false;
+  if (!ReadMemoFieldValue(f, p, memos, text, isText, why)) return false;
+  if (text.empty()) return true;
+  if (isText) {
     text = CodePageToUtf8(text, codePage);
     bindText();
-  } else if (f.type == FieldType::kGraphic) {
-    if (text.size() < kGraphicHeaderBytes) {
-      why = "a picture shorter than its own header";
-      return false;
-    }
-    text.erase(0, kGraphicHeaderBytes);
-    bindBlob();
   } else {
     bindBlob();
   }
@@ -325,9 +294,7 @@ class SqliteWriter {
     if (!Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr), about)) return false;
     const Statement insert(raw);
 
-    const bool hasBlobs = std::any_of(data.fields.begin(), data.fields.end(),
-                                      [](const FieldInfo& f) { return IsBlobField(f.type); });
-    const MemoFile memo = hasBlobs ? ReadMemoFileOf(table.path) : MemoFile{};
+    MemoSource memos(table.path);
     struct Loss {
       std::size_t count = 0, firstRecord = 0;
       std::string why;
@@ -339,7 +306,7 @@ class SqliteWriter {
       for (std::size_t i = 0; i < data.fields.size(); ++i) {
         std::string why;
         if (!BindValue(insert.get(), static_cast<int>(i + 1), data.fields[i], data.Record(r),
-                       codePage, memo, texts[i], why)) {
+                       codePage, memos, texts[i], why)) {
           Loss& loss = losses[i];
           if (loss.count++ == 0) {
             loss.firstRecord = r + 1;
