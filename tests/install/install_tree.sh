@@ -17,7 +17,10 @@ for program in database_reports attendance_reports school_tables; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is not installed"
   out=$("$prefix/bin/$program" --version) || fail "$program --version failed"
   [ "$out" = "$program $version" ] || fail "$program --version says \"$out\""
-  "$prefix/bin/$program" --help | grep -q "usage: $program" || fail "$program --help"
+  # The whole text first: grep -q stops reading at its match, which would end the program
+  # with SIGPIPE and fail the pipe.
+  help=$("$prefix/bin/$program" --help) || fail "$program --help failed"
+  grep -q "usage: $program" <<<"$help" || fail "$program --help"
   code=0
   "$prefix/bin/$program" --no-such-option >/dev/null 2>"$work/err" || code=$?
   [ "$code" = 2 ] || fail "$program --no-such-option exits with $code, not 2"
