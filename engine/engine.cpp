@@ -14,6 +14,7 @@
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "engine/table_cache.h"
+#include "engine/table_checks.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 
@@ -684,9 +685,9 @@ EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[
   }
   if (d.keyFieldCount > 0) {
     SortRecordsByKey(d);
-    const std::size_t keyBytes = KeyPrefixBytes(d, d.keyFieldCount);
-    for (std::size_t i = 1; i < d.RecordCount(); ++i)
-      if (std::memcmp(d.Record(i - 1), d.Record(i), keyBytes) == 0) return kEngineKeyViolation;
+    if (CheckKeysDistinct(d.records.data(), d.RecordCount(), d.recordSize,
+                          KeyPrefixBytes(d, d.keyFieldCount)) != kEngineOk)
+      return kEngineKeyViolation;
   }
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
 }

@@ -77,6 +77,7 @@ inline constexpr EngineResult kEngineBlockPastEnd = 130;         // block number
 inline constexpr EngineResult kEngineBlockChainLoop = 131;       // a block visited twice
 inline constexpr EngineResult kEngineBadBlockOffset = 132;       // records past the block's end
 inline constexpr EngineResult kEngineRecordCountMismatch = 133;  // header count != blocks
+inline constexpr EngineResult kEngineRepeatedKey = 134;          // two records, one key
 // Handles, buffers and fields.
 inline constexpr EngineResult kEngineBadTableHandle = 140;
 inline constexpr EngineResult kEngineBadRecordHandle = 141;

@@ -24,14 +24,17 @@ void CheckBlockReader(const std::uint8_t* data, std::size_t size, EngineResult e
   std::shared_ptr<TableReader> reader;
   const EngineResult r = TableReader::Open(
       MemorySource(std::vector<std::uint8_t>(data, data + size)), reader, 0, false);
-  if (r != expected) std::abort();
+  // Two records of one key in a block show only when that block is read.
+  if (r != expected && !(r == kEngineOk && expected == kEngineRepeatedKey)) std::abort();
   if (r != kEngineOk) return;
-  if (reader->RecordCount() != whole.RecordCount()) std::abort();
   // A keyed table whose records are out of key order within a block shows it only when that
   // block is read, and is then read whole and sorted: the exact comparisons follow a first
   // pass that reads every block.
   TableData all;
-  if (reader->ReadAll(all) != kEngineOk || all.records != whole.records) std::abort();
+  const EngineResult read = reader->ReadAll(all);
+  if (read != expected) std::abort();
+  if (read != kEngineOk) return;
+  if (reader->RecordCount() != whole.RecordCount() || all.records != whole.records) std::abort();
   const std::size_t keyBytes = KeyPrefixBytes(whole, whole.keyFieldCount);
   RecordPlace place;
   bool more = false;
