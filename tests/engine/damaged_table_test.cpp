@@ -130,6 +130,64 @@ TEST_F(TableDamageThroughEngine, OpenGivesTheReadersResult) {
   EXPECT_LE(EngineErrorText(kEngineBlockChainLoop).size(), 60u);
 }
 
+// Every failure names the table file it concerns, whichever operation meets it: a damaged
+// block found where a searched record is fetched, a field of another type, a key that is
+// there already, a table that is missing; and none when the operation named no open table.
+TEST_F(TableDamageThroughEngine, EveryFailureNamesItsTableFile) {
+  auto large = BytesOf(ClassTable(850));
+  PutLe16(large, BlockAt(100), 50);  // back to an earlier block: a loop
+  WriteBytes("attend.db", large);
+  WriteBytes("CLASS.DB", ThreeBlockTable());
+  TableHandle attend = 0, cls = 0;
+  RecordHandle attendRecord = 0, clsRecord = 0;
+  ASSERT_EQ(EngineOpenTable("Attend", attend, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(attend, attendRecord), kEngineOk);
+  ASSERT_EQ(EngineOpenTable("Class", cls, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(cls, clsRecord), kEngineOk);
+  std::int16_t number = 0;
+  LongText text;
+  TableHandle none = 0;
+  struct Case {
+    const char* what;
+    std::function<EngineResult()> run;
+    EngineResult expected;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"a record behind the damage",
+       [&] {
+         EXPECT_EQ(EnginePutText(attendRecord, 1, "C10286"), kEngineOk);
+         EXPECT_EQ(EngineSearchKey(attend, attendRecord, 1, 0), kEngineOk);
+         return EngineGetRecord(attend, attendRecord);
+       },
+       kEngineBlockChainLoop, "attend.db"},
+      {"no current record", [&] { return EngineGetRecord(cls, clsRecord); }, kEngineNoCurrentRecord,
+       "CLASS.DB"},
+      {"a field of another type", [&] { return EngineGetShort(clsRecord, 1, number); },
+       kEngineWrongFieldType, "CLASS.DB"},
+      {"the same failure on the other table again",
+       [&] { return EngineGetRecord(attend, attendRecord); }, kEngineBlockChainLoop, "attend.db"},
+      {"a field past the last", [&] { return EngineGetText(clsRecord, 9, text); },
+       kEngineFieldOutOfRange, "CLASS.DB"},
+      {"a key that is there",
+       [&] {
+         EXPECT_EQ(EnginePutText(clsRecord, 1, "K100"), kEngineOk);
+         return EngineAppendRecord(cls, clsRecord);
+       },
+       kEngineKeyViolation, "CLASS.DB"},
+      {"a missing table", [&] { return EngineOpenTable("Grades", none, 0, false); },
+       kEngineTableNotFound, "GRADES.DB"},
+      {"a handle of no table", [&] { return EngineGetRecord(9, clsRecord); }, kEngineBadTableHandle,
+       ""},
+      {"a buffer handle of none", [&] { return EngineGetText(30, 1, text); },
+       kEngineBadRecordHandle, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), c.expected) << c.what;
+    EXPECT_EQ(EngineFailedTableFile(), c.file) << c.what;
+  }
+}
+
 TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
   auto bytes = ThreeBlockTable();
   // Chain the blocks 1, 3, 2.

@@ -222,8 +222,9 @@ TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
     for (const char* cls : {"C11500", "C10000"}) {
       ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
       ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
-      // The failure stays with the open table.
+      // The failure stays with the open table, and its message names the file.
       EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead) << cls;
+      EXPECT_EQ(EngineFailedTableFile(), "ATTEND.DB");
     }
     EXPECT_LE(EngineErrorText(kEngineTableChangedWhileRead).size(), 60u);
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);
