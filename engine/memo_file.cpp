@@ -7,9 +7,6 @@ std::uint32_t Le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-constexpr std::uint8_t kSingleValueBlock = 2;
-constexpr std::uint8_t kSharedBlock = 3;
-constexpr std::size_t kSingleValueStart = 9;
 constexpr std::size_t kSharedEntriesAt = 12;
 constexpr std::size_t kSharedEntryBytes = 5;
 constexpr std::size_t kSharedUnit = 16;
@@ -41,7 +38,7 @@ bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReferenc
   const std::size_t room = size - block;
   std::size_t start = 0;
   if (index == 0xFF) {
-    if (b[0] != kSingleValueBlock || room < kSingleValueStart) {
+    if (b[0] != kMemoSingleValueBlock || room < kMemoSingleValueStart) {
       why = "the memo file's block at " + std::to_string(block) + " holds no value";
       return false;
     }
@@ -51,10 +48,10 @@ bool ReadBlobValue(const std::vector<std::uint8_t>& memoFile, const BlobReferenc
             std::to_string(ref.length);
       return false;
     }
-    start = kSingleValueStart;
+    start = kMemoSingleValueStart;
   } else {
     const std::size_t entryAt = kSharedEntriesAt + kSharedEntryBytes * index;
-    if (b[0] != kSharedBlock || room < entryAt + kSharedEntryBytes) {
+    if (b[0] != kMemoSharedBlock || room < entryAt + kSharedEntryBytes) {
       why = "the memo file's block at " + std::to_string(block) + " holds no small values";
       return false;
     }

@@ -310,6 +310,7 @@ EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableD
   geometry.recordCount = Le32(data + kRecordCountAt);
   geometry.blocksInUse = Le16(data + kBlocksInUseAt);
   geometry.blocksInFile = Le16(data + kBlocksInFileAt);
+  geometry.lastBlock = Le16(data + kLastBlockAt);
   out = std::move(t);
   return kEngineOk;
 }

@@ -106,6 +106,7 @@ struct TableGeometry {
   std::uint32_t recordCount = 0;  // as the header claims it
   std::size_t blocksInUse = 0;    // as the header claims them
   std::size_t blocksInFile = 0;
+  std::size_t lastBlock = 0;  // as the header names it
 };
 // Block numbers are 16-bit: no chain reaches past block 65535.
 inline constexpr std::size_t kMaxTableBlocks = 0xFFFF;

@@ -10,6 +10,7 @@
 #include "base/version.h"
 #include "engine/code_page.h"
 #include "tools/demo_school.h"
+#include "tools/school_tables_check.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_pdf.h"
@@ -50,6 +51,11 @@ std::string Usage() {
          "      error, and the exit status is 3.\n"
          "  info TABLE [--code-page N]\n"
          "      shows TABLE's format, code page, records, key fields and fields.\n"
+         "  check [TABLE...]\n"
+         "      checks the structure of each TABLE, or of every table in the current folder:\n"
+         "      the header, every block and its links, the record counts, the key order, the\n"
+         "      memo file's blocks and every value that refers to them. One line for each\n"
+         "      problem, naming the table file and the place; one line for a sound table.\n"
          "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
          "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
          "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
@@ -69,7 +75,8 @@ std::string Usage() {
          "table's texts in code page N (437, 850, 866, 1251, 1252, ...) whatever its header\n"
          "says. Options take their value as --name VALUE or --name=VALUE.\n"
          "\n"
-         "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export incomplete.\n";
+         "Exit status: 0 done, 1 failed (nothing changed) or a table damaged (check), 2 usage\n"
+         "error, 3 export incomplete.\n";
 }
 
 void Report(std::FILE* err, const std::string& message) {
@@ -354,6 +361,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (command == "import") return Import(words, out, err);
   if (command == "export" || command == "info") return TableCommand(command, words, out, err);
   if (command == "pdf") return PdfCommand(words, stdin, out, err);
+  if (command == "check") return CheckCommand(".", words, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif

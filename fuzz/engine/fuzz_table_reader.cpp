@@ -4,7 +4,7 @@
 // reader (the open tables' read path) too, where the chain holds every block in strict key
 // order, on the input and on the table rewritten with its blocks in file order and out of it. A
 // table it accepts must survive the writer: written out and read back, it gives the same
-// fields and records.
+// fields and records. The full check of the table passes no table the parser refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/code_page.h"
+#include "engine/table_check.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
@@ -177,6 +178,9 @@ void CheckProbedLayouts(const TableData& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TableData t;
   const EngineResult r = ParseTableBytes(data, size, t);
+  // The full check finds whatever the parser refuses, and passes nothing it refuses.
+  const TableCheck check = CheckTableStructure(data, size, MemoFileBytes{});
+  if (check.Sound() && r != kEngineOk) std::abort();
   // Parsing in place (as the engine reads files) must agree with parsing a copy.
   TableData inPlace;
   if (ParseTableBuffer(std::vector<std::uint8_t>(data, data + size), inPlace) != r) std::abort();
