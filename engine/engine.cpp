@@ -14,6 +14,7 @@
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "engine/table_cache.h"
+#include "engine/table_checks.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 
@@ -56,16 +57,31 @@ struct RecordBuffer {
 std::array<OpenTable, kEngineMaxOpenTables> tables;
 std::array<RecordBuffer, kEngineMaxRecordBuffers> buffers;
 
+// The table handle the last operation on a table or a record buffer took (0 after an
+// operation on a table by its name; kNoTable for a buffer handle that names none), for the
+// message of a failure.
+constexpr TableHandle kNoTable = 0xFFFF;
+TableHandle lastTable = 0;
+
 OpenTable* TableOf(TableHandle handle) {
+  lastTable = handle;
   if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
   OpenTable& t = tables[handle - 1];
   return t.open ? &t : nullptr;
 }
 
 RecordBuffer* BufferOf(RecordHandle handle) {
+  lastTable = kNoTable;
   if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
   RecordBuffer& b = buffers[handle - 1];
-  return b.open ? &b : nullptr;
+  if (!b.open) return nullptr;
+  lastTable = b.table;
+  return &b;
+}
+
+std::string FileNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void CloseBuffer(RecordBuffer& b) {
@@ -256,24 +272,24 @@ EngineResult MoveTo(OpenTable& t, bool first) {
   return kEngineOk;
 }
 
-// The table file that the last EngineOpenTable (or a failing EngineTableExists) was about,
-// when it failed.
+// The table file that the last operation on a table by its name (an open, an existence test,
+// a create or an empty) was about, when it failed.
 std::string failedTableFile;
 
 EngineResult NoteFailedTable(std::string_view table, const std::string& path, EngineResult r) {
-  if (path.empty()) {
-    failedTableFile = NewTableFileName(table);
-  } else {
-    const std::size_t slash = path.rfind('/');
-    failedTableFile = slash == std::string::npos ? path : path.substr(slash + 1);
-  }
+  lastTable = 0;
+  failedTableFile = path.empty() ? NewTableFileName(table) : FileNameOf(path);
   return r;
 }
 
 }  // namespace
 
 const std::string& EngineFailedTableFile() {
-  return failedTableFile;
+  static std::string named;
+  if (lastTable == 0) return failedTableFile;
+  const bool open = lastTable <= kEngineMaxOpenTables && tables[lastTable - 1].open;
+  named = open ? FileNameOf(tables[lastTable - 1].path) : std::string();
+  return named;
 }
 
 EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
@@ -292,9 +308,10 @@ EngineResult EngineTableExists(std::string_view table, bool& exists) {
   return r;
 }
 
-EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
-                               const std::string_view fieldNames[],
-                               const std::string_view fieldTypes[]) {
+namespace {
+
+EngineResult CreateTable(std::string_view table, std::int16_t fieldCount,
+                         const std::string_view fieldNames[], const std::string_view fieldTypes[]) {
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return r;
   if (fieldCount < 1 || fieldCount > kMaxFields) return kEngineBadFieldCount;
@@ -324,7 +341,7 @@ EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
   std::string existing;
   struct stat st;
   r = FindTableFile(table, existing, st);
-  if (r == kEngineOk) return kEngineTableExists;
+  if (r == kEngineOk) return NoteFailedTable(table, existing, kEngineTableExists);
   if (r != kEngineTableNotFound) return r;
   const std::string path = NewTableFileName(table);
   r = CreateTableFile(path, t);
@@ -332,11 +349,23 @@ EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
   return r;
 }
 
+}  // namespace
+
+EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
+                               const std::string_view fieldNames[],
+                               const std::string_view fieldTypes[]) {
+  lastTable = 0;
+  failedTableFile.clear();
+  const EngineResult r = CreateTable(table, fieldCount, fieldNames, fieldTypes);
+  if (r != kEngineOk && failedTableFile.empty()) return NoteFailedTable(table, {}, r);
+  return r;
+}
+
 EngineResult EngineEmptyTable(std::string_view table) {
   std::string path;
   std::shared_ptr<const TableData> current;
   EngineResult r = LoadTableByName(table, path, current);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, path, r);
   auto emptied = std::make_shared<TableData>();
   emptied->versionByte = current->versionByte;
   emptied->codePage = current->codePage;
@@ -347,7 +376,7 @@ EngineResult EngineEmptyTable(std::string_view table) {
   emptied->sortOrder = "ascii";
   struct stat written;
   r = WriteTableFile(path, *emptied, &written);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) return NoteFailedTable(table, path, r);
   std::shared_ptr<const TableData> data = std::move(emptied);
   RememberWrittenTable(path, written, data);
   ShareWrittenTable(path, data, kBeforeFirst);
@@ -360,7 +389,7 @@ EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, boo
   if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   auto slot =
       std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
-  if (slot == tables.end()) return kEngineTooManyTables;
+  if (slot == tables.end()) return NoteFailedTable(table, {}, kEngineTooManyTables);
 
   OpenTable t;
   r = OpenTableByName(table, t.path, t.reader, found);
@@ -372,6 +401,7 @@ EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, boo
   t.open = true;
   *slot = std::move(t);
   handle = static_cast<TableHandle>(slot - tables.begin() + 1);
+  lastTable = handle;
   return kEngineOk;
 }
 
@@ -379,7 +409,7 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
                              bool) {
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return NoteFailedTable(table, {}, r);
-  if (indexId != 0) return kEngineNoSuchIndex;
+  if (indexId != 0) return NoteFailedTable(table, {}, kEngineNoSuchIndex);
   bool found = false;
   r = EngineTryOpenTable(table, handle, found);
   if (r != kEngineOk) return r;
@@ -660,9 +690,9 @@ EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[
   }
   if (d.keyFieldCount > 0) {
     SortRecordsByKey(d);
-    const std::size_t keyBytes = KeyPrefixBytes(d, d.keyFieldCount);
-    for (std::size_t i = 1; i < d.RecordCount(); ++i)
-      if (std::memcmp(d.Record(i - 1), d.Record(i), keyBytes) == 0) return kEngineKeyViolation;
+    if (CheckKeysDistinct(d.records.data(), d.RecordCount(), d.recordSize,
+                          KeyPrefixBytes(d, d.keyFieldCount)) != kEngineOk)
+      return kEngineKeyViolation;
   }
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
 }

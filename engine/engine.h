@@ -77,6 +77,7 @@ inline constexpr EngineResult kEngineBlockPastEnd = 130;         // block number
 inline constexpr EngineResult kEngineBlockChainLoop = 131;       // a block visited twice
 inline constexpr EngineResult kEngineBadBlockOffset = 132;       // records past the block's end
 inline constexpr EngineResult kEngineRecordCountMismatch = 133;  // header count != blocks
+inline constexpr EngineResult kEngineRepeatedKey = 134;          // two records, one key
 // Handles, buffers and fields.
 inline constexpr EngineResult kEngineBadTableHandle = 140;
 inline constexpr EngineResult kEngineBadRecordHandle = 141;
@@ -152,7 +153,9 @@ class EngineRunScope {
   EngineRunScope& operator=(const EngineRunScope&) = delete;
 };
 
-// When the last EngineOpenTable failed (or an EngineTableExists since): the file of the table
-// it was about, the file found or the name a table of that name is looked for under
-// ("GRADES.DB"), for messages that name the table file. Empty otherwise.
+// The file of the table the last operation was about, for the message of its failure: after
+// an operation on a table by its name (open, existence test, create, empty) that failed, the
+// file found or the name a table of that name is looked for under ("GRADES.DB"); after an
+// operation on an open table or a record buffer, the open table's file ("attend.db"). Empty
+// when the operation named no table (a handle of none).
 const std::string& EngineFailedTableFile();

@@ -63,6 +63,8 @@ std::string EngineErrorText(EngineResult result) {
       return "Damaged table: data block holds too many records";
     case kEngineRecordCountMismatch:
       return "Damaged table: record count does not match blocks";
+    case kEngineRepeatedKey:
+      return "Damaged table: two records have the same key";
     case kEngineBadTableHandle:
       return "Invalid table handle";
     case kEngineBadRecordHandle:

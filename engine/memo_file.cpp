@@ -10,9 +10,6 @@ std::uint32_t Le32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-constexpr std::uint8_t kSingleValueBlock = 2;
-constexpr std::uint8_t kSharedBlock = 3;
-constexpr std::size_t kSingleValueStart = 9;
 constexpr std::size_t kSharedEntriesAt = 12;
 constexpr std::size_t kSharedEntryBytes = 5;
 constexpr std::size_t kSharedUnit = 16;
@@ -43,7 +40,7 @@ bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobRefer
   // What the block holds before its values: its kind, and the length or the entries.
   std::uint8_t head[kSharedEntriesAt + kSharedEntryBytes * 256] = {};
   const std::size_t wanted =
-      index == 0xFF ? kSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
+      index == 0xFF ? kMemoSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
   const std::int64_t got = read(block, head, std::min<std::uint64_t>(wanted, room));
   if (got < 0) {
     why = "the memo file cannot be read";
@@ -52,7 +49,7 @@ bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobRefer
   const auto have = static_cast<std::size_t>(got);
   std::size_t start = 0;
   if (index == 0xFF) {
-    if (have < kSingleValueStart || head[0] != kSingleValueBlock) {
+    if (have < kMemoSingleValueStart || head[0] != kMemoSingleValueBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no value";
       return false;
     }
@@ -62,10 +59,10 @@ bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobRefer
             std::to_string(ref.length);
       return false;
     }
-    start = kSingleValueStart;
+    start = kMemoSingleValueStart;
   } else {
     const std::size_t entryAt = kSharedEntriesAt + kSharedEntryBytes * index;
-    if (have < entryAt + kSharedEntryBytes || head[0] != kSharedBlock) {
+    if (have < entryAt + kSharedEntryBytes || head[0] != kMemoSharedBlock) {
       why = "the memo file's block at " + std::to_string(block) + " holds no small values";
       return false;
     }

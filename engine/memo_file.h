@@ -19,6 +19,13 @@
 
 inline constexpr std::size_t kBlobReferenceBytes = 10;
 inline constexpr std::size_t kMemoBlockSize = 4096;
+// Byte 0 of a memo file block gives its kind; bytes 1 and 2 (little-endian) the blocks of
+// kMemoBlockSize it takes, itself included (in the memo files we know).
+inline constexpr std::uint8_t kMemoHeaderBlock = 0;       // block 0
+inline constexpr std::uint8_t kMemoSingleValueBlock = 2;  // one value: length at 3, bytes from 9
+inline constexpr std::uint8_t kMemoSharedBlock = 3;       // small values, entries from byte 12
+inline constexpr std::uint8_t kMemoFreeBlock = 4;
+inline constexpr std::size_t kMemoSingleValueStart = 9;
 // A graphic value starts with a header of this many bytes before the picture itself.
 inline constexpr std::size_t kGraphicHeaderBytes = 8;
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "engine/file_io.h"
+#include "engine/table_checks.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ constexpr std::size_t kDescriptorsAt = 0x78;     // version 4.x and later
 constexpr std::uint32_t kNotEncrypted = 0xFF00FF00;
 constexpr std::uint8_t kKeyedTable = 0;
 constexpr std::uint8_t kUnkeyedTable = 2;
-constexpr std::size_t kBlockHeader = 6;
+constexpr std::size_t kBlockHeader = kBlockHeaderBytes;
 constexpr std::size_t kWrittenHeaderUnit = 2048;
 constexpr std::size_t kMaxHeaderSize = 0xF800;  // the largest multiple of 2048 in 16 bits
 constexpr std::size_t kMaxBlocks = kMaxTableBlocks;
@@ -231,6 +232,7 @@ EngineResult ParseTableHeader(const std::uint8_t* data, std::size_t size, TableD
   geometry.recordCount = Le32(data + kRecordCountAt);
   geometry.blocksInUse = Le16(data + kBlocksInUseAt);
   geometry.blocksInFile = Le16(data + kBlocksInFileAt);
+  geometry.lastBlock = Le16(data + kLastBlockAt);
   out = std::move(t);
   return kEngineOk;
 }
@@ -251,25 +253,20 @@ EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
   const std::size_t blockSize = g.blockSize;
 
   // The block chain: walk it once to check it and count, then copy the records.
-  const std::size_t blocksInFile = BlocksAddressable(size, g);
   const std::size_t first = g.firstBlock;
-  std::vector<bool> seen(blocksInFile + 1, false);
+  ChainWalk walk(BlocksAddressable(size, g));
   std::size_t count = 0;
   for (std::size_t b = first; b != 0;) {
-    if (b > blocksInFile) return kEngineBlockPastEnd;
-    if (seen[b]) return kEngineBlockChainLoop;
-    seen[b] = true;
+    const EngineResult reached = walk.Visit(b);
+    if (reached != kEngineOk) return reached;
     const std::uint8_t* block = data + headerSize + (b - 1) * blockSize;
-    const auto last = static_cast<std::int16_t>(Le16(block + 4));
-    if (last >= 0) {
-      const auto lastOffset = static_cast<std::size_t>(last);
-      if (lastOffset % t.recordSize != 0 || kBlockHeader + lastOffset + t.recordSize > blockSize)
-        return kEngineBadBlockOffset;
-      count += lastOffset / t.recordSize + 1;
-    }
-    b = Le16(block);
+    const long inBlock = RecordsInBlock(block, t.recordSize, blockSize);
+    if (inBlock < 0) return kEngineBadBlockOffset;
+    count += static_cast<std::size_t>(inBlock);
+    b = NextBlockOf(block);
   }
-  if (count != g.recordCount) return kEngineRecordCountMismatch;
+  const EngineResult counted = CheckRecordCount(count, g.recordCount);
+  if (counted != kEngineOk) return counted;
 
   bool ascending = true;
   for (std::size_t b = first, previous = 0; b != 0;
@@ -309,6 +306,9 @@ EngineResult Parse(const std::uint8_t* data, std::size_t size, TableData& out,
     }
   }
   SortRecordsByKey(t);
+  const EngineResult distinct = CheckKeysDistinct(t.records.data(), t.RecordCount(), t.recordSize,
+                                                  KeyPrefixBytes(t, t.keyFieldCount));
+  if (distinct != kEngineOk) return distinct;
   out = std::move(t);
   return kEngineOk;
 }

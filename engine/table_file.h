@@ -2,9 +2,11 @@
 // codecs of the values its records hold.
 //
 // The reader trusts nothing in the file: every sign of damage (a short header, a block chain
-// that loops or leaves the file, sizes that do not add up, ...) is an engine result of its
-// own, never a crash, a hang, a read out of bounds or an allocation sized by a header number.
-// Records come out in primary-key order, key fields compared byte by byte on the stored bytes.
+// that loops or leaves the file, sizes that do not add up, two records of one key, ...) is an
+// engine result of its own (table_checks.h), never a crash, a hang, a read out of bounds or an
+// allocation sized by a header number. Records come out in primary-key order, key fields
+// compared byte by byte on the stored bytes (a keyed table's records out of that order are
+// sorted into it).
 //
 // The writer writes a whole new file beside the old one and renames it over it, so a reader
 // never sees a half-written table and a failed write leaves the old table as it was.
@@ -74,6 +76,7 @@ struct TableGeometry {
   std::uint32_t recordCount = 0;  // as the header claims it
   std::size_t blocksInUse = 0;    // as the header claims them
   std::size_t blocksInFile = 0;
+  std::size_t lastBlock = 0;  // as the header names it
 };
 // Block numbers are 16-bit: no chain reaches past block 65535.
 inline constexpr std::size_t kMaxTableBlocks = 0xFFFF;

@@ -7,9 +7,11 @@
 #include <new>
 #include <string>
 
+#include "engine/table_checks.h"
+
 namespace {
 
-constexpr std::size_t kBlockHeader = 6;
+constexpr std::size_t kBlockHeader = kBlockHeaderBytes;
 constexpr std::size_t kHeaderRead = 64 * 1024;  // more than any header
 constexpr std::size_t kFirstRead = 2048;
 constexpr std::size_t kLongestRun = 64 * 1024;  // bytes read at once in a pass
@@ -24,15 +26,6 @@ std::uint16_t Le16(const std::uint8_t* p) {
 
 std::uint64_t BlockOffset(const TableGeometry& g, std::size_t block) {
   return g.headerSize + static_cast<std::uint64_t>(block - 1) * g.blockSize;
-}
-
-// Records in a block whose header says last; -1 when last is not a whole record inside it.
-long RecordsInBlock(const std::uint8_t* block, std::size_t recordSize, std::size_t blockSize) {
-  const auto last = static_cast<std::int16_t>(Le16(block + 4));
-  if (last < 0) return 0;
-  const auto lastOffset = static_cast<std::size_t>(last);
-  if (lastOffset % recordSize != 0 || kBlockHeader + lastOffset + recordSize > blockSize) return -1;
-  return static_cast<long>(lastOffset / recordSize + 1);
 }
 
 }  // namespace
@@ -87,7 +80,7 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   // Probing needs a keyed table whose header says every block of the file is in the chain,
   // with records that fit in its blocks; anything else is mapped at once, which gives the
   // result the whole-file parser gives.
-  const std::size_t perBlock = (g.blockSize - kBlockHeader) / recordSize;
+  const std::size_t perBlock = BlockCapacity(recordSize, g.blockSize);
   if (probe && r.keyBytes_ > 0 && r.blocks_ > 0 && g.blocksInUse == r.blocks_ &&
       g.blocksInFile == r.blocks_ && g.firstBlock >= 1 && g.firstBlock <= r.blocks_ &&
       g.recordCount > 0 && g.recordCount <= r.blocks_ * perBlock) {
@@ -99,6 +92,7 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
       return kEngineOutOfMemory;
     }
     r.count_ = g.recordCount;
+    r.capacity_ = perBlock;
     r.probing_ = true;
     out = std::move(reader);
     return kEngineOk;
@@ -116,25 +110,27 @@ EngineResult TableReader::MapChain() {
   const std::size_t recordSize = layout_->recordSize;
   entries_.clear();
   marks_.clear();
-  std::vector<bool> seen(blocks_ + 1, false);
+  ChainWalk walk(blocks_);
   std::vector<std::uint8_t> head(kBlockHeader + markBytes_);
   bool inKeyOrder = true;
+  bool repeated = false;  // two blocks begin with the same key
   std::size_t count = 0;
   for (std::size_t b = g.firstBlock; b != 0;) {
-    if (b > blocks_) return kEngineBlockPastEnd;
-    if (seen[b]) return kEngineBlockChainLoop;
-    seen[b] = true;
+    const EngineResult reached = walk.Visit(b);
+    if (reached != kEngineOk) return reached;
     const std::int64_t got = source_->ReadAt(BlockOffset(g, b), head.data(), head.size());
     if (got < 0) return kEngineCannotRead;
     if (static_cast<std::size_t>(got) < head.size()) return kEngineBlockPastEnd;  // cut since
     const long inBlock = RecordsInBlock(head.data(), recordSize, g.blockSize);
     if (inBlock < 0) return kEngineBadBlockOffset;
-    const std::size_t next = Le16(head.data());
+    const std::size_t next = NextBlockOf(head.data());
     if (inBlock > 0) {
       const std::uint8_t* mark = head.data() + kBlockHeader;
-      if (keyBytes_ > 0 && !entries_.empty() &&
-          std::memcmp(MarkOf(entries_.size() - 1), mark, keyBytes_) > 0)
-        inKeyOrder = false;
+      if (keyBytes_ > 0 && !entries_.empty()) {
+        const KeyStep step = StepOfKeys(MarkOf(entries_.size() - 1), mark, keyBytes_);
+        repeated = repeated || step == KeyStep::kRepeats;
+        inKeyOrder = inKeyOrder && step != KeyStep::kFalls;
+      }
       Entry e;
       e.block = static_cast<std::uint16_t>(b);
       e.next = static_cast<std::uint16_t>(next);
@@ -150,7 +146,9 @@ EngineResult TableReader::MapChain() {
     }
     b = next;
   }
-  if (count != g.recordCount) return kEngineRecordCountMismatch;
+  const EngineResult counted = CheckRecordCount(count, g.recordCount);
+  if (counted != kEngineOk) return counted;
+  if (repeated) return kEngineRepeatedKey;
   count_ = count;
   try {
     entryOfBlock_.assign(blocks_ + 1, static_cast<std::uint32_t>(entries_.size()));
@@ -221,7 +219,7 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
     for (std::size_t j = 0; agrees && j < n; ++j) {
       const Entry& e = entries_[k + j];
       const std::uint8_t* block = bytes->data() + j * g.blockSize;
-      agrees = Le16(block) == e.next &&
+      agrees = NextBlockOf(block) == e.next &&
                RecordsInBlock(block, recordSize, g.blockSize) == static_cast<long>(e.count) &&
                std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) == 0;
     }
@@ -232,22 +230,23 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
   return kEngineOk;
 }
 
-// Whether the records of the run are in key order, within each block and up to the next
-// block's first record.
-bool TableReader::RunInKeyOrder(const Run& bytes, std::size_t k, std::size_t n) const {
-  if (keyBytes_ == 0) return true;
+// How the keys of the run go, within each block and up to the next block's first record: the
+// first step that does not rise, or kRises when every one does.
+KeyStep TableReader::KeysOfRun(const Run& bytes, std::size_t k, std::size_t n) const {
+  if (keyBytes_ == 0) return KeyStep::kRises;
   const std::size_t recordSize = layout_->recordSize;
   for (std::size_t j = 0; j < n; ++j) {
     const std::uint8_t* rec = bytes.data() + j * geometry_.blockSize + kBlockHeader;
     const std::size_t inBlock = entries_[k + j].count;
-    for (std::size_t i = 1; i < inBlock; ++i)
-      if (std::memcmp(rec + (i - 1) * recordSize, rec + i * recordSize, keyBytes_) > 0)
-        return false;
-    if (k + j + 1 < entries_.size() &&
-        std::memcmp(rec + (inBlock - 1) * recordSize, MarkOf(k + j + 1), keyBytes_) > 0)
-      return false;
+    const std::size_t i = FirstKeyNotRising(rec, inBlock, recordSize, keyBytes_);
+    if (i < inBlock) return StepOfKeys(rec + (i - 1) * recordSize, rec + i * recordSize, keyBytes_);
+    if (k + j + 1 < entries_.size()) {
+      const KeyStep step =
+          StepOfKeys(rec + (inBlock - 1) * recordSize, MarkOf(k + j + 1), keyBytes_);
+      if (step != KeyStep::kRises) return step;
+    }
   }
-  return true;
+  return KeyStep::kRises;
 }
 
 void TableReader::MakeCurrent(std::size_t k, const std::uint8_t* block,
@@ -278,7 +277,9 @@ EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
   std::shared_ptr<const Run> bytes;
   EngineResult r = ReadRun(k, n, bytes);
   if (r != kEngineOk) return r;
-  if (!RunInKeyOrder(*bytes, k, n)) {
+  const KeyStep keys = KeysOfRun(*bytes, k, n);
+  if (keys == KeyStep::kRepeats) return kEngineRepeatedKey;
+  if (keys == KeyStep::kFalls) {
     r = ReadWhole();
     if (r != kEngineOk) return r;
     block = nullptr;  // the caller reads from the whole table now
@@ -392,6 +393,13 @@ EngineResult TableReader::ReadWhole() {
   std::vector<std::uint32_t> moved;
   try {
     SortRecordsByKey(*whole, &moved);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  const EngineResult distinct =
+      CheckKeysDistinct(whole->records.data(), whole->RecordCount(), recordSize, keyBytes_);
+  if (distinct != kEngineOk) return distinct;
+  try {
     sortedOf_.assign(moved.size(), 0);
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
@@ -572,7 +580,7 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
       const BlockInfo& info = info_[b + j];
       const std::uint8_t* p = bytes->data() + j * g.blockSize;
       if (info.count < 0) return true;
-      if (Le16(p) != info.next || Le16(p + 2) != info.prev ||
+      if (NextBlockOf(p) != info.next || PreviousBlockOf(p) != info.prev ||
           RecordsInBlock(p, recordSize, g.blockSize) != info.count)
         return false;
       if (info.count == 0) return true;
@@ -589,23 +597,25 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
       if (agrees) break;
       if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
     }
+    bool learnt = false;
     for (std::size_t j = 0; j < n; ++j) {
       BlockInfo& info = info_[b + j];
       if (info.count >= 0) continue;
       const std::uint8_t* p = bytes->data() + j * g.blockSize;
       const long inBlock = RecordsInBlock(p, recordSize, g.blockSize);
-      bool usable = inBlock >= 0;
       const std::uint8_t* rec = p + kBlockHeader;
-      for (long i = 1; usable && i < inBlock; ++i)
-        usable = std::memcmp(rec + (i - 1) * recordSize, rec + i * recordSize, keyBytes_) < 0;
-      if (!usable) {
+      // Records whose keys rise strictly, as a probe relies on them to.
+      if (inBlock < 0 || FirstKeyNotRising(rec, static_cast<std::size_t>(inBlock), recordSize,
+                                           keyBytes_) < static_cast<std::size_t>(inBlock)) {
         if (j == 0) return kNeedsMap;
         n = j;  // the blocks read with it that are not usable are not kept
         break;
       }
-      info.next = Le16(p);
-      info.prev = Le16(p + 2);
+      info.next = static_cast<std::uint16_t>(NextBlockOf(p));
+      info.prev = static_cast<std::uint16_t>(PreviousBlockOf(p));
       info.count = static_cast<std::int16_t>(inBlock);
+      missing_ += capacity_ - static_cast<std::size_t>(inBlock);
+      learnt = true;
       if (inBlock > 0) {
         std::uint8_t* keys = keys_.get() + 2 * (b + j) * keyBytes_;
         std::memcpy(keys, rec, keyBytes_);
@@ -615,11 +625,32 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     KeepRun(b, n, bytes, kProbeKeptBytes);
     block = bytes->data();
     keep = std::move(bytes);
+    current_ = block;
+    currentKeep_ = keep;
+    currentBlock_ = b;
+    return learnt ? CheckCountsCanAddUp() : kEngineOk;
   }
   current_ = block;
   currentKeep_ = keep;
   currentBlock_ = b;
   return kEngineOk;
+}
+
+// The blocks learnt so far must leave room for the records the header counts: the chain holds
+// at most every block of the file, each at most full. A table whose blocks are full but the
+// last (as writers leave them) has a short block nowhere else, so the first short block met
+// has the file's last block learnt too: then a block that lost records shows it at once.
+EngineResult TableReader::CheckCountsCanAddUp() {
+  if (!CountsCanAddUp(missing_, blocks_, capacity_, geometry_.recordCount)) return kNeedsMap;
+  if (missing_ == 0 || info_[blocks_].count >= 0) return kEngineOk;
+  const std::uint8_t* current = current_;
+  std::shared_ptr<const void> currentKeep = currentKeep_;
+  const std::size_t currentBlock = currentBlock_;
+  const EngineResult r = Learn(blocks_);  // checks again once it is learnt
+  current_ = current;
+  currentKeep_ = std::move(currentKeep);
+  currentBlock_ = currentBlock;
+  return r;
 }
 
 EngineResult TableReader::Learn(std::size_t b) {
@@ -630,6 +661,26 @@ EngineResult TableReader::Learn(std::size_t b) {
   return ProbedBlock(b, block, keep);
 }
 
+// Whether the chain may go from block b to block c (both learnt, with records; b 0: c is the
+// first block; c 0: b is the last) as a chain in key order that holds every block of the file
+// does: the links agree both ways, the keys rise across the step, and the block after b in the
+// file (block 1 when b is 0), which must stand somewhere in such a chain, is c or lies wholly
+// below b or wholly above c. kNeedsMap when it may not.
+EngineResult TableReader::CheckStep(std::size_t b, std::size_t c) {
+  if (b != 0 && c != 0 &&
+      (info_[b].next != c || info_[c].prev != b ||
+       StepOfKeys(LastKey(b), FirstKey(c), keyBytes_) != KeyStep::kRises))
+    return kNeedsMap;
+  const std::size_t x = b + 1;
+  if (x == c || x > blocks_) return kEngineOk;
+  const EngineResult r = Learn(x);
+  if (r != kEngineOk) return r;
+  if (info_[x].count <= 0) return kNeedsMap;
+  const bool below = b != 0 && StepOfKeys(LastKey(x), FirstKey(b), keyBytes_) == KeyStep::kRises;
+  const bool above = c != 0 && StepOfKeys(LastKey(c), FirstKey(x), keyBytes_) == KeyStep::kRises;
+  return below || above ? kEngineOk : kNeedsMap;
+}
+
 // Block b (read, with records) is in the chain: it is the first block, or its previous block
 // links back to it and ends below its first key.
 EngineResult TableReader::ProveInChain(std::size_t b) {
@@ -637,11 +688,11 @@ EngineResult TableReader::ProveInChain(std::size_t b) {
   if (b != geometry_.firstBlock) {
     const std::size_t p = info_[b].prev;
     if (p == b) return kNeedsMap;
-    const EngineResult r = Learn(p);
+    EngineResult r = Learn(p);
     if (r != kEngineOk) return r;
-    if (info_[p].next != b || info_[p].count <= 0 ||
-        std::memcmp(LastKey(p), FirstKey(b), keyBytes_) >= 0)
-      return kNeedsMap;
+    if (info_[p].count <= 0) return kNeedsMap;
+    r = CheckStep(p, b);
+    if (r != kEngineOk) return r;
   }
   info_[b].inChain = true;
   return kEngineOk;
@@ -649,9 +700,11 @@ EngineResult TableReader::ProveInChain(std::size_t b) {
 
 EngineResult TableReader::ProbeFirst(RecordPlace& at, bool& found) {
   const std::size_t b = geometry_.firstBlock;
-  const EngineResult r = Learn(b);
+  EngineResult r = Learn(b);
   if (r != kEngineOk) return r;
   if (info_[b].count <= 0) return kNeedsMap;
+  r = CheckStep(0, b);
+  if (r != kEngineOk) return r;
   info_[b].inChain = true;
   at = RecordPlace{b, 0, 0};
   found = true;
@@ -675,11 +728,16 @@ EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
     return kEngineOk;
   }
   const std::size_t c = info_[b].next;
-  if (c == 0) return ordinal == RecordPlace::kUnknown || ordinal == count_ ? kEngineOk : kNeedsMap;
+  if (c == 0) {
+    if (ordinal != RecordPlace::kUnknown && ordinal != count_) return kNeedsMap;
+    return CheckStep(b, 0);
+  }
   if (more) return kNeedsMap;
-  const EngineResult r = Learn(c);
+  EngineResult r = Learn(c);
   if (r != kEngineOk) return r;
-  if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0) return kNeedsMap;
+  if (info_[c].count <= 0) return kNeedsMap;
+  r = CheckStep(b, c);
+  if (r != kEngineOk) return r;
   info_[c].inChain = true;
   at = RecordPlace{c, 0, ordinal};
   found = true;
@@ -704,9 +762,11 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   if (b == 0) {
     // None: the answer is the chain's first record, if it is not below the key.
     b = geometry_.firstBlock;
-    const EngineResult r = Learn(b);
+    EngineResult r = Learn(b);
     if (r != kEngineOk) return r;
     if (info_[b].count <= 0 || std::memcmp(FirstKey(b), key, n) < 0) return kNeedsMap;
+    r = CheckStep(0, b);
+    if (r != kEngineOk) return r;
     info_[b].inChain = true;
     at = RecordPlace{b, 0};
     found = true;
@@ -728,12 +788,12 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   }
   // Every record of the block is below the key: the answer starts the next block.
   const std::size_t c = info_[b].next;
-  if (c == 0) return kEngineOk;
+  if (c == 0) return CheckStep(b, 0);
   r = Learn(c);
   if (r != kEngineOk) return r;
-  if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0 ||
-      std::memcmp(FirstKey(c), key, n) < 0)
-    return kNeedsMap;
+  if (info_[c].count <= 0 || std::memcmp(FirstKey(c), key, n) < 0) return kNeedsMap;
+  r = CheckStep(b, c);
+  if (r != kEngineOk) return r;
   info_[c].inChain = true;
   at = RecordPlace{c, 0};
   found = true;

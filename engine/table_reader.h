@@ -8,16 +8,24 @@
 // record before the answer (by the real links) is below the key and the answer is not. In a
 // chain in key order that proves the answer is the first record at or above the key. Moves
 // follow the real next links, and every step checks that the keys go up, so no move can loop.
-// Only a few blocks are kept (kProbeKeptBytes), and no map of the chain is made.
+// What a probe relies on is checked as it is met: each block's record count within its room
+// and its keys rising strictly; a step from one block to the next with the links agreeing both
+// ways, the keys rising across it, and the block after the first in the file standing wholly
+// below or above the step (as every block of a chain that holds them all must); the record
+// counts of the blocks read leaving room for the header's count; a whole pass meeting as many
+// records as the header counts. Only a few blocks are kept (kProbeKeptBytes), and no map of
+// the chain is made.
 //
 // Any other table, and a probed one as soon as a proof fails or a block read shows damage or
 // disorder, is read through a map of its chain made with one small read per block (its links,
 // record count and first key), once for the reader's life; a whole pass (ReadAll) makes the
-// map too. The map is checked as the whole-file parser checks a table (table_file.h), with
-// the same result for each sign of damage, so a whole pass and ParseTableBytes agree on the
-// same bytes, and records come in the same (key) order. Damage in blocks a probed reader
-// never reads is not reported; damage in a block it reads is (through the map's result).
-// Nothing past the blocks the header and the chain name is read.
+// map too. The map is checked as the whole-file parser checks a table (table_file.h,
+// table_checks.h), with the same result for each sign of damage, so a whole pass and
+// ParseTableBytes agree on the same bytes, and records come in the same (key) order; two
+// records of one key found in the blocks it reads are kEngineRepeatedKey, as the parser has
+// it. Damage in blocks a probed reader never reads, and a block short of records where the
+// others could make up for them, are not reported; damage it meets is (through the map's
+// result). Nothing past the blocks the header and the chain name is read.
 //
 // Every block read is checked against the file's status: once the file has been written since
 // the reader opened it (another program wrote over it in place), reading a block gives
@@ -35,6 +43,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/table_checks.h"
 #include "engine/table_file.h"
 #include "engine/table_source.h"
 
@@ -128,7 +137,7 @@ class TableReader {
   // Room for length bytes; false when there is none.
   static bool MakeRun(std::size_t length, std::shared_ptr<Run>& out);
   EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const Run>& bytes);
-  bool RunInKeyOrder(const Run& bytes, std::size_t k, std::size_t n) const;
+  KeyStep KeysOfRun(const Run& bytes, std::size_t k, std::size_t n) const;
   EngineResult ReadWhole();
   EngineResult RecordAt(std::size_t i, const std::uint8_t*& record,
                         std::shared_ptr<const void>& keep);
@@ -142,6 +151,8 @@ class TableReader {
   EngineResult ProbedBlock(std::size_t b, const std::uint8_t*& block,
                            std::shared_ptr<const void>& keep);
   EngineResult Learn(std::size_t b);
+  EngineResult CheckCountsCanAddUp();
+  EngineResult CheckStep(std::size_t b, std::size_t c);
   EngineResult ProveInChain(std::size_t b);
   EngineResult ProbeFirst(RecordPlace& at, bool& found);
   EngineResult ProbeNext(RecordPlace& at, bool& found);
@@ -185,7 +196,9 @@ class TableReader {
   bool probing_ = false;
   bool mapTried_ = false;
   EngineResult mapResult_ = kEngineOk;
-  std::size_t blocks_ = 0;  // blocks in the file
+  std::size_t blocks_ = 0;    // blocks in the file
+  std::size_t capacity_ = 0;  // records a block has room for
+  std::size_t missing_ = 0;   // records the blocks learnt have room for and do not hold
   std::vector<BlockInfo> info_;
   std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
   std::size_t currentBlock_ = 0;          // while probing, the block current_ holds

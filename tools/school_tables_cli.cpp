@@ -18,6 +18,7 @@
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "tools/demo_school.h"
+#include "tools/school_tables_check.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_pdf.h"
@@ -69,6 +70,11 @@ std::string Usage() {
          "      database FILE: one SQL table each, named as the table, a column per field\n"
          "      typed after it, the key fields as PRIMARY KEY, the rows in key order, blanks\n"
          "      as NULL. An existing FILE is replaced only with --replace.\n"
+         "  check [TABLE...]\n"
+         "      checks the structure of each TABLE, or of every table in the current folder:\n"
+         "      the header, every block and its links, the record counts, the key order, the\n"
+         "      memo file's blocks and every value that refers to them. One line for each\n"
+         "      problem, naming the table file and the place; one line for a sound table.\n"
          "  pdf [FILE] [--output OUT.pdf] [--paper letter|a4] [--code-page N]\n"
          "      makes a report (FILE such as QJ.OUT, or standard input) into a PDF (OUT.pdf, or\n"
          "      standard output) laid out as a printer prints it: 66 lines a page, 80 columns\n"
@@ -105,8 +111,8 @@ std::string Usage() {
          "among its words, runs the command as if it were started in DIR: tables and\n"
          "relative file names are taken there.\n"
          "\n"
-         "Exit status: 0 done, 1 failed (nothing changed), 2 usage error, 3 export or database\n"
-         "incomplete.\n";
+         "Exit status: 0 done, 1 failed (nothing changed) or a table damaged (check), 2 usage\n"
+         "error, 3 export or database incomplete.\n";
 }
 
 void Report(std::FILE* err, const std::string& message) {
@@ -538,6 +544,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (command == "attendance-picture") return AttendancePictureCommand(words, out, err);
   if (command == "sqlite") return Sqlite(words, out, err);
   if (command == "printer-settings") return PrinterSettingsCommand(words, out, err);
+  if (command == "check") return CheckCommand(".", words, out, err);
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif

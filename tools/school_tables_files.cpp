@@ -26,6 +26,25 @@ std::string Join(const std::string& dir, std::string_view file) {
   return path;
 }
 
+// The regular files in dir whose names match, as paths, their names in the order of less.
+template <typename Match, typename Less>
+std::vector<std::string> RegularFilesIn(const std::string& dir, Match match, Less less) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d))
+    if (match(std::string_view(e->d_name))) names.emplace_back(e->d_name);
+  ::closedir(d);
+  std::sort(names.begin(), names.end(), less);
+  std::vector<std::string> paths;
+  for (const auto& n : names) {
+    const std::string path = Join(dir, n);
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) paths.push_back(path);
+  }
+  return paths;
+}
+
 std::string Describe(const std::string& what, const std::string& path) {
   return what + " " + path + ": " + std::strerror(errno);
 }
@@ -52,29 +71,27 @@ bool CheckTableNameFor(std::string_view name, std::string& error) {
 }
 
 std::string FindFileIn(const std::string& dir, const std::string& wanted) {
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return {};
-  std::vector<std::string> matches;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string_view entry = e->d_name;
-    if (EqualIgnoringAsciiCase(entry, wanted)) matches.emplace_back(entry);
-  }
-  ::closedir(d);
-  std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
-    if ((a == wanted) != (b == wanted)) return a == wanted;
-    return a < b;
-  });
-  for (const auto& m : matches) {
-    const std::string path = Join(dir, m);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return path;
-  }
-  return {};
+  const std::vector<std::string> found = RegularFilesIn(
+      dir, [&](std::string_view entry) { return EqualIgnoringAsciiCase(entry, wanted); },
+      [&](const std::string& a, const std::string& b) {
+        if ((a == wanted) != (b == wanted)) return a == wanted;
+        return a < b;
+      });
+  return found.empty() ? std::string() : found.front();
 }
 
 std::string FindTableFileIn(const std::string& dir, std::string_view name) {
   if (CheckTableName(name) != kEngineOk) return {};
   return FindFileIn(dir, NewTableFileName(name));
+}
+
+std::vector<std::string> TableFilesIn(const std::string& dir) {
+  return RegularFilesIn(
+      dir,
+      [](std::string_view entry) {
+        return entry.size() > 3 && EqualIgnoringAsciiCase(entry.substr(entry.size() - 3), ".DB");
+      },
+      [](const std::string& a, const std::string& b) { return a < b; });
 }
 
 std::string FindMemoFileFor(const std::string& tablePath) {

@@ -24,6 +24,10 @@ std::string FindTableFileIn(const std::string& dir, std::string_view name);
 // then the first in byte order. The empty text when there is none.
 std::string FindFileIn(const std::string& dir, const std::string& fileName);
 
+// The table files in dir, as paths: its regular files named with the extension .DB in any
+// letter case, in byte order of their names.
+std::vector<std::string> TableFilesIn(const std::string& dir);
+
 // The memo file (NAME.MB) of the table file at tablePath, found like FindTableFileIn finds
 // a table: beside it, in any letter case. The empty text when there is none.
 std::string FindMemoFileFor(const std::string& tablePath);

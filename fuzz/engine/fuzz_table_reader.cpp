@@ -4,7 +4,7 @@
 // reader (the open tables' read path) too, where the chain holds every block in strict key
 // order, on the input and on the table rewritten with its blocks in file order and out of it. A
 // table it accepts must survive the writer: written out and read back, it gives the same
-// fields and records.
+// fields and records. The full check of the table passes no table the parser refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/code_page.h"
+#include "engine/table_check.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
@@ -24,14 +25,17 @@ void CheckBlockReader(const std::uint8_t* data, std::size_t size, EngineResult e
   std::shared_ptr<TableReader> reader;
   const EngineResult r = TableReader::Open(
       MemorySource(std::vector<std::uint8_t>(data, data + size)), reader, 0, false);
-  if (r != expected) std::abort();
+  // Two records of one key in a block show only when that block is read.
+  if (r != expected && !(r == kEngineOk && expected == kEngineRepeatedKey)) std::abort();
   if (r != kEngineOk) return;
-  if (reader->RecordCount() != whole.RecordCount()) std::abort();
   // A keyed table whose records are out of key order within a block shows it only when that
   // block is read, and is then read whole and sorted: the exact comparisons follow a first
   // pass that reads every block.
   TableData all;
-  if (reader->ReadAll(all) != kEngineOk || all.records != whole.records) std::abort();
+  const EngineResult read = reader->ReadAll(all);
+  if (read != expected) std::abort();
+  if (read != kEngineOk) return;
+  if (reader->RecordCount() != whole.RecordCount() || all.records != whole.records) std::abort();
   const std::size_t keyBytes = KeyPrefixBytes(whole, whole.keyFieldCount);
   RecordPlace place;
   bool more = false;
@@ -174,6 +178,9 @@ void CheckProbedLayouts(const TableData& t) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   TableData t;
   const EngineResult r = ParseTableBytes(data, size, t);
+  // The full check finds whatever the parser refuses, and passes nothing it refuses.
+  const TableCheck check = CheckTableStructure(data, size, MemoFileBytes{});
+  if (check.Sound() && r != kEngineOk) std::abort();
   // Parsing in place (as the engine reads files) must agree with parsing a copy.
   TableData inPlace;
   if (ParseTableBuffer(std::vector<std::uint8_t>(data, data + size), inPlace) != r) std::abort();

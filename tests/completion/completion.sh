@@ -73,7 +73,7 @@ expect "$work/school" "PRINTER.LIB" database_reports --to pdf --output PRI
 expect "$work" "PRINTER.LIB" database_reports -C school --to pdf --output P
 
 # school_tables.
-expect "$work" "demo import export info sqlite pdf attendance-picture printer-settings printer-lib" school_tables ""
+expect "$work" "demo import export info check sqlite pdf attendance-picture printer-settings printer-lib" school_tables ""
 expect "$work" "printer-settings printer-lib" school_tables -C school pr
 expect "$work/school" "Student" school_tables export St
 expect "$work" "Student School" school_tables -C school info s

@@ -130,6 +130,64 @@ TEST_F(TableDamageThroughEngine, OpenGivesTheReadersResult) {
   EXPECT_LE(EngineErrorText(kEngineBlockChainLoop).size(), 60u);
 }
 
+// Every failure names the table file it concerns, whichever operation meets it: a damaged
+// block found where a searched record is fetched, a field of another type, a key that is
+// there already, a table that is missing; and none when the operation named no open table.
+TEST_F(TableDamageThroughEngine, EveryFailureNamesItsTableFile) {
+  auto large = BytesOf(ClassTable(850));
+  PutLe16(large, BlockAt(100), 50);  // back to an earlier block: a loop
+  WriteBytes("attend.db", large);
+  WriteBytes("CLASS.DB", ThreeBlockTable());
+  TableHandle attend = 0, cls = 0;
+  RecordHandle attendRecord = 0, clsRecord = 0;
+  ASSERT_EQ(EngineOpenTable("Attend", attend, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(attend, attendRecord), kEngineOk);
+  ASSERT_EQ(EngineOpenTable("Class", cls, 0, false), kEngineOk);
+  ASSERT_EQ(EngineOpenRecordBuffer(cls, clsRecord), kEngineOk);
+  std::int16_t number = 0;
+  LongText text;
+  TableHandle none = 0;
+  struct Case {
+    const char* what;
+    std::function<EngineResult()> run;
+    EngineResult expected;
+    const char* file;
+  };
+  const Case cases[] = {
+      {"a record behind the damage",
+       [&] {
+         EXPECT_EQ(EnginePutText(attendRecord, 1, "C10286"), kEngineOk);
+         EXPECT_EQ(EngineSearchKey(attend, attendRecord, 1, 0), kEngineOk);
+         return EngineGetRecord(attend, attendRecord);
+       },
+       kEngineBlockChainLoop, "attend.db"},
+      {"no current record", [&] { return EngineGetRecord(cls, clsRecord); }, kEngineNoCurrentRecord,
+       "CLASS.DB"},
+      {"a field of another type", [&] { return EngineGetShort(clsRecord, 1, number); },
+       kEngineWrongFieldType, "CLASS.DB"},
+      {"the same failure on the other table again",
+       [&] { return EngineGetRecord(attend, attendRecord); }, kEngineBlockChainLoop, "attend.db"},
+      {"a field past the last", [&] { return EngineGetText(clsRecord, 9, text); },
+       kEngineFieldOutOfRange, "CLASS.DB"},
+      {"a key that is there",
+       [&] {
+         EXPECT_EQ(EnginePutText(clsRecord, 1, "K100"), kEngineOk);
+         return EngineAppendRecord(cls, clsRecord);
+       },
+       kEngineKeyViolation, "CLASS.DB"},
+      {"a missing table", [&] { return EngineOpenTable("Grades", none, 0, false); },
+       kEngineTableNotFound, "GRADES.DB"},
+      {"a handle of no table", [&] { return EngineGetRecord(9, clsRecord); }, kEngineBadTableHandle,
+       ""},
+      {"a buffer handle of none", [&] { return EngineGetText(30, 1, text); },
+       kEngineBadRecordHandle, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.run(), c.expected) << c.what;
+    EXPECT_EQ(EngineFailedTableFile(), c.file) << c.what;
+  }
+}
+
 TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
   auto bytes = ThreeBlockTable();
   // Chain the blocks 1, 3, 2.
@@ -160,20 +218,51 @@ TEST(TableDamage, ChainOutOfKeyOrderStillGivesKeyOrder) {
   EXPECT_EQ(inChain[15], "K110");
 }
 
-TEST(TableDamage, RecordsOutOfOrderAreSortedStably) {
-  // Written unkeyed (so left in this order), then marked keyed on the first field.
-  TableData t = MakeTable({{"Key", "A4"}, {"What", "A8"}}, 0,
-                          {{"B", "1"}, {"A", "second"}, {"C", "2"}, {"A", "third"}});
+// Written unkeyed (so left in the rows' order), then marked keyed on the first field.
+std::vector<std::uint8_t> MarkedKeyed(const std::vector<std::vector<std::string>>& rows) {
+  TableData t = MakeTable({{"Key", "A4"}, {"What", "A8"}}, 0, rows);
   std::vector<std::uint8_t> bytes;
-  ASSERT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
   bytes[0x04] = 0;
   PutLe16(bytes, 0x23, 1);
+  return bytes;
+}
+
+TEST(TableDamage, RecordsOutOfOrderAreSorted) {
+  const auto bytes = MarkedKeyed({{"B", "1"}, {"A", "second"}, {"C", "2"}, {"AA", "third"}});
+  TableData t;
   ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
   TableData byBlocks;
   ASSERT_EQ(ReadByBlocks(bytes, byBlocks), kEngineOk);
   EXPECT_EQ(byBlocks.records, t.records);
-  EXPECT_EQ(AlphaColumn(t, 0), (std::vector<std::string>{"A", "A", "B", "C"}));
+  EXPECT_EQ(AlphaColumn(t, 0), (std::vector<std::string>{"A", "AA", "B", "C"}));
   EXPECT_EQ(AlphaColumn(t, 1), (std::vector<std::string>{"second", "third", "1", "2"}));
+}
+
+// A keyed table holds one record for each key: two of one key, in order or not, next to each
+// other or blocks apart, are damage for both readers (a search could find one of them only).
+TEST(TableDamage, RepeatedKeysAreDamage) {
+  const std::vector<std::vector<std::vector<std::string>>> tables = {
+      {{"A", "1"}, {"A", "2"}, {"B", "3"}},
+      {{"B", "1"}, {"A", "2"}, {"C", "3"}, {"A", "4"}},
+      {{"A", "1"}, {"B", "2"}, {"C", "3"}, {"C", "4"}},
+  };
+  for (const auto& rows : tables) {
+    const auto bytes = MarkedKeyed(rows);
+    TableData t;
+    EXPECT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineRepeatedKey);
+    EXPECT_EQ(ReadByBlocks(bytes, t), kEngineRepeatedKey);
+  }
+  // Blocks apart: the key field made shorter than the key, so that keys repeat in every block
+  // and across blocks.
+  auto bytes = ThreeBlockTable();
+  bytes[0x79] = 1;     // Key: A1, so every key is "K"
+  bytes[0x7A] = 0x01;  // N: A201, so that the record keeps its size
+  bytes[0x7B] = 201;
+  TableData t;
+  EXPECT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineRepeatedKey);
+  EXPECT_EQ(ReadByBlocks(bytes, t), kEngineRepeatedKey);
+  EXPECT_LE(EngineErrorText(kEngineRepeatedKey).size(), 60u);
 }
 
 TEST(TableDamage, EmptyBlocksInTheChainHoldNoRecords) {
@@ -183,6 +272,115 @@ TEST(TableDamage, EmptyBlocksInTheChainHoldNoRecords) {
   TableData t;
   ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), t), kEngineOk);
   EXPECT_EQ(t.RecordCount(), 15u);
+}
+
+// Damage to a large table in what the probed reader (the read path of open tables) relies on:
+// a block's links and record count, the first block, the number of key fields. Each search, the
+// records of each class and a whole pass, on a reader of their own, give what the undamaged
+// table gives or the whole-file parser's result on the damaged file, never another answer; and
+// the reads that meet the damage give that result.
+TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
+  constexpr std::size_t kRecord = 203;  // of ClassTable: 10 records to a block
+  auto lessRecords = [](std::vector<std::uint8_t>& b, std::size_t block, int fewer) {
+    PutLe16(b, BlockAt(static_cast<int>(block)) + 4,
+            Le16(b, BlockAt(static_cast<int>(block)) + 4) - fewer * kRecord);
+  };
+  struct Case {
+    const char* what;
+    int classes;  // 850: 595 full blocks; 849: the last block holds 3 records
+    std::function<void(std::vector<std::uint8_t>&)> damage;
+  };
+  const Case cases[] = {
+      {"a next link skips a block", 850, [](auto& b) { PutLe16(b, BlockAt(100), 102); }},
+      {"a next link skips a block, the block after links back over it", 850,
+       [](auto& b) {
+         PutLe16(b, BlockAt(100), 102);
+         PutLe16(b, BlockAt(102) + 2, 100);
+       }},
+      {"a next link ends the chain early", 850, [](auto& b) { PutLe16(b, BlockAt(100), 0); }},
+      {"a next link back to an earlier block", 850, [](auto& b) { PutLe16(b, BlockAt(100), 50); }},
+      {"a block holds one record fewer", 850, [&](auto& b) { lessRecords(b, 100, 1); }},
+      {"a block holds one record fewer, the last block short", 849,
+       [&](auto& b) { lessRecords(b, 100, 1); }},
+      {"the last block holds two records fewer", 850, [&](auto& b) { lessRecords(b, 595, 2); }},
+      {"the short last block holds one record more", 849,
+       [&](auto& b) { lessRecords(b, 595, -1); }},
+      {"the header names the second block first", 850, [](auto& b) { PutLe16(b, 0x0E, 2); }},
+      {"one key field fewer, so keys repeat", 850, [](auto& b) { PutLe16(b, 0x23, 1); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TableData good = ClassTable(c.classes);
+    auto bytes = BytesOf(good);
+    c.damage(bytes);
+    TableData parsed, layout;
+    TableGeometry g;
+    const EngineResult damaged = ParseTableBytes(bytes.data(), bytes.size(), parsed);
+    ASSERT_NE(damaged, kEngineOk);
+    ASSERT_EQ(ParseTableHeader(bytes.data(), bytes.size(), layout, g), kEngineOk);
+    const std::size_t keyBytes = KeyPrefixBytes(layout, layout.keyFieldCount);
+    int reported = 0;
+    auto judge = [&](EngineResult r, bool right, std::size_t i) {
+      if (r == kEngineOk) {
+        EXPECT_TRUE(right) << "a wrong answer for record " << i;
+      } else {
+        EXPECT_EQ(r, damaged) << i;
+        ++reported;
+      }
+    };
+    const auto source = MemorySource(bytes);
+    auto probed = [&] {
+      std::shared_ptr<TableReader> reader;
+      EXPECT_EQ(TableReader::Open(source, reader, 0), kEngineOk);
+      EXPECT_TRUE(reader->Probing());
+      return reader;
+    };
+    const std::size_t count = good.RecordCount();
+    std::vector<std::size_t> records;
+    for (std::size_t i = 0; i < 20; ++i) records.push_back(i);
+    for (std::size_t i = 980; i < 1030; ++i) records.push_back(i);
+    for (std::size_t i = count - 20; i < count; ++i) records.push_back(i);
+    for (const std::size_t i : records) {
+      // The record by its whole key.
+      const std::uint8_t* key = good.Record(i);
+      const std::size_t want = LowerBoundOfKey(good.records.data(), count, kRecord, key, keyBytes);
+      auto reader = probed();
+      RecordPlace at;
+      bool found = false;
+      const std::uint8_t* rec = nullptr;
+      std::shared_ptr<const void> keep;
+      EngineResult r = reader->LowerBound(key, keyBytes, at, found);
+      if (r == kEngineOk && found) r = reader->Record(at, rec, keep);
+      judge(r, r == kEngineOk && found && std::memcmp(rec, good.Record(want), kRecord) == 0, i);
+      // Its class, from the search on the class to the first record of another.
+      reader = probed();
+      std::vector<std::uint8_t> got;
+      r = reader->LowerBound(key, 12, at, found);
+      while (r == kEngineOk && found) {
+        r = reader->Record(at, rec, keep);
+        if (r != kEngineOk || std::memcmp(rec, key, 12) != 0) break;
+        got.insert(got.end(), rec, rec + kRecord);
+        r = reader->Next(at, found);
+      }
+      const std::size_t first = i - i % 7;
+      judge(r, got == std::vector<std::uint8_t>(good.Record(first), good.Record(first + 7)), i);
+    }
+    auto reader = probed();
+    std::vector<std::uint8_t> all;
+    RecordPlace at;
+    bool found = false;
+    EngineResult r = reader->First(at, found);
+    for (; r == kEngineOk && found; r = reader->Next(at, found)) {
+      const std::uint8_t* rec = nullptr;
+      std::shared_ptr<const void> keep;
+      r = reader->Record(at, rec, keep);
+      if (r != kEngineOk) break;
+      all.insert(all.end(), rec, rec + kRecord);
+      ASSERT_LE(all.size(), good.records.size() + kRecord);
+    }
+    judge(r, all == good.records, count);
+    EXPECT_GT(reported, 0);
+  }
 }
 
 // Every byte of the parts the reader interprets, spoiled in a few ways, and every length the

@@ -142,6 +142,24 @@ inline TableData MakeTable(const std::vector<FieldSpec>& specs, int keyFields,
   return t;
 }
 
+// An attendance-like table keyed on class and student: 7 students to a class and 10 records
+// to a block, so that most classes cross a block boundary. With classes 850 it is 595 blocks,
+// well past what is read whole.
+inline TableData ClassTable(int classes, const char* filler = "x") {
+  std::vector<std::vector<std::string>> rows;
+  for (int c = 0; c < classes; ++c)
+    for (int s = 0; s < 7; ++s)
+      rows.push_back({"C" + std::to_string(10000 + 2 * c), "S" + std::to_string(100 + s), filler,
+                      std::to_string(c % 1000)});
+  return MakeTable({{"Class", "A12"}, {"Student", "A9"}, {"Filler", "A180"}, {"N", "S"}}, 2, rows);
+}
+
+inline std::vector<std::uint8_t> BytesOf(const TableData& t) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
+  return bytes;
+}
+
 // Reads the bytes as the engine's open tables do, by blocks through the map of the chain
 // (never whole), and gives every record in out.
 inline EngineResult ReadByBlocks(const std::vector<std::uint8_t>& bytes, TableData& out) {

@@ -23,24 +23,6 @@ namespace {
 
 constexpr std::size_t kBlock = 2048;
 
-// An attendance-like table keyed on class and student: 7 students to a class and 10 records
-// to a block, so that most classes cross a block boundary. With classes 850 it is 595 blocks,
-// well past what is read whole.
-TableData ClassTable(int classes, const char* filler = "x") {
-  std::vector<std::vector<std::string>> rows;
-  for (int c = 0; c < classes; ++c)
-    for (int s = 0; s < 7; ++s)
-      rows.push_back({"C" + std::to_string(10000 + 2 * c), "S" + std::to_string(100 + s), filler,
-                      std::to_string(c % 1000)});
-  return MakeTable({{"Class", "A12"}, {"Student", "A9"}, {"Filler", "A180"}, {"N", "S"}}, 2, rows);
-}
-
-std::vector<std::uint8_t> BytesOf(const TableData& t) {
-  std::vector<std::uint8_t> bytes;
-  EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
-  return bytes;
-}
-
 std::size_t WholeLowerBound(const TableData& t, const std::uint8_t* key, std::size_t n) {
   std::size_t i = 0;
   while (i < t.RecordCount() && std::memcmp(t.Record(i), key, n) < 0) ++i;
@@ -241,8 +223,9 @@ TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
     for (const char* cls : {"C11500", "C10000"}) {
       ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
       ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
-      // The failure stays with the open table.
+      // The failure stays with the open table, and its message names the file.
       EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead) << cls;
+      EXPECT_EQ(EngineFailedTableFile(), "ATTEND.DB");
     }
     EXPECT_LE(EngineErrorText(kEngineTableChangedWhileRead).size(), 60u);
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);

@@ -9,6 +9,7 @@
 #include <tuple>
 #include <utility>
 
+#include "engine/table_file.h"
 #include "output/printer_library.h"
 #include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
@@ -23,7 +24,8 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
   TempFolder folder;
   ProgramRun run = SchoolTables(folder, "--help");
   EXPECT_EQ(run.code, 0);
-  for (const char* command : {"demo DIR", "import TABLE FILE.csv", "export TABLE", "info TABLE"})
+  for (const char* command :
+       {"demo DIR", "import TABLE FILE.csv", "export TABLE", "info TABLE", "check [TABLE...]"})
     EXPECT_NE(run.out.find(command), std::string::npos) << command;
   EXPECT_EQ(run.err, "");
 
@@ -227,6 +229,94 @@ TEST(ToolsCommandLine, LargestDemoSchoolFits) {
   ProgramRun run = SchoolTables(folder, "demo big --students=655350 --classes 20000");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Wrote a school of 655350 students and 20000 classes into big\n");
+}
+
+// check: one line for each table found sound and for each problem, naming the table file and
+// the place; exit status 0 for sound tables, 1 when one is damaged, 2 for a usage error.
+TEST(ToolsCommandLine, CheckNamesEveryProblemOfTheFolderTables) {
+  TempFolder folder;
+  TableData keyed;
+  keyed.fields = {MakeField("Key", FieldType::kAlpha, 200), MakeField("N", FieldType::kShort, 2)};
+  keyed.keyFieldCount = 1;
+  LayOutFields(keyed);
+  keyed.records.assign(25 * keyed.recordSize, 0);
+  for (std::size_t i = 0; i < 25; ++i)
+    EncodeAlpha(keyed.Record(i), 200, "K" + std::to_string(100 + i));  // 10 to a block
+  ASSERT_EQ(WriteTableFile(folder / "KEYED.DB", keyed), kEngineOk);
+  TableData empty = keyed;
+  empty.records.clear();
+  empty.keyFieldCount = 0;
+  ASSERT_EQ(WriteTableFile(folder / "Empty.db", empty), kEngineOk);
+  const std::string soundEmpty = "Empty.db: no damage found (0 records in 0 blocks)\n";
+  ProgramRun run = SchoolTables(folder, "check");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, soundEmpty + "KEYED.DB: no damage found (25 records in 3 blocks)\n");
+  EXPECT_EQ(run.err, "");
+
+  // Block 2 says it holds a record fewer, and block 3 links back to block 1.
+  std::string bytes = ReadFile(folder / "KEYED.DB");
+  bytes[2048 + 2048 + 4] = static_cast<char>(8 * 202 & 0xFF);  // the last of 9 records
+  bytes[2048 + 2048 + 5] = static_cast<char>(8 * 202 >> 8);
+  bytes[2048 + 2 * 2048 + 2] = 1;
+  WriteFile(folder / "KEYED.DB", bytes);
+  const std::string damaged =
+      "KEYED.DB: block 3: its previous link names block 1, but block 2 comes before it in the "
+      "chain\n"
+      "KEYED.DB: header: Damaged table: record count does not match blocks (it counts 25, the "
+      "blocks hold 24)\n";
+  const struct {
+    const char* arguments;
+    int code;
+    std::string out, err;
+  } runs[] = {
+      {"check", 1, soundEmpty + damaged, ""},
+      {"check keyed", 1, damaged, ""},
+      {"check KEYED.DB empty", 1, damaged + soundEmpty, ""},
+      {"check Empty", 0, soundEmpty, ""},
+      {"check Nothing", 2, "", "school_tables: no table Nothing in .\n"},
+      {"check sub/Keyed", 2, "",
+       "school_tables: \"sub/Keyed\" is not a table name: tables are named without a folder\n"},
+      {"check --quick", 2, "", "school_tables: unknown option --quick\n"},
+  };
+  for (const auto& r : runs) {
+    run = SchoolTables(folder, r.arguments);
+    EXPECT_EQ(run.code, r.code) << r.arguments;
+    EXPECT_EQ(run.out, r.out) << r.arguments;
+    EXPECT_EQ(run.err, r.err) << r.arguments;
+  }
+  TempFolder none;
+  run = SchoolTables(none, "check");
+  EXPECT_EQ(run.code, 2);
+  EXPECT_EQ(run.err, "school_tables: no tables (NAME.DB) in .\n");
+
+  // A demo school is sound throughout: a line for each of its eight tables.
+  run = SchoolTables(none, "demo school --students 300 --classes 20");
+  ASSERT_EQ(run.code, 0) << run.err;
+  TempFolder school;
+  for (const auto& e : std::filesystem::directory_iterator(none / "school"))
+    std::filesystem::copy_file(e.path(), school / e.path().filename().string());
+  run = SchoolTables(school, "check");
+  EXPECT_EQ(run.code, 0) << run.out;
+  EXPECT_EQ(Lines(run.out), 8) << run.out;
+  EXPECT_EQ(static_cast<int>(std::count(run.out.begin(), run.out.end(), '(')), 8) << run.out;
+  EXPECT_EQ(run.out.find("no damage found (0 records"), std::string::npos) << run.out;
+}
+
+TEST(ToolsCommandLine, CheckTheSampleTables) {
+  if (!std::filesystem::exists(SR_SAMPLE_TABLES "/MUSHROOMS.MB"))
+    GTEST_SKIP() << "no sample tables at " SR_SAMPLE_TABLES;
+  TempFolder folder;
+  for (const char* name : {"COUNTRY.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB", "TYPES.DB"})
+    std::filesystem::copy_file(std::string(SR_SAMPLE_TABLES "/") + name, folder / name);
+  const ProgramRun run = SchoolTables(folder, "check");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.out,
+            "COUNTRY.DB: no damage found (18 records in 1 block)\n"
+            "EMPTY.DB: no damage found (0 records in 0 blocks)\n"
+            "MUSHROOMS.DB: no damage found (5 records in 1 block, with MUSHROOMS.MB)\n"
+            "TYPES.DB: TYPES.MB: missing, and 1 value refers to it (the first: record 3 (block "
+            "1), field \"Memo\")\n");
+  EXPECT_EQ(run.err, "");
 }
 
 // A value export cannot carry is named on standard error and the exit status is 3; the

@@ -1,0 +1,100 @@
+#include "tools/school_tables_check.h"
+
+#include <sys/stat.h>
+
+#include <string_view>
+
+#include "base/ascii.h"
+#include "engine/file_io.h"
+#include "engine/table_check.h"
+#include "tools/school_tables_files.h"
+
+namespace {
+
+void Say(std::FILE* err, const std::string& message) {
+  std::fprintf(err, "school_tables: %s\n", message.c_str());
+}
+
+std::string FileName(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The table's file in dir; a name given with its extension (STUDENT.DB) names the table
+// without it when there is no table of the longer name.
+std::string FindNamedTable(const std::string& dir, std::string_view name) {
+  std::string path = FindTableFileIn(dir, name);
+  if (path.empty() && name.size() > 3 &&
+      EqualIgnoringAsciiCase(name.substr(name.size() - 3), ".DB"))
+    path = FindTableFileIn(dir, name.substr(0, name.size() - 3));
+  return path;
+}
+
+// Checks one table file; false when it has a problem.
+bool CheckOne(const std::string& path, std::FILE* out) {
+  const std::string name = FileName(path);
+  std::vector<std::uint8_t> bytes, memoBytes;
+  struct stat st;
+  EngineResult r = ReadWholeFile(path, bytes, st);
+  if (r != kEngineOk) {
+    std::fprintf(out, "%s: %s\n", name.c_str(), EngineErrorText(r).c_str());
+    return false;
+  }
+  MemoFileBytes memo;
+  const std::string memoPath = FindMemoFileFor(path);
+  memo.name = memoPath.empty() ? name.substr(0, name.size() - 3) + ".MB" : FileName(memoPath);
+  bool memoReadable = true;
+  if (!memoPath.empty()) {
+    r = ReadWholeFile(memoPath, memoBytes, st);
+    if (r == kEngineOk)
+      memo.bytes = &memoBytes;
+    else
+      memoReadable = false;
+  }
+  const TableCheck check = CheckTableStructure(bytes.data(), bytes.size(), memo);
+  for (const TableProblem& p : check.problems)
+    std::fprintf(out, "%s: %s: %s\n", name.c_str(), p.place.c_str(), p.what.c_str());
+  if (check.moreProblems > 0)
+    std::fprintf(out, "%s: %zu more problems\n", name.c_str(), check.moreProblems);
+  if (!memoReadable) std::fprintf(out, "%s: %s: cannot be read\n", name.c_str(), memo.name.c_str());
+  if (!check.Sound() || !memoReadable) return false;
+  std::string counts =
+      std::to_string(check.records) + (check.records == 1 ? " record" : " records");
+  counts += " in " + std::to_string(check.blocks) + (check.blocks == 1 ? " block" : " blocks");
+  if (memo.bytes != nullptr) counts += ", with " + memo.name;
+  std::fprintf(out, "%s: no damage found (%s)\n", name.c_str(), counts.c_str());
+  return true;
+}
+
+}  // namespace
+
+int CheckCommand(const std::string& dir, const std::vector<std::string>& words, std::FILE* out,
+                 std::FILE* err) {
+  std::vector<std::string> paths;
+  for (const std::string& w : words) {
+    if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
+      Say(err, "unknown option " + w);
+      return 2;
+    }
+    std::string error;
+    if (!CheckTableNameFor(w, error)) {
+      Say(err, error);
+      return 2;
+    }
+    const std::string path = FindNamedTable(dir, w);
+    if (path.empty()) {
+      Say(err, "no table " + w + " in " + dir);
+      return 2;
+    }
+    paths.push_back(path);
+  }
+  if (words.empty()) paths = TableFilesIn(dir);
+  if (paths.empty()) {
+    Say(err, "no tables (NAME.DB) in " + dir);
+    return 2;
+  }
+  bool sound = true;
+  for (const std::string& path : paths) sound = CheckOne(path, out) && sound;
+  if (std::fflush(out) != 0) return 1;
+  return sound ? 0 : 1;
+}
