@@ -1,6 +1,7 @@
 # Debian package of the programs, their manual pages and the printer library:
 # `cpack -G DEB` in the build folder. The run-time dependencies come from dpkg-shlibdeps
-# when it is there, else from the list below (the C++ run time and wide-character ncurses).
+# when it is there, with wide-character ncurses added (loaded at run time), else from the list
+# below.
 set(CPACK_PACKAGE_NAME "school-reports")
 set(CPACK_PACKAGE_VENDOR "School records suite")
 set(CPACK_PACKAGE_CONTACT "School records maintainers <maintainers@school-reports.invalid>")
@@ -13,6 +14,8 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 find_program(SR_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(SR_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The programs load ncursesw only when the screen starts, so dpkg-shlibdeps does not see it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libncursesw6")
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libstdc++6, libgcc-s1, libncursesw6, libtinfo6")
 endif()
