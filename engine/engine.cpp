@@ -698,3 +698,14 @@ void EngineBeginRun() {
 void EngineEndRun() {
   EndTableRun();
 }
+
+void EngineCheckRunTablesWhenAsked(bool whenAsked) {
+  CheckRunTablesWhenAsked(whenAsked);
+}
+
+EngineResult EngineCheckRunTables() {
+  std::string path;
+  const EngineResult r = CheckRunTables(path);
+  if (r != kEngineOk) return NoteFailedTable({}, path, r);
+  return kEngineOk;
+}

@@ -144,6 +144,18 @@ std::string EngineErrorText(EngineResult result);
 // A run: see above. Runs nest; the outermost end closes it.
 void EngineBeginRun();
 void EngineEndRun();
+
+// Within a run, the file of a table is checked after every read of its blocks, as above; with
+// EngineCheckRunTablesWhenAsked(true) it is checked only by EngineCheckRunTables, which the
+// caller calls before anything made from the records leaves the program (a report's output,
+// before each write and at the end of the run): reads of a file written over in place may
+// then mix versions in memory, but the check fails before any of it leaves.
+void EngineCheckRunTablesWhenAsked(bool whenAsked);
+// kEngineTableChangedWhileRead when blocks read from a table of the run since the last call
+// may come from its file written over in place since the run first opened it
+// (EngineFailedTableFile names the file; every later read of that table fails the same way);
+// kEngineOk otherwise, and outside a run. One status check per table read since the last call.
+EngineResult EngineCheckRunTables();
 class EngineRunScope {
  public:
   EngineRunScope() { EngineBeginRun(); }

@@ -171,6 +171,11 @@ struct RunTable {
 };
 int runDepth = 0;
 std::unordered_map<std::string, RunTable> runTables;
+bool runChecksWhenAsked = false;
+
+void ApplyCheckMode() {
+  SetChecksWhenAsked(runChecksWhenAsked && runDepth > 0);
+}
 
 EngineResult WholeTable(std::shared_ptr<TableReader>& reader,
                         std::shared_ptr<const TableData>& table) {
@@ -301,11 +306,28 @@ void RememberWrittenTable(const std::string& path, const struct stat& written,
 
 void BeginTableRun() {
   ++runDepth;
+  ApplyCheckMode();
 }
 
 void EndTableRun() {
   if (runDepth == 0) return;
   if (--runDepth == 0) runTables.clear();
+  ApplyCheckMode();
+}
+
+void CheckRunTablesWhenAsked(bool whenAsked) {
+  runChecksWhenAsked = whenAsked;
+  ApplyCheckMode();
+}
+
+EngineResult CheckRunTables(std::string& path) {
+  for (auto& [name, table] : runTables) {
+    if (table.reader != nullptr && table.reader->ReadAfterChange()) {
+      path = table.path;
+      return kEngineTableChangedWhileRead;
+    }
+  }
+  return kEngineOk;
 }
 
 void ClearTableCache() {

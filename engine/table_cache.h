@@ -67,6 +67,15 @@ void ForgetTableFile(const std::string& path);
 void BeginTableRun();
 void EndTableRun();
 
+// Within a run, whether the readers leave the check of a table's file after each read of
+// blocks to CheckRunTables (true) or make it themselves (false, the default). Outside a run
+// every read is checked.
+void CheckRunTablesWhenAsked(bool whenAsked);
+// kEngineTableChangedWhileRead, with path the table's file, when blocks read from a table of
+// the run since the last call may come from its file written over in place since the run
+// first opened it; kEngineOk otherwise, and outside a run.
+EngineResult CheckRunTables(std::string& path);
+
 // Forgets every kept table and name, and the run's state.
 void ClearTableCache();
 

@@ -216,7 +216,8 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
     if (got < 0) return kEngineCannotRead;
     // Written since the map was made: what the map describes is gone, and a block of the new
     // file must not mix with records read before.
-    if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
+    if (ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+      return kEngineTableChangedWhileRead;
     bool agrees = static_cast<std::size_t>(got) == length;
     for (std::size_t j = 0; agrees && j < n; ++j) {
       const Entry& e = entries_[k + j];
@@ -226,6 +227,8 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
                std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) == 0;
     }
     if (agrees) break;
+    if (!ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+      return kEngineTableChangedWhileRead;
     if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
   }
   out = std::move(bytes);
@@ -535,8 +538,9 @@ EngineResult TableReader::LeaveProbing() {
     lastEntry_ = static_cast<std::size_t>(-1);
     run_ = 1;
     mapResult_ = MapChain();
-    // Made from another version of the file than the blocks read so far.
-    if (mapResult_ == kEngineOk && source_->ChangedSinceOpened())
+    // Made from another version of the file than the blocks read so far. Where reads are
+    // checked only when asked, damage the map shows in a changed file is that change too.
+    if ((mapResult_ == kEngineOk || !ChecksAfterEveryRead()) && source_->ChangedSinceOpened())
       mapResult_ = kEngineTableChangedWhileRead;
     // Without a map, every operation gives the map's result from now on.
     probing_ = false;
@@ -583,10 +587,13 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     for (int attempt = 0;; ++attempt) {
       const std::int64_t got = source_->ReadAt(BlockOffset(g, b), bytes->bytes.get(), length);
       if (got < 0) return kEngineCannotRead;
-      if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
+      if (ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+        return kEngineTableChangedWhileRead;
       bool agrees = static_cast<std::size_t>(got) == length;
       for (std::size_t j = 0; agrees && j < n; ++j) agrees = sameAsLearnt(j);
       if (agrees) break;
+      if (!ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+        return kEngineTableChangedWhileRead;
       if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
     }
     for (std::size_t j = 0; j < n; ++j) {
@@ -738,6 +745,14 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   at = RecordPlace{c, 0};
   found = true;
   return kEngineOk;
+}
+
+bool TableReader::ReadAfterChange() {
+  if (source_ == nullptr || !source_->ReadAfterChange()) return false;
+  // Whatever was read since the last check may be of the new file: nothing more is read.
+  mapTried_ = true;
+  mapResult_ = kEngineTableChangedWhileRead;
+  return true;
 }
 
 EngineResult ReadTableFile(const std::string& path, TableData& out) {

@@ -22,8 +22,10 @@
 // Every block read is checked against the file's status: once the file has been written since
 // the reader opened it (another program wrote over it in place), reading a block gives
 // kEngineTableChangedWhileRead, so that records of two versions never mix; blocks read before
-// stay as they were read. A block that reads differently from an earlier read of it while the
-// status is unchanged is read again after a pause, for about a second. A keyed table whose
+// stay as they were read. Where reads are checked only when asked (table_source.h), that check
+// is ReadAfterChange, and a read that finds what it did not expect asks the status at once.
+// A block that reads differently from an earlier read of it while the status is unchanged is
+// read again after a pause, for about a second. A keyed table whose
 // records turn out not to be in key order (no writer we know makes one) is read whole and
 // sorted as soon as that shows.
 #pragma once
@@ -86,6 +88,10 @@ class TableReader {
                       std::shared_ptr<const void>& keep);
   // Every record, in key order, into out (with the layout).
   EngineResult ReadAll(TableData& out);
+  // Whether blocks read since the last call (or the last check after a read) may come from
+  // the file written over since it was opened; from then on every operation gives
+  // kEngineTableChangedWhileRead.
+  bool ReadAfterChange();
 
   // Bytes of blocks kept at most, through the map and while probing.
   static constexpr std::size_t kKeptBytes = 2 << 20;

@@ -13,10 +13,12 @@
 
 #include "base/file_descriptor.h"
 #include "core/status.h"
+#include "engine/engine.h"
 #include "kit/kit.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
 #include "output/report_file.h"
+#include "output/report_output.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ Stream stream;
 std::string shownFile;
 
 void FlushFile() {
+  CheckReportTables();
   if (!WriteAll(stream.fd.get(), stream.buffer, stream.used)) {
     const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
     const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
@@ -62,6 +65,7 @@ void FlushPrinter() {
   const std::size_t n = stream.used;
   stream.used = 0;
   if (n == 0) return;
+  CheckReportTables();
   const std::size_t written = stream.port->WriteBlock(stream.buffer, n);
   std::uint16_t error = stream.port->TakeError();
   if (error == 0 && written < n) error = kPrinterNotReady;
@@ -74,6 +78,7 @@ void Flush() {
   } else if (stream.kind == StreamKind::kPrinter) {
     FlushPrinter();
   } else if (stream.kind == StreamKind::kMemory) {
+    CheckReportTables();
     stream.memory.append(reinterpret_cast<const char*>(stream.buffer), stream.used);
     stream.used = 0;
   }
@@ -92,6 +97,19 @@ void OpenFileKind(int fd, const char* name, const std::string& temp, bool placed
 }
 
 }  // namespace
+
+void CheckReportTables() {
+  const EngineResult r = EngineCheckRunTables();
+  if (r == kEngineOk) return;
+  // The report is not put in place, nor its bytes kept.
+  if (stream.kind == StreamKind::kFile && stream.placed && !stream.tempName.empty())
+    ::unlink(stream.tempName.c_str());
+  stream.kind = StreamKind::kClosed;
+  stream.used = 0;
+  stream.memory.clear();
+  stream.fd.reset();
+  EngineCheck(r);
+}
 
 const std::string& ShownReportFile() {
   return shownFile;

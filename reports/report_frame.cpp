@@ -12,6 +12,7 @@ void RunReport(const ReportTarget& target, const ReportBody& body) {
     EngineRunScope run;
     ReportContext report(target.destination);
     body(report);
+    CheckReportTables();  // what is still buffered leaves after the run
   }
   CloseReportOutput(target);
   if (target.destination == Destination::kScreen) ShowReportOutput();

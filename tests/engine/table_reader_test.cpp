@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/engine.h"
@@ -150,6 +151,15 @@ class TableReaderOnDisk : public EngineDirTest {
     ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
   }
 
+  // Writes the table's file anew, opens it and reads the first class.
+  void OpenAndReadFirstClass(TableHandle& t, RecordHandle& r) {
+    WriteBytes("ATTEND.DB", bytes_);
+    OpenAttend(t, r);
+    ASSERT_EQ(StudentsOf(t, r, "C10000"), kSeven);
+  }
+
+  const std::vector<std::string> kSeven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
+
   TableData table_;
   std::vector<std::uint8_t> bytes_;
 };
@@ -226,14 +236,12 @@ TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
 // "found", so that the failure is not taken for a missing record), never a crash or a record
 // of the new file.
 TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
-  const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
+  const std::vector<std::string>& seven = kSeven;
   for (const bool sameContent : {true, false}) {
-    WriteBytes("ATTEND.DB", bytes_);
     EngineRunScope run;
     TableHandle t;
     RecordHandle r;
-    OpenAttend(t, r);
-    ASSERT_EQ(StudentsOf(t, r, "C10000"), seven);
+    OpenAndReadFirstClass(t, r);
 
     WriteBytes("ATTEND.DB", sameContent ? bytes_ : BytesOf(ClassTable(900, "y")));
     EXPECT_EQ(StudentsOf(t, r, "C10000"), seven);  // kept from before
@@ -259,6 +267,46 @@ TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
   OpenAttend(t, r);
   EXPECT_EQ(StudentsOf(t, r, "C11700"), seven);
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
+// The same with the checks left to the run (as a report's output asks before each write):
+// the reads themselves ask nothing, and the run's check tells at once that blocks read since
+// the last check may come from the file written over, names its file, and from then on every
+// read of the table fails so; a table written over but not read since does not fail the
+// check. Outside a run every read is checked, whatever the mode.
+TEST_F(TableReaderOnDisk, ARunThatChecksItsTablesWhenAsked) {
+  struct Mode {
+    ~Mode() { EngineCheckRunTablesWhenAsked(false); }
+  } restore;
+  EngineCheckRunTablesWhenAsked(true);
+  enum class Case { kReadAfter, kNotReadAfter, kOutsideARun };
+  for (const Case c : {Case::kReadAfter, Case::kNotReadAfter, Case::kOutsideARun}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    std::optional<EngineRunScope> run;
+    if (c != Case::kOutsideARun) run.emplace();
+    TableHandle t;
+    RecordHandle r;
+    OpenAndReadFirstClass(t, r);
+    EXPECT_EQ(EngineCheckRunTables(), kEngineOk);
+    WriteBytes("ATTEND.DB", BytesOf(ClassTable(900, "y")));
+    if (c == Case::kNotReadAfter) {
+      EXPECT_EQ(StudentsOf(t, r, "C10000"), kSeven);  // kept from before: nothing read
+      EXPECT_EQ(EngineCheckRunTables(), kEngineOk);
+    } else {
+      // Far from what was read: blocks of the new file, in a run not checked as they are read.
+      ASSERT_EQ(EnginePutText(r, 1, "C11500"), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+      if (c == Case::kReadAfter) {
+        EngineGetRecord(t, r);
+        EXPECT_EQ(EngineCheckRunTables(), kEngineTableChangedWhileRead);
+        EXPECT_EQ(EngineFailedTableFile(), "ATTEND.DB");
+        ASSERT_EQ(EnginePutText(r, 1, "C10000"), kEngineOk);
+        ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+      }
+      EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead);
+    }
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
 }
 
 // A writer that saves a table by writing over it in place (truncate, then write) while a
