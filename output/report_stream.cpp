@@ -33,9 +33,10 @@ struct Stream {
   StreamKind kind = StreamKind::kClosed;
   UniqueFd fd;
   std::string fileName;
-  std::string tempName;  // the run's new file beside fileName (empty: written in place)
-  bool placed = true;    // a report file put in place when closed (not standard output)
-  std::string memory;    // what a memory stream has taken
+  std::string tempName;    // the run's new file beside fileName (empty: written in place)
+  bool placed = true;      // a report file put in place when closed (not standard output)
+  bool forViewer = false;  // a report file the viewer shows once it is placed
+  std::string memory;      // what a memory stream has taken
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
@@ -53,8 +54,7 @@ void FlushFile() {
     const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
     // The file holds what was written up to the failure, as a file written in place would.
     if (stream.placed) {
-      PlaceReportFile(stream.fileName, stream.tempName, shownFile);
-      ForgetShownReportFile(stream.fileName, shownFile);
+      PlaceReportFile(stream.fileName, stream.tempName, false, shownFile);
     }
     ReportWriteFailed(kFileWriteError, what.c_str());
   }
@@ -91,6 +91,7 @@ void OpenFileKind(int fd, const char* name, const std::string& temp, bool placed
   stream.fileName = name;
   stream.tempName = temp;
   stream.placed = placed;
+  stream.forViewer = false;
   stream.port = nullptr;
   stream.capacity = kFileBufferSize;
   stream.used = 0;
@@ -133,7 +134,7 @@ void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
   ReportWriteFailed(error, what.c_str());
 }
 
-bool OpenReportFileStream(const char* fileName) {
+bool OpenReportFileStream(const char* fileName, bool forViewer) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
   ForgetShownReportFile(fileName, shownFile);
   std::string temp;
@@ -148,6 +149,7 @@ bool OpenReportFileStream(const char* fileName) {
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   OpenFileKind(fd, fileName, temp, true);
+  stream.forViewer = forViewer;
   return true;
 }
 
@@ -197,7 +199,8 @@ void CloseReportStream() {
   Flush();
   if (stream.kind == StreamKind::kFile) {
     stream.fd.reset();
-    if (stream.placed && !PlaceReportFile(stream.fileName, stream.tempName, shownFile)) {
+    if (stream.placed &&
+        !PlaceReportFile(stream.fileName, stream.tempName, stream.forViewer, shownFile)) {
       // The whole report was written, but it cannot take its name: it is lost, not done.
       const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(errno);
       ReportWriteFailed(kFileWriteError, what.c_str());

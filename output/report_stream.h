@@ -14,9 +14,10 @@
 class PrinterPort;
 
 // Opens the stream on a new content of the file, which replaces the file whole when the
-// stream is closed (report_file.h). On failure shows "Error opening file "<name>" (<DOS
-// code>)." and gives false.
-bool OpenReportFileStream(const char* fileName);
+// stream is closed (report_file.h); forViewer when the viewer shows the report then
+// (ShownReportFile). On failure shows "Error opening file "<name>" (<DOS code>)." and gives
+// false.
+bool OpenReportFileStream(const char* fileName, bool forViewer);
 // The name under which the report of the last closed file stream is read: the file, or a
 // link to what this run wrote until ForgetShownReport (empty before any run).
 const std::string& ShownReportFile();
