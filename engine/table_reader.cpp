@@ -17,6 +17,15 @@ constexpr std::size_t kMarkAtLeast = 16;        // bytes of a first record kept,
 // A probe that cannot go on: the reader maps the chain and answers from the map. Never leaves
 // the reader.
 constexpr EngineResult kNeedsMap = 0xFFFF;
+// A key the blocks near the last place given do not hold: the search goes over the file.
+constexpr EngineResult kNotNear = 0xFFFE;
+// How far past the last place's block a search walks before it searches the file: at most
+// this many blocks, of which at most kNearReads reads (runs of blocks, once reads go on in
+// order). Blocks not read before are read on the way only while the places given lie at most
+// kDenseBlocks apart: further apart, walking would read more than a search does.
+constexpr std::size_t kNearBlocks = 16;
+constexpr std::size_t kNearReads = 2;
+constexpr std::size_t kDenseBlocks = 4;
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -339,7 +348,7 @@ EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, Rec
                                      bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeLowerBound(key, n, place, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? ProbeNearThenSearch(key, n, place, found) : kNeedsMap, r)) return r;
   std::size_t at = 0;
   r = MappedLowerBound(key, n, at);
   if (r != kEngineOk) return r;
@@ -480,7 +489,7 @@ RecordPlace TableReader::PlaceOf(std::size_t i) const {
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeFirst(at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? NoteNear(ProbeFirst(at, found), at, found) : kNeedsMap, r)) return r;
   found = count_ > 0;
   if (found) at = PlaceOf(0);
   return kEngineOk;
@@ -489,7 +498,7 @@ EngineResult TableReader::First(RecordPlace& at, bool& found) {
 EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeNext(at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? NoteNear(ProbeNext(at, found), at, found) : kNeedsMap, r)) return r;
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
   found = i + 1 < count_;
@@ -535,6 +544,7 @@ EngineResult TableReader::LeaveProbing() {
     current_ = nullptr;
     currentKeep_.reset();
     currentBlock_ = 0;
+    near_ = 0;
     lastEntry_ = static_cast<std::size_t>(-1);
     run_ = 1;
     mapResult_ = MapChain();
@@ -563,7 +573,10 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
   } else {
     const TableGeometry& g = geometry_;
     const std::size_t recordSize = layout_->recordSize;
-    const bool inOrder = currentBlock_ != 0 && b == currentBlock_ + 1;
+    // In order: the block after the current one, or one a little past the last read (lookups
+    // in ascending order skip the blocks they do not need).
+    const bool inOrder = (currentBlock_ != 0 && b == currentBlock_ + 1) ||
+                         (readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
     run_ = inOrder ? std::min(run_ * 2, std::max<std::size_t>(1, kLongestRun / g.blockSize)) : 1;
     std::size_t n = 1;
     while (n < run_ && b + n <= blocks_ && !kept_.count(b + n)) ++n;
@@ -620,6 +633,7 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
       }
     }
     KeepRun(b, n, bytes, kProbeKeptBytes);
+    readEnd_ = b + n;
     block = bytes->data();
     keep = std::move(bytes);
   }
@@ -691,6 +705,61 @@ EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
   at = RecordPlace{c, 0, ordinal};
   found = true;
   return kEngineOk;
+}
+
+EngineResult TableReader::NoteNear(EngineResult r, const RecordPlace& at, bool found) {
+  if (r != kEngineOk || !found) return r;
+  walkAhead_ = near_ != 0 && at.block >= near_ && at.block - near_ <= kDenseBlocks;
+  near_ = at.block;
+  return r;
+}
+
+EngineResult TableReader::ProbeNearThenSearch(const std::uint8_t* key, std::size_t n,
+                                              RecordPlace& at, bool& found) {
+  EngineResult r = ProbeNear(key, n, at, found);
+  if (r == kNotNear) r = ProbeLowerBound(key, n, at, found);
+  return NoteNear(r, at, found);
+}
+
+// Lookups in ascending key order, and the search for the next class once a class's records are
+// read, land in the block of the last place given or just after it: those are tried first,
+// along the real next links as a move goes (reads that go on in order read ahead then), before
+// a search over the file. A block ahead not read before is read only while the places given
+// keep falling near one another.
+EngineResult TableReader::ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                    bool& found) {
+  std::size_t b = near_;
+  if (b == 0 || b > blocks_ || !info_[b].inChain || info_[b].count <= 0 ||
+      std::memcmp(FirstKey(b), key, n) >= 0)
+    return kNotNear;
+  for (std::size_t step = 0, reads = 0;; ++step) {
+    if (std::memcmp(LastKey(b), key, n) >= 0) {
+      // In this block, after its first record (which is below the key).
+      const std::uint8_t* block = nullptr;
+      std::shared_ptr<const void> keep;
+      const EngineResult r = ProbedBlock(b, block, keep);
+      if (r != kEngineOk) return r;
+      const auto inB = static_cast<std::size_t>(info_[b].count);
+      at = RecordPlace{b, LowerBoundOfKey(block + kBlockHeader, inB, layout_->recordSize, key, n)};
+      found = true;
+      return kEngineOk;
+    }
+    const std::size_t c = info_[b].next;
+    if (c == 0) return kEngineOk;  // every record is below the key
+    if (step == kNearBlocks || c > blocks_) return kNotNear;
+    if (info_[c].count < 0 && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
+    const EngineResult r = Learn(c);
+    if (r != kEngineOk) return r;
+    if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0)
+      return kNeedsMap;
+    info_[c].inChain = true;
+    if (std::memcmp(FirstKey(c), key, n) >= 0) {
+      at = RecordPlace{c, 0};
+      found = true;
+      return kEngineOk;
+    }
+    b = c;
+  }
 }
 
 EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,

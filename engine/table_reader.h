@@ -8,7 +8,10 @@
 // record before the answer (by the real links) is below the key and the answer is not. In a
 // chain in key order that proves the answer is the first record at or above the key. Moves
 // follow the real next links, and every step checks that the keys go up, so no move can loop.
-// Only a few blocks are kept (kProbeKeptBytes), and no map of the chain is made.
+// A search tries the block of the last place given and the next ones along the real links
+// (a few dozen, in at most two reads) before it searches the file, so that lookups in
+// ascending key order read the table forward, as a pass does. Only a few blocks are kept
+// (kProbeKeptBytes), and no map of the chain is made.
 //
 // Any other table, and a probed one as soon as a proof fails or a block read shows damage or
 // disorder, is read through a map of its chain made with one small read per block (its links,
@@ -153,6 +156,11 @@ class TableReader {
   EngineResult ProbeNext(RecordPlace& at, bool& found);
   EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                bool& found);
+  EngineResult ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
+  EngineResult ProbeNearThenSearch(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                   bool& found);
+  // Keeps the block of a place given as the one the next search tries first; gives r.
+  EngineResult NoteNear(EngineResult r, const RecordPlace& at, bool found);
   // Makes the map after a probe could not go on; gives the map's result.
   EngineResult LeaveProbing();
   // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
@@ -195,4 +203,7 @@ class TableReader {
   std::vector<BlockInfo> info_;
   std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
   std::size_t currentBlock_ = 0;          // while probing, the block current_ holds
+  std::size_t readEnd_ = 0;               // the block after the last ones read
+  std::size_t near_ = 0;                  // the block of the last place given (in the chain)
+  bool walkAhead_ = false;                // the last two places given fell near each other
 };
