@@ -44,15 +44,12 @@ void RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
 
 void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
                                    SortedRecords<AttendanceSortRecord>& sort) {
-  for (const ClassIdText& classId : selected.classIds) {
+  SendWithStudentNames(attend_, selected.classIds, sort, [&](const ClassIdText& classId) {
     AttendanceSortRecord record;
     record.classId = classId;
-    attend_.ForEachRecordOfClass(classId, [&] {
-      record.studentId = attend_.Field<9>(2);
-      record.name = LookUpStudentName(record.studentId);
-      return sort.Put(record);
-    });
-  }
+    record.studentId = attend_.Field<9>(2);
+    return record;
+  });
 }
 
 bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {

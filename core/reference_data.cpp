@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <ctime>
+#include <numeric>
 #include <optional>
 
 #include "core/engine_table.h"
@@ -100,6 +101,21 @@ Text<31> LookUpTeacherName(std::string_view teacherId) {
 
 Text<31> LookUpStudentName(std::string_view studentId) {
   return LookUpName("Student", studentId);
+}
+
+std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) {
+  std::vector<std::size_t> byId(studentIds.size());
+  std::iota(byId.begin(), byId.end(), std::size_t{0});
+  std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
+    return CompareText(studentIds[a], studentIds[b]) < 0;
+  });
+  std::vector<Text<31>> names(studentIds.size());
+  for (std::size_t k = 0; k < byId.size(); ++k) {
+    const std::size_t i = byId[k];
+    const bool same = k > 0 && studentIds[byId[k - 1]] == studentIds[i];
+    names[i] = same ? names[byId[k - 1]] : LookUpStudentName(studentIds[i]);
+  }
+  return names;
 }
 
 CurrentClassData LookUpClass(std::string_view classId) {

@@ -63,6 +63,10 @@ void ReadAttendanceCodes();
 // The name (at most 31 characters) of the teacher or student with the given ID, or empty.
 Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
+// LookUpStudentName for each of the IDs (in any order, repeated or not), the names in the
+// order of the IDs: the lookups are made in ascending ID order, each ID once, so that they
+// read the Student table forward rather than here and there.
+std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds);
 
 // The class with the ID and the name of its teacher (empty fields when not found).
 CurrentClassData LookUpClass(std::string_view classId);

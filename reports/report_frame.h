@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "base/text.h"
+#include "core/engine_table.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "reports/record_sort.h"
@@ -29,6 +32,34 @@ template <typename R, typename Send, typename Less, typename Receive>
 std::uint16_t SortReportRecords(std::uint16_t maxRecords, Send&& send, Less&& less,
                                 Receive&& receive) {
   return ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive));
+}
+
+// The records of the selected classes' enrolments (each record of each class, from table,
+// whose key begins with the class ID), with each student's name, handed to the sort in the
+// order of the classes and the records, as reports that list students by class send them:
+// make(classId) gives a record with its class and fields taken from table's buffer (field 2,
+// the student ID, into studentId); the names are looked up for all the records at once, in
+// ascending ID order (LookUpStudentNames), before the first is put. Gathers one record more
+// than the sort takes at most, so that the sort still refuses what is too many.
+template <typename R, typename Make>
+void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
+                          SortedRecords<R>& sort, Make make) {
+  std::vector<R> records;
+  for (const ClassIdText& classId : classIds) {
+    table.ForEachRecordOfClass(classId, [&] {
+      records.push_back(make(classId));
+      return records.size() <= sort.MaxRecords();
+    });
+    if (records.size() > sort.MaxRecords()) break;
+  }
+  std::vector<IdText> ids;
+  ids.reserve(records.size());
+  for (const R& record : records) ids.push_back(record.studentId);
+  const std::vector<Text<31>> names = LookUpStudentNames(ids);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].name = names[i];
+    if (!sort.Put(records[i])) return;
+  }
 }
 
 // The first lines of every header: the title followed by AsOfLine, then two empty lines.
