@@ -432,6 +432,13 @@ EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
   return kEngineOk;
 }
 
+EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
+  const OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  asStored = t->maps->identity;
+  return kEngineOk;
+}
+
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   const OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;

@@ -116,6 +116,10 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
                              bool saveEveryChange);
 EngineResult EngineCloseTable(TableHandle table);
 EngineResult EngineRecordCount(TableHandle table, std::int32_t& count);
+// Whether the table's texts come out as they are stored (its code page is the program's, or
+// read as such): then text order is key order, and a text found by a key search is the only
+// record that reads as that text.
+EngineResult EngineTextsAsStored(TableHandle table, bool& asStored);
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record);
 EngineResult EngineCloseRecordBuffer(RecordHandle record);
 EngineResult EngineClearRecordBuffer(RecordHandle record);
