@@ -16,6 +16,7 @@
 namespace {
 
 std::uint64_t bytesRead = 0;
+std::uint64_t readsMade = 0;
 bool checksWhenAsked = false;
 
 class FileSource final : public TableSource {
@@ -36,6 +37,7 @@ class FileSource final : public TableSource {
       got += static_cast<std::size_t>(r);
     }
     bytesRead += got;
+    ++readsMade;
     readSinceCheck_ = true;
     return static_cast<std::int64_t>(got);
   }
@@ -101,6 +103,10 @@ bool ChecksAfterEveryRead() {
 
 std::uint64_t TableFileBytesRead() {
   return bytesRead;
+}
+
+std::uint64_t TableFileReadsMade() {
+  return readsMade;
 }
 
 bool PauseBeforeReadingAgain(int attempt) {

@@ -202,6 +202,40 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
 }
 
+// Lookups in ascending key order that land close together read the table forward, in runs of
+// blocks as a pass does: a few dozen reads for the 595 blocks, each block about once; spread
+// far apart they search, reading a few blocks each. The answers are those of the whole-file
+// parser either way.
+TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
+  for (const int every : {2, 97}) {
+    SCOPED_TRACE(every);
+    ClearTableCache();
+    EngineRunScope run;
+    TableHandle t;
+    RecordHandle r;
+    OpenAttend(t, r);
+    const std::uint64_t bytes = TableFileBytesRead(), reads = TableFileReadsMade();
+    int lookups = 0;
+    for (int c = 0; c < 850; c += every, ++lookups) {
+      const std::string cls = "C" + std::to_string(10000 + 2 * c);
+      ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+      ASSERT_EQ(EnginePutText(r, 2, "S103"), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 2, 0), kEngineOk) << cls;
+      ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+      LongText value;
+      ASSERT_EQ(EngineGetText(r, 1, value), kEngineOk);
+      ASSERT_EQ(value.view(), cls);
+    }
+    if (every == 2) {
+      EXPECT_LE(TableFileReadsMade() - reads, 60u);
+      EXPECT_LE(TableFileBytesRead() - bytes, bytes_.size() + 64 * kBlock);
+    } else {
+      EXPECT_LE(TableFileReadsMade() - reads, 12u * lookups);
+    }
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
+}
+
 // A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
 // than those blocks, whether through an open table or read whole.
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
