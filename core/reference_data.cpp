@@ -107,7 +107,7 @@ std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) 
   std::vector<std::size_t> byId(studentIds.size());
   std::iota(byId.begin(), byId.end(), std::size_t{0});
   std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-    return CompareText(studentIds[a], studentIds[b]) < 0;
+    return studentIds[a].view() < studentIds[b].view();  // as CompareText orders them
   });
   std::vector<Text<31>> names(studentIds.size());
   for (std::size_t k = 0; k < byId.size(); ++k) {

@@ -51,7 +51,7 @@ std::vector<StudentDetails> LookUpDetails(const std::vector<StudentSortRecord>& 
   std::vector<std::size_t> byId(entries.size());
   std::iota(byId.begin(), byId.end(), std::size_t{0});
   std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-    return CompareText(entries[a].studentId, entries[b].studentId) < 0;
+    return entries[a].studentId.view() < entries[b].studentId.view();  // as CompareText does
   });
   std::vector<StudentDetails> details(entries.size());
   EngineTable students("Student");

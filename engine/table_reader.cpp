@@ -76,11 +76,13 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   auto layout = std::make_shared<TableData>();
   {
     // The first 2 KiB (the header of every table we know); all of a larger header after.
-    std::vector<std::uint8_t> header(
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderRead)));
-    std::int64_t got = r.source_->ReadAt(0, header.data(), std::min(header.size(), kFirstRead));
-    if (got >= 4 && Le16(header.data() + 2) > got && static_cast<std::size_t>(got) < header.size())
+    const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderRead));
+    std::vector<std::uint8_t> header(std::min(most, kFirstRead));
+    std::int64_t got = r.source_->ReadAt(0, header.data(), header.size());
+    if (got >= 4 && Le16(header.data() + 2) > got && static_cast<std::size_t>(got) < most) {
+      header.resize(most);
       got = r.source_->ReadAt(0, header.data(), header.size());
+    }
     if (got < 0) return kEngineCannotRead;
     const EngineResult parsed =
         ParseTableHeader(header.data(), static_cast<std::size_t>(got), *layout, r.geometry_);

@@ -45,6 +45,7 @@ template <typename R, typename Make>
 void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
                           SortedRecords<R>& sort, Make make) {
   std::vector<R> records;
+  records.reserve(sort.MaxRecords() + 1);
   for (const ClassIdText& classId : classIds) {
     table.ForEachRecordOfClass(classId, [&] {
       records.push_back(make(classId));
