@@ -61,9 +61,10 @@ struct EngineTable {
   // Field `field` of the buffer, cut to N characters.
   template <std::size_t N>
   Text<N> Field(std::int16_t field) const {
-    LongText value;
-    EngineCheck(EngineGetText(record, field, value));
-    return Text<N>(value.view());
+    char text[N];
+    std::size_t n = 0;
+    EngineCheck(EngineGetTextInto(record, field, text, N, n));
+    return Text<N>(std::string_view(text, n));
   }
 
   // The records of one class (Grades, Attend: the key begins with the class ID), in key

@@ -554,6 +554,25 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
   return kEngineOk;
 }
 
+EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
+                               std::size_t capacity, std::size_t& length) {
+  length = 0;
+  RecordBuffer* b;
+  const FieldInfo* f;
+  const EngineResult r = FieldOf(record, field, kFieldAlpha, b, f);
+  if (r != kEngineOk) return r;
+  const std::uint8_t* stored = b->data + f->offset;
+  const std::size_t n = TextLength(stored, std::min<std::size_t>(f->width, capacity));
+  if (b->maps->identity) {
+    std::memcpy(out, stored, n);
+  } else {
+    const unsigned char* map = b->maps->forward;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(map[stored[i]]);
+  }
+  length = n;
+  return kEngineOk;
+}
+
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
   RecordBuffer* b;
   const FieldInfo* f;

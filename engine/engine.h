@@ -131,6 +131,10 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
                              std::int16_t mode);
 EngineResult EngineGetRecord(TableHandle table, RecordHandle record);
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value);
+// The same text into out, cut to capacity characters (for a caller that keeps a shorter one);
+// length receives how many.
+EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
+                               std::size_t capacity, std::size_t& length);
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value);
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value);
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value);

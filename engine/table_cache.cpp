@@ -171,6 +171,25 @@ struct RunTable {
 };
 int runDepth = 0;
 std::unordered_map<std::string, RunTable> runTables;
+// The run's entry last looked up and the name it was asked for under: a report looks the same
+// few tables up again and again (entries stay where they are until they are erased).
+std::string lastAskedName;
+const RunTable* lastAsked = nullptr;
+
+void ForgetLastAsked() {
+  lastAsked = nullptr;
+  lastAskedName.clear();
+}
+
+EngineResult TakeRunTable(const RunTable& table, std::string_view name, std::string& path,
+                          std::shared_ptr<TableReader>* reader, bool& found) {
+  found = table.found;
+  path = table.path;
+  if (reader != nullptr) *reader = table.reader;
+  lastAsked = &table;
+  lastAskedName.assign(name);
+  return kEngineOk;
+}
 bool runChecksWhenAsked = false;
 
 void ApplyCheckMode() {
@@ -229,17 +248,14 @@ namespace {
 EngineResult LookUpTable(std::string_view name, std::string& path,
                          std::shared_ptr<TableReader>* reader, bool& found) {
   found = false;
+  if (runDepth > 0 && lastAsked != nullptr && name == lastAskedName)
+    return TakeRunTable(*lastAsked, name, path, reader, found);
   EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   const std::string wanted = NewTableFileName(name);
   if (runDepth > 0) {
     const auto it = runTables.find(wanted);
-    if (it != runTables.end()) {
-      found = it->second.found;
-      path = it->second.path;
-      if (reader != nullptr) *reader = it->second.reader;
-      return kEngineOk;
-    }
+    if (it != runTables.end()) return TakeRunTable(it->second, name, path, reader, found);
   }
   struct stat st;
   r = FindTableFile(name, path, st);
@@ -291,6 +307,7 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
 }
 
 void ForgetTableFile(const std::string& path) {
+  ForgetLastAsked();
   for (auto it = tables.begin(); it != tables.end();)
     it = it->second.name == path ? tables.erase(it) : std::next(it);
   const std::string upper = UpperAsciiCopy(path);
@@ -311,7 +328,10 @@ void BeginTableRun() {
 
 void EndTableRun() {
   if (runDepth == 0) return;
-  if (--runDepth == 0) runTables.clear();
+  if (--runDepth == 0) {
+    runTables.clear();
+    ForgetLastAsked();
+  }
   ApplyCheckMode();
 }
 
@@ -331,6 +351,7 @@ EngineResult CheckRunTables(std::string& path) {
 }
 
 void ClearTableCache() {
+  ForgetLastAsked();
   tables.clear();
   names.clear();
   runTables.clear();
