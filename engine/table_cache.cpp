@@ -21,6 +21,7 @@ constexpr std::size_t kMaxCachedNames = 256;
 
 std::size_t fileReads = 0;
 std::size_t fileChecks = 0;
+std::size_t directoryScans = 0;
 
 struct CachedTable {
   std::string name;   // the file name it was read under
@@ -75,21 +76,43 @@ bool IsRegularFile(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Of two names of one table in different letter cases, whether a goes first: the upper-case
+// one, then the first in byte order.
+bool NameComesFirst(const std::string& a, const std::string& b, const std::string& upper) {
+  const bool aUpper = a == upper, bUpper = b == upper;
+  if (aUpper != bUpper) return aUpper;
+  return a < b;
+}
+
 // Scans the current directory for "<name>.DB" in any letter case. Among several, the
-// upper-case one wins, then the first in byte order.
+// upper-case one wins, then the first in byte order. The names of the other tables the scan
+// passes are remembered as well (the one that goes first of each), so that the tables of a
+// report cost one scan, not one each; a remembered name that is not a table's file when used
+// sends its lookup back here.
 bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
+  ++directoryScans;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return false;
   std::vector<std::string> matches;
+  std::unordered_map<std::string, std::string> others;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (EqualIgnoringAsciiCase(name, wanted)) matches.emplace_back(name);
+    if (EqualIgnoringAsciiCase(name, wanted)) {
+      matches.emplace_back(name);
+    } else if (name.size() > 3 && name.size() <= kEngineMaxTableNameLength + 3 &&
+               EqualIgnoringAsciiCase(name.substr(name.size() - 3), ".DB")) {
+      const std::string upper = UpperAsciiCopy(name);
+      auto [it, added] = others.try_emplace(upper, name);
+      if (!added && NameComesFirst(std::string(name), it->second, upper)) it->second = name;
+    }
   }
   ::closedir(dir);
+  for (auto& [upper, name] : others) {
+    if (names.size() >= kMaxCachedNames) break;
+    names.try_emplace(upper, std::move(name));
+  }
   std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
-    const bool aUpper = a == wanted, bUpper = b == wanted;
-    if (aUpper != bUpper) return aUpper;
-    return a < b;
+    return NameComesFirst(a, b, wanted);
   });
   for (const std::string& m : matches) {
     if (IsRegularFile(m, st)) {
@@ -363,4 +386,8 @@ std::size_t TableFileReads() {
 
 std::size_t TableFileChecks() {
   return fileChecks;
+}
+
+std::size_t TableDirectoryScans() {
+  return directoryScans;
 }

@@ -81,5 +81,7 @@ void ClearTableCache();
 
 // How many table files have been opened and mapped so far (cache misses), for diagnostics.
 std::size_t TableFileReads();
-// How many times the file system was asked for a table's file (FindTableFile), for tests.
+// How many times the file system was asked for a table's file (FindTableFile), and how many
+// of those scanned the directory, for tests.
 std::size_t TableFileChecks();
+std::size_t TableDirectoryScans();
