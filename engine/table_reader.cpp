@@ -575,13 +575,17 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
   } else {
     const TableGeometry& g = geometry_;
     const std::size_t recordSize = layout_->recordSize;
-    // In order: the block after the current one, or one a little past the last read (lookups
-    // in ascending order skip the blocks they do not need).
-    const bool inOrder = (currentBlock_ != 0 && b == currentBlock_ + 1) ||
-                         (readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
+    // In order: the block after the current one, or, while the places given lie close
+    // together, one a little past the last read (lookups in ascending order skip the blocks
+    // they do not need).
+    const bool inOrder =
+        (currentBlock_ != 0 && b == currentBlock_ + 1) ||
+        (walkAhead_ && readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
     run_ = inOrder ? std::min(run_ * 2, std::max<std::size_t>(1, kLongestRun / g.blockSize)) : 1;
+    const std::size_t want = std::max(run_, aroundGuess_);
+    aroundGuess_ = 0;
     std::size_t n = 1;
-    while (n < run_ && b + n <= blocks_ && !kept_.count(b + n)) ++n;
+    while (n < want && b + n <= blocks_ && !kept_.count(b + n)) ++n;
     const std::size_t length = n * g.blockSize;
     std::shared_ptr<Run> bytes;
     if (!MakeRun(length, bytes)) return kEngineOutOfMemory;
@@ -711,7 +715,11 @@ EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
 
 EngineResult TableReader::NoteNear(EngineResult r, const RecordPlace& at, bool found) {
   if (r != kEngineOk || !found) return r;
-  walkAhead_ = near_ != 0 && at.block >= near_ && at.block - near_ <= kDenseBlocks;
+  // How far apart the places given lie, on the average of the last few.
+  const std::size_t gap =
+      near_ != 0 && at.block >= near_ ? std::min(at.block - near_, kNearBlocks) : kNearBlocks;
+  gapAverage_ = (3 * gapAverage_ + 4 * gap) / 4;  // in quarters of a block, the last counting 1/4
+  walkAhead_ = gapAverage_ <= 4 * kDenseBlocks;
   near_ = at.block;
   return r;
 }
@@ -764,12 +772,66 @@ EngineResult TableReader::ProbeNear(const std::uint8_t* key, std::size_t n, Reco
   }
 }
 
+// Where between blocks lo - 1 and hi (both read, the first keys below and not below the key)
+// the key's block lies if the keys between them are spread evenly: the key's place between
+// the two first keys, taken from the bytes after the part they share, a run of digits as a
+// decimal number (IDs are mostly numbers) and other bytes as bytes. 0 when the two are not
+// both known or the guess says nothing.
+std::size_t TableReader::GuessBlock(const std::uint8_t* key, std::size_t n, std::size_t lo,
+                                    std::size_t hi) const {
+  if (lo < 2 || hi > blocks_ || hi - lo < 2 || info_[lo - 1].count <= 0 || info_[hi].count <= 0)
+    return 0;
+  const std::uint8_t* below = FirstKey(lo - 1);
+  const std::uint8_t* above = FirstKey(hi);
+  std::size_t i = 0;
+  while (i < n && below[i] == above[i]) ++i;
+  auto isDigit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+  double vKey = 0, vBelow = 0, vAbove = 0, weight = 1;
+  for (std::size_t end = std::min(n, i + 12); i < end; ++i) {
+    const bool decimal = isDigit(key[i]) && isDigit(below[i]) && isDigit(above[i]);
+    const double radix = decimal ? 10 : 256;
+    const int zero = decimal ? '0' : 0;
+    weight /= radix;
+    vKey += (key[i] - zero) * weight;
+    vBelow += (below[i] - zero) * weight;
+    vAbove += (above[i] - zero) * weight;
+  }
+  if (!(vAbove > vBelow)) return 0;
+  const double fraction = std::clamp((vKey - vBelow) / (vAbove - vBelow), 0.0, 1.0);
+  const auto g = (lo - 1) + static_cast<std::size_t>(fraction * static_cast<double>(hi - lo + 1));
+  return std::clamp(g, lo, hi - 1);
+}
+
 EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                           bool& found) {
-  // The last block in file order whose first key is below the key.
+  // The last block in file order whose first key is below the key. The ends of the file
+  // first (read once), then a guess where the keys' spread puts the key, read with the
+  // blocks beside it (which prove it or end the search); halving the range where a guess did
+  // not.
   std::size_t lo = 1, hi = blocks_ + 1;
+  bool halve = blocks_ < 8;
+  for (const std::size_t end : {blocks_, std::size_t{1}}) {
+    if (halve || lo >= hi) break;
+    const EngineResult r = Learn(end);
+    if (r != kEngineOk) return r;
+    if (info_[end].count <= 0) return kNeedsMap;
+    if (std::memcmp(FirstKey(end), key, n) < 0)
+      lo = std::max(lo, end + 1);
+    else
+      hi = std::min(hi, end);
+  }
   while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
+    std::size_t mid = lo + (hi - lo) / 2;
+    const std::size_t guess = halve ? 0 : GuessBlock(key, n, lo, hi);
+    if (guess != 0) {
+      mid = guess;
+      if (info_[mid].count < 0 && !kept_.count(mid - 1)) {
+        aroundGuess_ = 2;  // with the block before it, which proves or ends the answer
+        const EngineResult r = Learn(mid - 1);
+        if (r != kEngineOk) return r;
+      }
+    }
+    const std::size_t range = hi - lo;
     const EngineResult r = Learn(mid);
     if (r != kEngineOk) return r;
     if (info_[mid].count <= 0) return kNeedsMap;
@@ -777,6 +839,20 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
       lo = mid + 1;
     else
       hi = mid;
+    if (guess != 0) {
+      // A close guess ends the search: the key lies in the block guessed (in a chain in key
+      // order the blocks after it begin above its last key), or the block read before it
+      // holds it or ends below it.
+      if (lo == mid + 1 && std::memcmp(LastKey(mid), key, n) >= 0)
+        hi = lo;
+      else if (lo == mid + 1 && lo < hi && info_[lo].count > 0 &&
+               std::memcmp(FirstKey(lo), key, n) >= 0)
+        hi = lo;
+      else if (hi == mid && lo < hi && info_[mid - 1].count > 0 &&
+               std::memcmp(FirstKey(mid - 1), key, n) < 0)
+        lo = mid;
+    }
+    halve = guess != 0 && 2 * (hi - lo) > range;
   }
   std::size_t b = lo - 1;
   if (b == 0) {

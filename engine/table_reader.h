@@ -157,6 +157,8 @@ class TableReader {
   EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                bool& found);
   EngineResult ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
+  std::size_t GuessBlock(const std::uint8_t* key, std::size_t n, std::size_t lo,
+                         std::size_t hi) const;
   EngineResult ProbeNearThenSearch(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                    bool& found);
   // Keeps the block of a place given as the one the next search tries first; gives r.
@@ -204,6 +206,8 @@ class TableReader {
   std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
   std::size_t currentBlock_ = 0;          // while probing, the block current_ holds
   std::size_t readEnd_ = 0;               // the block after the last ones read
+  std::size_t aroundGuess_ = 0;           // blocks the next read takes at least (a guess's)
   std::size_t near_ = 0;                  // the block of the last place given (in the chain)
-  bool walkAhead_ = false;                // the last two places given fell near each other
+  std::size_t gapAverage_ = 64;           // blocks between places given, in quarters, averaged
+  bool walkAhead_ = false;                // the places given lie close together
 };

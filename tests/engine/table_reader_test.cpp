@@ -51,6 +51,15 @@ std::size_t WholeLowerBound(const TableData& t, const std::uint8_t* key, std::si
 TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   const TableData t = ClassTable(120);
   std::vector<std::uint8_t> bytes = BytesOf(t);
+  // Keys spread unevenly, where a search's guesses from the spread go far wrong.
+  TableData skewed = t;
+  for (std::size_t i = 0; i < skewed.RecordCount(); ++i) {
+    std::uint8_t* record = skewed.records.data() + i * skewed.recordSize;
+    if (i >= skewed.RecordCount() - 20) record[0] = 'Z';
+    if (i % 3 == 0) record[1] = '0';  // still in order: "C0..." below "C1..."
+  }
+  SortRecordsByKey(skewed);
+  std::vector<std::uint8_t> skewedBytes = BytesOf(skewed);
   // Also with the chain in another order than the blocks' places in the file: swap the
   // contents of blocks 2 and 5 and relink them.
   std::vector<std::uint8_t> shuffled = bytes;
@@ -63,11 +72,11 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   PutLe16(shuffled, at(4), 2);
   PutLe16(shuffled, at(2), 6);
 
-  for (const auto* file : {&bytes, &shuffled}) {
+  for (const auto* file : {&bytes, &shuffled, &skewedBytes}) {
     TableData whole;
     ASSERT_EQ(ParseTableBytes(file->data(), file->size(), whole), kEngineOk);
     for (const bool probe : {true, false}) {
-      SCOPED_TRACE(file == &bytes ? "chain in file order" : "chain out of file order");
+      SCOPED_TRACE(file == &shuffled ? "chain out of file order" : "chain in file order");
       SCOPED_TRACE(probe ? "probed" : "mapped");
       std::shared_ptr<TableReader> reader;
       ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0, probe), kEngineOk);
@@ -115,7 +124,7 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
       }
       // In file order the probes prove every answer; out of it some cannot be proved, and the
       // reader goes over to the map.
-      EXPECT_EQ(reader->Probing(), probe && file == &bytes);
+      EXPECT_EQ(reader->Probing(), probe && file != &shuffled);
     }
   }
 }
@@ -204,8 +213,8 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
 
 // Lookups in ascending key order that land close together read the table forward, in runs of
 // blocks as a pass does: a few dozen reads for the 595 blocks, each block about once; spread
-// far apart they search, reading a few blocks each. The answers are those of the whole-file
-// parser either way.
+// far apart they search, where the keys' spread puts them, reading a block or two each. The
+// answers are those of the whole-file parser either way.
 TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
   for (const int every : {2, 97}) {
     SCOPED_TRACE(every);
@@ -230,7 +239,7 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
       EXPECT_LE(TableFileReadsMade() - reads, 60u);
       EXPECT_LE(TableFileBytesRead() - bytes, bytes_.size() + 64 * kBlock);
     } else {
-      EXPECT_LE(TableFileReadsMade() - reads, 12u * lookups);
+      EXPECT_LE(TableFileReadsMade() - reads, 2u * lookups);
     }
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);
   }
