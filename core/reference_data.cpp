@@ -14,19 +14,6 @@
 
 namespace {
 
-// Gives read the table on one record, copied into its buffer: the first record whose first
-// key field is key or, with no key, the table's first record. Nothing is read when the table
-// or the record is missing.
-template <typename Read>
-void ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
-  EngineTable t;
-  if (!t.TryOpen(table)) return;
-  if (key ? t.SearchFirstKey(*key) : t.First()) {
-    t.GetRecord();
-    read(t);
-  }
-}
-
 // Gives read the table on each of its first `most` records in key order, copied into its
 // buffer; nothing when the table is missing.
 template <typename Read>
@@ -103,19 +90,18 @@ Text<31> LookUpStudentName(std::string_view studentId) {
   return LookUpName("Student", studentId);
 }
 
-std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) {
+std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds) {
   std::vector<std::size_t> byId(studentIds.size());
   std::iota(byId.begin(), byId.end(), std::size_t{0});
   std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
     return studentIds[a].view() < studentIds[b].view();  // as CompareText orders them
   });
-  std::vector<Text<31>> names(studentIds.size());
-  for (std::size_t k = 0; k < byId.size(); ++k) {
-    const std::size_t i = byId[k];
-    const bool same = k > 0 && studentIds[byId[k - 1]] == studentIds[i];
-    names[i] = same ? names[byId[k - 1]] : LookUpStudentName(studentIds[i]);
-  }
-  return names;
+  return byId;
+}
+
+std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) {
+  return LookUpStudentRecords<Text<31>>(studentIds,
+                                        [](const EngineTable& t) { return t.Field<31>(2); });
 }
 
 CurrentClassData LookUpClass(std::string_view classId) {

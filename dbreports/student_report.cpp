@@ -16,13 +16,54 @@ constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 56;
 constexpr std::int16_t kLinesPerEntry = 4;
 
-void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort) {
+// What an entry lists of a student's record besides the ID.
+struct StudentDetails {
+  bool found = false;
+  Text<31> name, address, address2, telephone, guardian, guardianTelephone;
+};
+
+// The students of the run, by ID, as the first lookup of each found them: the entries are
+// written from them, without looking the students up a second time.
+struct StudentDirectory {
+  std::vector<IdText> ids;  // ascending
+  std::vector<StudentDetails> details;
+
+  const StudentDetails& Of(const IdText& id) const {
+    static const StudentDetails kNone;
+    const auto it =
+        std::lower_bound(ids.begin(), ids.end(), id,
+                         [](const IdText& a, const IdText& b) { return a.view() < b.view(); });
+    return it != ids.end() && *it == id ? details[static_cast<std::size_t>(it - ids.begin())]
+                                        : kNone;
+  }
+};
+
+void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort,
+                  StudentDirectory& directory) {
   EngineTable grades("Grades");
-  SendWithStudentNames(grades, selected.classIds, sort, [&](const ClassIdText&) {
-    StudentSortRecord sortRecord;
-    sortRecord.studentId = grades.Field<9>(2);
-    return sortRecord;
-  });
+  const auto lookUp = [&](const std::vector<IdText>& ids) {
+    const std::vector<StudentDetails> found =
+        LookUpStudentRecords<StudentDetails>(ids, [](const EngineTable& t) {
+          return StudentDetails{true,           t.Field<31>(2), t.Field<31>(3), t.Field<31>(4),
+                                t.Field<31>(5), t.Field<31>(6), t.Field<31>(7)};
+        });
+    std::vector<Text<31>> names(ids.size());
+    for (const std::size_t i : InIdOrder(ids)) {
+      names[i] = found[i].name;
+      if (!directory.ids.empty() && directory.ids.back() == ids[i]) continue;
+      directory.ids.push_back(ids[i]);
+      directory.details.push_back(found[i]);
+    }
+    return names;
+  };
+  SendWithStudentNames(
+      grades, selected.classIds, sort,
+      [&](const ClassIdText&) {
+        StudentSortRecord sortRecord;
+        sortRecord.studentId = grades.Field<9>(2);
+        return sortRecord;
+      },
+      lookUp);
   grades.Close();
 }
 
@@ -39,56 +80,22 @@ void StudentPageHeader(ReportContext& report) {
   report.lineCount = 8;
 }
 
-// What an entry lists of a student's record besides the ID and the name.
-struct StudentDetails {
-  bool found = false;
-  Text<31> address, address2, telephone, guardian, guardianTelephone;
-};
-
-// The details of each entry's student, looked up in ascending ID order so that the lookups
-// read the Student table forward; found false for a student no longer there.
-std::vector<StudentDetails> LookUpDetails(const std::vector<StudentSortRecord>& entries) {
-  std::vector<std::size_t> byId(entries.size());
-  std::iota(byId.begin(), byId.end(), std::size_t{0});
-  std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-    return entries[a].studentId.view() < entries[b].studentId.view();  // as CompareText does
-  });
-  std::vector<StudentDetails> details(entries.size());
-  EngineTable students("Student");
-  for (const std::size_t i : byId) {
-    if (!students.SearchFirstKey(entries[i].studentId)) continue;  // deleted meanwhile
-    students.GetRecord();
-    details[i] = StudentDetails{true,
-                                students.Field<31>(3),
-                                students.Field<31>(4),
-                                students.Field<31>(5),
-                                students.Field<31>(6),
-                                students.Field<31>(7)};
-  }
-  students.Close();
-  return details;
-}
-
-void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted) {
+void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted,
+                         const StudentDirectory& directory) {
+  EngineTable students("Student");  // a missing Student table stops the report here
   // The sort orders by name only, so every enrolment of one student falls in the same run of
   // equal names, and a student is listed once however many selected classes they attend.
   // A name equal to the one before is skipped: of two students who share a name only the
   // first the sort gives is listed, and an empty name (a student missing from the Student
   // table among them) equals the empty name held at the start.
-  std::vector<StudentSortRecord> entries;
   Text<30> previousName;
-  StudentSortRecord sortRecord;
-  while (sorted.Get(sortRecord)) {
-    if (sortRecord.name == previousName) continue;
-    previousName = sortRecord.name;
-    entries.push_back(sortRecord);
-  }
-  const std::vector<StudentDetails> details = LookUpDetails(entries);
   report.lineCount = 999;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const StudentSortRecord& entry = entries[i];
-    const StudentDetails& student = details[i];
-    if (!student.found) continue;
+  StudentSortRecord entry;
+  while (sorted.Get(entry)) {
+    if (entry.name == previousName) continue;
+    previousName = entry.name;
+    const StudentDetails& student = directory.Of(entry.studentId);
+    if (!student.found) continue;  // deleted meanwhile
     if (report.lineCount > kPageLimit) StudentPageHeader(report);
     report.EndLine();
     report.WritePadded(entry.studentId, 16);
@@ -104,6 +111,7 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
     report.EndLine();
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }
+  students.Close();
 }
 
 }  // namespace
@@ -117,9 +125,12 @@ void WriteStudentReport(ReportContext& report, const ClassChoice& choice) {
   SelectedClassesData selected;
   if (!choice.Choose(selected) || selected.classIds.empty()) return;
   assert(selected.classIds.size() <= kMaxSelectedClasses);
+  StudentDirectory directory;
   SortReportRecords<StudentSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
-      [&selected](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort); },
+      [&](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort, directory); },
       StudentNameLess,
-      [&report](SortedRecords<StudentSortRecord>& sorted) { WriteStudentEntries(report, sorted); });
+      [&](SortedRecords<StudentSortRecord>& sorted) {
+        WriteStudentEntries(report, sorted, directory);
+      });
 }

@@ -38,12 +38,13 @@ std::uint16_t SortReportRecords(std::uint16_t maxRecords, Send&& send, Less&& le
 // whose key begins with the class ID), with each student's name, handed to the sort in the
 // order of the classes and the records, as reports that list students by class send them:
 // make(classId) gives a record with its class and fields taken from table's buffer (field 2,
-// the student ID, into studentId); the names are looked up for all the records at once, in
-// ascending ID order (LookUpStudentNames), before the first is put. Gathers one record more
-// than the sort takes at most, so that the sort still refuses what is too many.
-template <typename R, typename Make>
+// the student ID, into studentId); the names are looked up for all the records at once, by
+// lookUp(ids) (LookUpStudentNames, or lookups in the same order that also keep more), before
+// the first is put. Gathers one record more than the sort takes at most, so that the sort
+// still refuses what is too many.
+template <typename R, typename Make, typename LookUp>
 void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
-                          SortedRecords<R>& sort, Make make) {
+                          SortedRecords<R>& sort, Make make, LookUp lookUp) {
   std::vector<R> records;
   records.reserve(sort.MaxRecords() + 1);
   for (const ClassIdText& classId : classIds) {
@@ -56,11 +57,17 @@ void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdTex
   std::vector<IdText> ids;
   ids.reserve(records.size());
   for (const R& record : records) ids.push_back(record.studentId);
-  const std::vector<Text<31>> names = LookUpStudentNames(ids);
+  const std::vector<Text<31>> names = lookUp(ids);
   for (std::size_t i = 0; i < records.size(); ++i) {
     records[i].name = names[i];
     if (!sort.Put(records[i])) return;
   }
+}
+
+template <typename R, typename Make>
+void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
+                          SortedRecords<R>& sort, Make make) {
+  SendWithStudentNames(table, classIds, sort, make, LookUpStudentNames);
 }
 
 // The first lines of every header: the title followed by AsOfLine, then two empty lines.
