@@ -575,6 +575,11 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
   } else {
     const TableGeometry& g = geometry_;
     const std::size_t recordSize = layout_->recordSize;
+    // A block read again, once it was let go: lookups here and there over more blocks than are
+    // kept. After as many such reads as a quarter of the table, blocks are kept for the whole
+    // table (within kKeptBytes), so that it is read about once.
+    if (info_[b].count >= 0 && ++readsAgain_ > blocks_ / 4)
+      keptBudget_ = std::max(keptBudget_, std::min<std::uint64_t>(source_->Size(), kKeptBytes));
     // In order: the block after the current one, or, while the places given lie close
     // together, one a little past the last read (lookups in ascending order skip the blocks
     // they do not need).
@@ -638,7 +643,7 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
         std::memcpy(keys + keyBytes_, rec + (inBlock - 1) * recordSize, keyBytes_);
       }
     }
-    KeepRun(b, n, bytes, kProbeKeptBytes);
+    KeepRun(b, n, bytes, keptBudget_);
     readEnd_ = b + n;
     block = bytes->data();
     keep = std::move(bytes);

@@ -11,7 +11,8 @@
 // A search tries the block of the last place given and the next ones along the real links
 // (a few dozen, in at most two reads) before it searches the file, so that lookups in
 // ascending key order read the table forward, as a pass does. Only a few blocks are kept
-// (kProbeKeptBytes), and no map of the chain is made.
+// (kProbeKeptBytes; up to the whole table within kKeptBytes once lookups keep reading again
+// blocks that were let go), and no map of the chain is made.
 //
 // Any other table, and a probed one as soon as a proof fails or a block read shows damage or
 // disorder, is read through a map of its chain made with one small read per block (its links,
@@ -203,11 +204,13 @@ class TableReader {
   EngineResult mapResult_ = kEngineOk;
   std::size_t blocks_ = 0;  // blocks in the file
   std::vector<BlockInfo> info_;
-  std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
-  std::size_t currentBlock_ = 0;          // while probing, the block current_ holds
-  std::size_t readEnd_ = 0;               // the block after the last ones read
-  std::size_t aroundGuess_ = 0;           // blocks the next read takes at least (a guess's)
-  std::size_t near_ = 0;                  // the block of the last place given (in the chain)
-  std::size_t gapAverage_ = 64;           // blocks between places given, in quarters, averaged
-  bool walkAhead_ = false;                // the places given lie close together
+  std::unique_ptr<std::uint8_t[]> keys_;      // first and last key of each block read
+  std::size_t currentBlock_ = 0;              // while probing, the block current_ holds
+  std::size_t readEnd_ = 0;                   // the block after the last ones read
+  std::size_t aroundGuess_ = 0;               // blocks the next read takes at least (a guess's)
+  std::size_t readsAgain_ = 0;                // reads of blocks read before and let go
+  std::size_t keptBudget_ = kProbeKeptBytes;  // bytes of blocks kept while probing
+  std::size_t near_ = 0;                      // the block of the last place given (in the chain)
+  std::size_t gapAverage_ = 64;               // blocks between places given, in quarters, averaged
+  bool walkAhead_ = false;                    // the places given lie close together
 };

@@ -245,6 +245,32 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
   }
 }
 
+// Lookups here and there, again and again, over more blocks than a probed table keeps at
+// first: once blocks let go are read again often, the reader keeps the whole table, so that
+// three rounds over every class read the table a few times at most, not once a lookup.
+TEST_F(TableReaderOnDisk, LookupsHereAndThereEndUpReadingTheTableOnce) {
+  ClearTableCache();
+  EngineRunScope run;
+  TableHandle t;
+  RecordHandle r;
+  OpenAttend(t, r);
+  const std::uint64_t bytes = TableFileBytesRead();
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 850; ++i) {
+      const int c = (i * 383 + round) % 850;
+      const std::string cls = "C" + std::to_string(10000 + 2 * c);
+      ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk) << cls;
+      ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+      LongText value;
+      ASSERT_EQ(EngineGetText(r, 1, value), kEngineOk);
+      ASSERT_EQ(value.view(), cls);
+    }
+  }
+  EXPECT_LE(TableFileBytesRead() - bytes, 3 * bytes_.size());
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
 // A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
 // than those blocks, whether through an open table or read whole.
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
