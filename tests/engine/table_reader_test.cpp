@@ -248,7 +248,7 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
 // Lookups here and there, again and again, over more blocks than a probed table keeps at
 // first: once blocks let go are read again often, the reader keeps the whole table, so that
 // three rounds over every class read the table a few times at most, not once a lookup.
-TEST_F(TableReaderOnDisk, LookupsHereAndThereEndUpReadingTheTableOnce) {
+TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
   ClearTableCache();
   EngineRunScope run;
   TableHandle t;
