@@ -232,6 +232,10 @@ def main():
         big = School(tool, os.path.join(work, "big"), args.big_students, args.big_classes,
                      args.reuse, ["Student"])
 
+    # What making the schools wrote goes to the disk before anything is timed, so that no run
+    # waits for it.
+    os.sync()
+
     def report_command(name, place):
         program = att_reports if name.startswith("by-") else db_reports
         given = place.selection if name not in ("teachers", "classes") else []
