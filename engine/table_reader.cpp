@@ -491,7 +491,7 @@ RecordPlace TableReader::PlaceOf(std::size_t i) const {
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? NoteNear(ProbeFirst(at, found), at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? MovedTo(ProbeFirst(at, found), at, found) : kNeedsMap, r)) return r;
   found = count_ > 0;
   if (found) at = PlaceOf(0);
   return kEngineOk;
@@ -500,7 +500,7 @@ EngineResult TableReader::First(RecordPlace& at, bool& found) {
 EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? NoteNear(ProbeNext(at, found), at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? MovedTo(ProbeNext(at, found), at, found) : kNeedsMap, r)) return r;
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
   found = i + 1 < count_;
@@ -718,14 +718,10 @@ EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
   return kEngineOk;
 }
 
-EngineResult TableReader::NoteNear(EngineResult r, const RecordPlace& at, bool found) {
-  if (r != kEngineOk || !found) return r;
-  // How far apart the places given lie, on the average of the last few.
-  const std::size_t gap =
-      near_ != 0 && at.block >= near_ ? std::min(at.block - near_, kNearBlocks) : kNearBlocks;
-  gapAverage_ = (3 * gapAverage_ + 4 * gap) / 4;  // in quarters of a block, the last counting 1/4
-  walkAhead_ = gapAverage_ <= 4 * kDenseBlocks;
-  near_ = at.block;
+// found is read once the probe has run: a reference, as the probe is an argument of the
+// same call.
+EngineResult TableReader::MovedTo(EngineResult r, const RecordPlace& at, const bool& found) {
+  if (r == kEngineOk && found) near_ = at.block;
   return r;
 }
 
@@ -733,7 +729,15 @@ EngineResult TableReader::ProbeNearThenSearch(const std::uint8_t* key, std::size
                                               RecordPlace& at, bool& found) {
   EngineResult r = ProbeNear(key, n, at, found);
   if (r == kNotNear) r = ProbeLowerBound(key, n, at, found);
-  return NoteNear(r, at, found);
+  if (r != kEngineOk || !found) return r;
+  // How far apart the answers of searches lie, on the average of the last few (moves, which go
+  // on to the next record, say nothing of that).
+  const std::size_t gap =
+      near_ != 0 && at.block >= near_ ? std::min(at.block - near_, kNearBlocks) : kNearBlocks;
+  gapAverage_ = (3 * gapAverage_ + 4 * gap) / 4;  // in quarters of a block, the last counting 1/4
+  walkAhead_ = gapAverage_ <= 4 * kDenseBlocks;
+  near_ = at.block;
+  return r;
 }
 
 // Lookups in ascending key order, and the search for the next class once a class's records are

@@ -162,8 +162,8 @@ class TableReader {
                          std::size_t hi) const;
   EngineResult ProbeNearThenSearch(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                    bool& found);
-  // Keeps the block of a place given as the one the next search tries first; gives r.
-  EngineResult NoteNear(EngineResult r, const RecordPlace& at, bool found);
+  // Keeps the block of a place a move gave as the one the next search tries first; gives r.
+  EngineResult MovedTo(EngineResult r, const RecordPlace& at, const bool& found);
   // Makes the map after a probe could not go on; gives the map's result.
   EngineResult LeaveProbing();
   // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
@@ -211,6 +211,6 @@ class TableReader {
   std::size_t readsAgain_ = 0;                // reads of blocks read before and let go
   std::size_t keptBudget_ = kProbeKeptBytes;  // bytes of blocks kept while probing
   std::size_t near_ = 0;                      // the block of the last place given (in the chain)
-  std::size_t gapAverage_ = 64;               // blocks between places given, in quarters, averaged
-  bool walkAhead_ = false;                    // the places given lie close together
+  std::size_t gapAverage_ = 64;  // blocks between the answers of searches, in quarters, averaged
+  bool walkAhead_ = false;       // the answers of searches lie close together
 };
