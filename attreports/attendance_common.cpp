@@ -46,15 +46,12 @@ ReportResult RunAttendanceReport(ReportContext& report, const ClassChoice& choic
 
 void AttendanceRun::SendAttendance(const SelectedClassesData& selected,
                                    SortedRecords<AttendanceSortRecord>& sort) {
-  for (const ClassIdText& classId : selected.classIds) {
+  SendWithStudentNames(attend_, selected.classIds, sort, [&](const ClassIdText& classId) {
     AttendanceSortRecord record;
     record.classId = classId;
-    attend_.ForEachRecordOfClass(classId, [&] {
-      record.studentId = attend_.Field<9>(schema::Attend::kStudentId);
-      record.name = LookUpStudentName(record.studentId);
-      return sort.Put(record);
-    });
-  }
+    record.studentId = attend_.Field<9>(schema::Attend::kStudentId);
+    return record;
+  });
 }
 
 bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {

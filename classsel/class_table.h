@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "base/text.h"
 #include "core/status.h"
@@ -34,6 +35,19 @@ class ClassTable {
     EngineCheck(EngineGetRecord(table_, record_));
     EngineCheck(EngineGetText(record_, schema::Class::kId.number, value));
     return ClassIdText(value.view());
+  }
+
+  // Whether a key search can stand for a walk over the IDs (the texts come as stored).
+  bool SearchableById() const {
+    bool asStored = false;
+    EngineCheck(EngineTextsAsStored(table_, asStored));
+    return asStored;
+  }
+  // Whether a class has exactly this ID, by one key search.
+  bool HasClassId(std::string_view id) const {
+    EngineCheck(EnginePutText(record_, 1, id));
+    if (EngineSearchKey(table_, record_, 1, 0) != kEngineOk) return false;
+    return CurrentClassId().view() == id;
   }
 
   // Calls visit with the class ID of every record, in table order, until it gives false.

@@ -1,5 +1,6 @@
 #include "classsel/given_classes.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "classsel/class_table.h"
@@ -15,20 +16,35 @@ std::optional<std::string> SelectGivenClasses(const std::vector<std::string>& cl
   std::size_t selected = 0;
 
   const ClassTable table;
-  table.ForEachClassId([&](const ClassIdText& id) {
-    bool keep = false;
-    for (std::size_t i = 0; i < classIds.size(); ++i) {
-      if (id.view() == classIds[i]) idFound[i] = keep = true;
-    }
-    for (std::size_t i = 0; i < wanted.size(); ++i) {
-      if (ClassIdMatches(id.view(), wanted[i].view())) prefixFound[i] = keep = true;
-    }
-    if (keep) {
+  if (wanted.empty() && table.SearchableById()) {
+    // IDs alone: one key search each, in ascending order, rather than a walk over every class.
+    std::vector<std::string> ids = classIds;
+    std::sort(ids.begin(), ids.end(),
+              [](const std::string& a, const std::string& b) { return CompareText(a, b) < 0; });
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    for (const std::string& id : ids) {
+      if (!table.HasClassId(id)) continue;
+      for (std::size_t i = 0; i < classIds.size(); ++i)
+        if (classIds[i] == id) idFound[i] = true;
       ++selected;
-      if (r.classIds.size() < kMaxSelectedClasses) r.classIds.push_back(id);
+      if (r.classIds.size() < kMaxSelectedClasses) r.classIds.push_back(ClassIdText(id));
     }
-    return true;
-  });
+  } else {
+    table.ForEachClassId([&](const ClassIdText& id) {
+      bool keep = false;
+      for (std::size_t i = 0; i < classIds.size(); ++i) {
+        if (id.view() == classIds[i]) idFound[i] = keep = true;
+      }
+      for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (ClassIdMatches(id.view(), wanted[i].view())) prefixFound[i] = keep = true;
+      }
+      if (keep) {
+        ++selected;
+        if (r.classIds.size() < kMaxSelectedClasses) r.classIds.push_back(id);
+      }
+      return true;
+    });
+  }
 
   for (std::size_t i = 0; i < classIds.size(); ++i) {
     if (!idFound[i]) return "no class has the ID \"" + classIds[i] + "\"";

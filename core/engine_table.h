@@ -63,9 +63,10 @@ struct EngineTable {
   // Field `field` of the buffer, cut to N characters.
   template <std::size_t N>
   Text<N> Field(std::int16_t field) const {
-    LongText value;
-    EngineCheck(EngineGetText(record, field, value));
-    return Text<N>(value.view());
+    char text[N];
+    std::size_t n = 0;
+    EngineCheck(EngineGetTextInto(record, field, text, N, n));
+    return Text<N>(std::string_view(text, n));
   }
   // A field of one of the school's tables, by its name in the schema, cut to N characters.
   template <std::size_t N>

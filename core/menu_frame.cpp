@@ -132,11 +132,13 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
   }
   static TerminalBackend terminal;
   if (!terminal.Start()) {
-    std::fprintf(
-        stderr, "%s: %s\n", program_invocation_short_name,
-        EscapeControlBytes(TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
-                                           std::getenv("TERM")))
-            .c_str());
+    const std::string problem =
+        !terminal.StartProblem().empty()
+            ? terminal.StartProblem()
+            : TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
+                              std::getenv("TERM"));
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 EscapeControlBytes(problem).c_str());
     return 1;
   }
   TheKit().Open(terminal);

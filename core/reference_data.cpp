@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <string>
@@ -18,20 +19,6 @@
 
 namespace {
 
-// Gives read the table on one record, copied into its buffer: the first record whose first
-// key field is key or, with no key, the table's first record. Nothing is read when the table
-// or the record is missing; false when the table is missing.
-template <typename Read>
-bool ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
-  EngineTable t;
-  if (!t.TryOpen(table)) return false;
-  if (key ? t.SearchFirstKey(*key) : t.First()) {
-    t.GetRecord();
-    read(t);
-  }
-  return true;
-}
-
 // Gives read the table on each of its first `most` records in key order, copied into its
 // buffer; nothing when the table is missing.
 template <typename Read>
@@ -43,16 +30,6 @@ void ReadFirstRecords(std::string_view table, std::size_t most, Read read) {
     t.GetRecord();
     read(t);
   }
-}
-
-// A table the lookups read names from is missing: the names stay blank, as the lookups give
-// them, and a run without the screen says so once for each table.
-void WarnOfMissingLookupTable(std::string_view table) {
-  static std::set<std::string, std::less<>> warned;
-  if (warned.count(table) != 0) return;
-  warned.emplace(table);
-  CurrentMessageSink().Warn("table not found; the report leaves the names it holds blank",
-                            UpperAsciiCopy(table) + ".DB");
 }
 
 // ReadOneRecord for a lookup of names: a missing table is warned of.
@@ -69,6 +46,14 @@ Text<31> LookUpName(std::string_view table, const SchemaField& name, std::string
 }
 
 }  // namespace
+
+void WarnOfMissingLookupTable(std::string_view table) {
+  static std::set<std::string, std::less<>> warned;
+  if (warned.count(table) != 0) return;
+  warned.emplace(table);
+  CurrentMessageSink().Warn("table not found; the report leaves the names it holds blank",
+                            UpperAsciiCopy(table) + ".DB");
+}
 
 void BuildAsOfLineFor(int year, int month, int day) {
   char line[32];
@@ -125,6 +110,20 @@ Text<31> LookUpTeacherName(std::string_view teacherId) {
 
 Text<31> LookUpStudentName(std::string_view studentId) {
   return LookUpName(schema::Student::kTable.name, schema::Student::kName, studentId);
+}
+
+std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds) {
+  std::vector<std::size_t> byId(studentIds.size());
+  std::iota(byId.begin(), byId.end(), std::size_t{0});
+  std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
+    return studentIds[a].view() < studentIds[b].view();  // as CompareText orders them
+  });
+  return byId;
+}
+
+std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) {
+  return LookUpStudentRecords<Text<31>>(
+      studentIds, [](const EngineTable& t) { return t.Field<31>(schema::Student::kName); });
 }
 
 CurrentClassData LookUpClass(std::string_view classId) {

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "base/text.h"
+#include "core/engine_table.h"
 
 struct SchoolHeaderData {
   Text<30> schoolName;
@@ -63,6 +65,54 @@ void ReadAttendanceCodes();
 // The name (at most 31 characters) of the teacher or student with the given ID, or empty.
 Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
+// LookUpStudentName for each of the IDs (in any order, repeated or not), the names in the
+// order of the IDs: the lookups are made in ascending ID order, each ID once, so that they
+// read the Student table forward rather than here and there.
+std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds);
+
+// Gives read the table on one record, copied into its buffer: the first record whose first
+// key field is key or, with no key, the table's first record. Nothing is read when the table
+// or the record is missing; false when the table is missing. (The lookups by ID are made of
+// this.)
+template <typename Read>
+bool ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
+  EngineTable t;
+  if (!t.TryOpen(table)) return false;
+  if (key ? t.SearchFirstKey(*key) : t.First()) {
+    t.GetRecord();
+    read(t);
+  }
+  return true;
+}
+
+// A table the lookups read names from is missing: the names stay blank, as the lookups give
+// them, and a run without the screen says so once for each table.
+void WarnOfMissingLookupTable(std::string_view table);
+
+// The same lookups giving, for each ID, what read(t) makes of the student's record (t the
+// Student table on it), or R{} when there is no such student or no Student table.
+template <typename R, typename Read>
+std::vector<R> LookUpStudentRecords(const std::vector<IdText>& studentIds, Read read);
+
+// The positions of the IDs in ascending ID order (the order of the lookups above).
+std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds);
+
+template <typename R, typename Read>
+std::vector<R> LookUpStudentRecords(const std::vector<IdText>& studentIds, Read read) {
+  const std::vector<std::size_t> byId = InIdOrder(studentIds);
+  std::vector<R> found(studentIds.size());
+  for (std::size_t k = 0; k < byId.size(); ++k) {
+    const std::size_t i = byId[k];
+    if (k > 0 && studentIds[byId[k - 1]] == studentIds[i]) {
+      found[i] = found[byId[k - 1]];
+      continue;
+    }
+    if (!ReadOneRecord(schema::Student::kTable.name, studentIds[i],
+                       [&](const EngineTable& t) { found[i] = read(t); }))
+      WarnOfMissingLookupTable(schema::Student::kTable.name);
+  }
+  return found;
+}
 
 // The class with the ID and the name of its teacher (empty fields when not found).
 CurrentClassData LookUpClass(std::string_view classId);

@@ -28,15 +28,12 @@ struct RosterRun {
 
 void SendRoster(RosterRun& run, const SelectedClassesData& selected,
                 SortedRecords<RosterSortRecord>& sort) {
-  RosterSortRecord sortRecord;
-  for (const ClassIdText& classId : selected.classIds) {
+  SendWithStudentNames(run.grades, selected.classIds, sort, [&](const ClassIdText& classId) {
+    RosterSortRecord sortRecord;
     sortRecord.classId = classId;
-    run.grades.ForEachRecordOfClass(sortRecord.classId, [&] {
-      sortRecord.studentId = run.grades.Field<9>(schema::Grades::kStudentId);
-      sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      return sort.Put(sortRecord);
-    });
-  }
+    sortRecord.studentId = run.grades.Field<9>(schema::Grades::kStudentId);
+    return sortRecord;
+  });
   run.grades.Close();
 }
 

@@ -1,10 +1,14 @@
 #include "dbreports/student_report.h"
 
+#include <algorithm>
 #include <cassert>
+#include <numeric>
+#include <vector>
 
 #include "core/engine_table.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
+#include "engine/school_schema.h"
 #include "reports/report_frame.h"
 
 namespace {
@@ -13,16 +17,60 @@ constexpr std::uint16_t kMaxStudentsPerClass = 45;
 constexpr std::int16_t kPageLimit = 56;
 constexpr std::int16_t kLinesPerEntry = 4;
 
-void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort) {
-  EngineTable grades("Grades");
-  StudentSortRecord sortRecord;
-  for (const ClassIdText& classId : selected.classIds) {
-    grades.ForEachRecordOfClass(classId, [&] {
-      sortRecord.studentId = grades.Field<9>(schema::Grades::kStudentId);
-      sortRecord.name = LookUpStudentName(sortRecord.studentId);
-      return sort.Put(sortRecord);
-    });
+// What an entry lists of a student's record besides the ID.
+struct StudentDetails {
+  bool found = false;
+  Text<31> name, address, address2, telephone, guardian, guardianTelephone;
+};
+
+// The students of the run, by ID, as the first lookup of each found them: the entries are
+// written from them, without looking the students up a second time.
+struct StudentDirectory {
+  std::vector<IdText> ids;  // ascending
+  std::vector<StudentDetails> details;
+
+  const StudentDetails& Of(const IdText& id) const {
+    static const StudentDetails kNone;
+    const auto it =
+        std::lower_bound(ids.begin(), ids.end(), id,
+                         [](const IdText& a, const IdText& b) { return a.view() < b.view(); });
+    return it != ids.end() && *it == id ? details[static_cast<std::size_t>(it - ids.begin())]
+                                        : kNone;
   }
+};
+
+void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort,
+                  StudentDirectory& directory) {
+  EngineTable grades("Grades");
+  const auto lookUp = [&](const std::vector<IdText>& ids) {
+    const std::vector<StudentDetails> found =
+        LookUpStudentRecords<StudentDetails>(ids, [](const EngineTable& t) {
+          using schema::Student;
+          return StudentDetails{true,
+                                t.Field<31>(Student::kName),
+                                t.Field<31>(Student::kAddress),
+                                t.Field<31>(Student::kAddress2),
+                                t.Field<31>(Student::kTelephone),
+                                t.Field<31>(Student::kGuardian),
+                                t.Field<31>(Student::kGuardianTelephone)};
+        });
+    std::vector<Text<31>> names(ids.size());
+    for (const std::size_t i : InIdOrder(ids)) {
+      names[i] = found[i].name;
+      if (!directory.ids.empty() && directory.ids.back() == ids[i]) continue;
+      directory.ids.push_back(ids[i]);
+      directory.details.push_back(found[i]);
+    }
+    return names;
+  };
+  SendWithStudentNames(
+      grades, selected.classIds, sort,
+      [&](const ClassIdText&) {
+        StudentSortRecord sortRecord;
+        sortRecord.studentId = grades.Field<9>(schema::Grades::kStudentId);
+        return sortRecord;
+      },
+      lookUp);
   grades.Close();
 }
 
@@ -39,8 +87,9 @@ void StudentPageHeader(ReportContext& report) {
   report.lineCount = 8;
 }
 
-void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted) {
-  EngineTable students("Student");
+void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted,
+                         const StudentDirectory& directory) {
+  EngineTable students("Student");  // a missing Student table stops the report here
   // The sort orders by name only, so every enrolment of one student falls in the same run of
   // equal names, and a student is listed once however many selected classes they attend.
   // A name equal to the one before is skipped: of two students who share a name only the
@@ -48,24 +97,24 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
   // table among them) equals the empty name held at the start.
   Text<30> previousName;
   report.lineCount = 999;
-  StudentSortRecord sortRecord;
-  while (sorted.Get(sortRecord)) {
-    if (sortRecord.name == previousName) continue;
-    previousName = sortRecord.name;
-    if (!students.SearchFirstKey(sortRecord.studentId)) continue;  // deleted meanwhile
+  StudentSortRecord entry;
+  while (sorted.Get(entry)) {
+    if (entry.name == previousName) continue;
+    previousName = entry.name;
+    const StudentDetails& student = directory.Of(entry.studentId);
+    if (!student.found) continue;  // deleted meanwhile
     if (report.lineCount > kPageLimit) StudentPageHeader(report);
     report.EndLine();
-    students.GetRecord();
-    report.WritePadded(sortRecord.studentId, 16);
-    report.WritePadded(sortRecord.name, 32);
-    report.Write(students.Field<31>(schema::Student::kGuardian));
+    report.WritePadded(entry.studentId, 16);
+    report.WritePadded(entry.name, 32);
+    report.Write(student.guardian);
     report.EndLine();
-    report.WritePadded(students.Field<31>(schema::Student::kTelephone), 16);
-    report.WritePadded(students.Field<31>(schema::Student::kAddress), 32);
-    report.Write(students.Field<31>(schema::Student::kGuardianTelephone));
+    report.WritePadded(student.telephone, 16);
+    report.WritePadded(student.address, 32);
+    report.Write(student.guardianTelephone);
     report.EndLine();
     report.WriteRun(' ', 16);
-    report.Write(students.Field<31>(schema::Student::kAddress2));
+    report.Write(student.address2);
     report.EndLine();
     if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
   }
@@ -78,11 +127,14 @@ ReportResult WriteStudentReport(ReportContext& report, const ClassChoice& choice
   SelectedClassesData selected;
   if (!choice.Choose(selected) || selected.classIds.empty()) return ReportResult::kCancelled;
   assert(selected.classIds.size() <= kMaxSelectedClasses);
+  StudentDirectory directory;
   return SortReportRecords<StudentSortRecord>(
       static_cast<std::uint16_t>(kMaxStudentsPerClass * selected.classIds.size()),
       {"students in the chosen classes",
        "the student report holds at most 45 for each chosen class"},
-      [&selected](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort); },
+      [&](SortedRecords<StudentSortRecord>& sort) { SendStudents(selected, sort, directory); },
       StudentNameLess,
-      [&report](SortedRecords<StudentSortRecord>& sorted) { WriteStudentEntries(report, sorted); });
+      [&](SortedRecords<StudentSortRecord>& sorted) {
+        WriteStudentEntries(report, sorted, directory);
+      });
 }

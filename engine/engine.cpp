@@ -438,6 +438,13 @@ EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
   return kEngineOk;
 }
 
+EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
+  const OpenTable* t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  asStored = t->maps->identity;
+  return kEngineOk;
+}
+
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   const OpenTable* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
@@ -550,6 +557,25 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
     value.Assign(std::string_view(stored, n));
   else
     AssignTranslated(value, stored, n, b->maps->forward);
+  return kEngineOk;
+}
+
+EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
+                               std::size_t capacity, std::size_t& length) {
+  length = 0;
+  RecordBuffer* b;
+  const FieldInfo* f;
+  const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
+  if (r != kEngineOk) return r;
+  const std::uint8_t* stored = b->data + f->offset;
+  const std::size_t n = TextLength(stored, std::min<std::size_t>(f->width, capacity));
+  if (b->maps->identity) {
+    std::memcpy(out, stored, n);
+  } else {
+    const unsigned char* map = b->maps->forward;
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(map[stored[i]]);
+  }
+  length = n;
   return kEngineOk;
 }
 
@@ -703,4 +729,15 @@ void EngineBeginRun() {
 
 void EngineEndRun() {
   EndTableRun();
+}
+
+void EngineCheckRunTablesWhenAsked(bool whenAsked) {
+  CheckRunTablesWhenAsked(whenAsked);
+}
+
+EngineResult EngineCheckRunTables() {
+  std::string path;
+  const EngineResult r = CheckRunTables(path);
+  if (r != kEngineOk) return NoteFailedTable({}, path, r);
+  return kEngineOk;
 }

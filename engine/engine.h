@@ -117,6 +117,10 @@ EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::i
                              bool saveEveryChange);
 EngineResult EngineCloseTable(TableHandle table);
 EngineResult EngineRecordCount(TableHandle table, std::int32_t& count);
+// Whether the table's texts come out as they are stored (its code page is the program's, or
+// read as such): then text order is key order, and a text found by a key search is the only
+// record that reads as that text.
+EngineResult EngineTextsAsStored(TableHandle table, bool& asStored);
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record);
 EngineResult EngineCloseRecordBuffer(RecordHandle record);
 EngineResult EngineClearRecordBuffer(RecordHandle record);
@@ -128,6 +132,10 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
                              std::int16_t mode);
 EngineResult EngineGetRecord(TableHandle table, RecordHandle record);
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value);
+// The same text into out, cut to capacity characters (for a caller that keeps a shorter one);
+// length receives how many.
+EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
+                               std::size_t capacity, std::size_t& length);
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value);
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value);
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value);
@@ -145,6 +153,18 @@ std::string EngineErrorText(EngineResult result);
 // A run: see above. Runs nest; the outermost end closes it.
 void EngineBeginRun();
 void EngineEndRun();
+
+// Within a run, the file of a table is checked after every read of its blocks, as above; with
+// EngineCheckRunTablesWhenAsked(true) it is checked only by EngineCheckRunTables, which the
+// caller calls before anything made from the records leaves the program (a report's output,
+// before each write and at the end of the run): reads of a file written over in place may
+// then mix versions in memory, but the check fails before any of it leaves.
+void EngineCheckRunTablesWhenAsked(bool whenAsked);
+// kEngineTableChangedWhileRead when blocks read from a table of the run since the last call
+// may come from its file written over in place since the run first opened it
+// (EngineFailedTableFile names the file; every later read of that table fails the same way);
+// kEngineOk otherwise, and outside a run. One status check per table read since the last call.
+EngineResult EngineCheckRunTables();
 class EngineRunScope {
  public:
   EngineRunScope() { EngineBeginRun(); }

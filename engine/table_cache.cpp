@@ -21,6 +21,7 @@ constexpr std::size_t kMaxCachedNames = 256;
 
 std::size_t fileReads = 0;
 std::size_t fileChecks = 0;
+std::size_t directoryScans = 0;
 
 struct CachedTable {
   std::string name;   // the file name it was read under
@@ -75,21 +76,43 @@ bool IsRegularFile(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Of two names of one table in different letter cases, whether a goes first: the upper-case
+// one, then the first in byte order.
+bool NameComesFirst(const std::string& a, const std::string& b, const std::string& upper) {
+  const bool aUpper = a == upper, bUpper = b == upper;
+  if (aUpper != bUpper) return aUpper;
+  return a < b;
+}
+
 // Scans the current directory for "<name>.DB" in any letter case. Among several, the
-// upper-case one wins, then the first in byte order.
+// upper-case one wins, then the first in byte order. The names of the other tables the scan
+// passes are remembered as well (the one that goes first of each), so that the tables of a
+// report cost one scan, not one each; a remembered name that is not a table's file when used
+// sends its lookup back here.
 bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
+  ++directoryScans;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return false;
   std::vector<std::string> matches;
+  std::unordered_map<std::string, std::string> others;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name(entry->d_name);
-    if (EqualIgnoringAsciiCase(name, wanted)) matches.emplace_back(name);
+    if (EqualIgnoringAsciiCase(name, wanted)) {
+      matches.emplace_back(name);
+    } else if (name.size() > 3 && name.size() <= kEngineMaxTableNameLength + 3 &&
+               EqualIgnoringAsciiCase(name.substr(name.size() - 3), ".DB")) {
+      const std::string upper = UpperAsciiCopy(name);
+      auto [it, added] = others.try_emplace(upper, name);
+      if (!added && NameComesFirst(std::string(name), it->second, upper)) it->second = name;
+    }
   }
   ::closedir(dir);
+  for (auto& [upper, name] : others) {
+    if (names.size() >= kMaxCachedNames) break;
+    names.try_emplace(upper, std::move(name));
+  }
   std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
-    const bool aUpper = a == wanted, bUpper = b == wanted;
-    if (aUpper != bUpper) return aUpper;
-    return a < b;
+    return NameComesFirst(a, b, wanted);
   });
   for (const std::string& m : matches) {
     if (IsRegularFile(m, st)) {
@@ -171,6 +194,30 @@ struct RunTable {
 };
 int runDepth = 0;
 std::unordered_map<std::string, RunTable> runTables;
+// The run's entry last looked up and the name it was asked for under: a report looks the same
+// few tables up again and again (entries stay where they are until they are erased).
+std::string lastAskedName;
+const RunTable* lastAsked = nullptr;
+
+void ForgetLastAsked() {
+  lastAsked = nullptr;
+  lastAskedName.clear();
+}
+
+EngineResult TakeRunTable(const RunTable& table, std::string_view name, std::string& path,
+                          std::shared_ptr<TableReader>* reader, bool& found) {
+  found = table.found;
+  path = table.path;
+  if (reader != nullptr) *reader = table.reader;
+  lastAsked = &table;
+  lastAskedName.assign(name);
+  return kEngineOk;
+}
+bool runChecksWhenAsked = false;
+
+void ApplyCheckMode() {
+  SetChecksWhenAsked(runChecksWhenAsked && runDepth > 0);
+}
 
 EngineResult WholeTable(std::shared_ptr<TableReader>& reader,
                         std::shared_ptr<const TableData>& table) {
@@ -224,17 +271,14 @@ namespace {
 EngineResult LookUpTable(std::string_view name, std::string& path,
                          std::shared_ptr<TableReader>* reader, bool& found) {
   found = false;
+  if (runDepth > 0 && lastAsked != nullptr && name == lastAskedName)
+    return TakeRunTable(*lastAsked, name, path, reader, found);
   EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   const std::string wanted = NewTableFileName(name);
   if (runDepth > 0) {
     const auto it = runTables.find(wanted);
-    if (it != runTables.end()) {
-      found = it->second.found;
-      path = it->second.path;
-      if (reader != nullptr) *reader = it->second.reader;
-      return kEngineOk;
-    }
+    if (it != runTables.end()) return TakeRunTable(it->second, name, path, reader, found);
   }
   struct stat st;
   r = FindTableFile(name, path, st);
@@ -286,6 +330,7 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
 }
 
 void ForgetTableFile(const std::string& path) {
+  ForgetLastAsked();
   for (auto it = tables.begin(); it != tables.end();)
     it = it->second.name == path ? tables.erase(it) : std::next(it);
   const std::string upper = UpperAsciiCopy(path);
@@ -301,14 +346,35 @@ void RememberWrittenTable(const std::string& path, const struct stat& written,
 
 void BeginTableRun() {
   ++runDepth;
+  ApplyCheckMode();
 }
 
 void EndTableRun() {
   if (runDepth == 0) return;
-  if (--runDepth == 0) runTables.clear();
+  if (--runDepth == 0) {
+    runTables.clear();
+    ForgetLastAsked();
+  }
+  ApplyCheckMode();
+}
+
+void CheckRunTablesWhenAsked(bool whenAsked) {
+  runChecksWhenAsked = whenAsked;
+  ApplyCheckMode();
+}
+
+EngineResult CheckRunTables(std::string& path) {
+  for (auto& [name, table] : runTables) {
+    if (table.reader != nullptr && table.reader->ReadAfterChange()) {
+      path = table.path;
+      return kEngineTableChangedWhileRead;
+    }
+  }
+  return kEngineOk;
 }
 
 void ClearTableCache() {
+  ForgetLastAsked();
   tables.clear();
   names.clear();
   runTables.clear();
@@ -320,4 +386,8 @@ std::size_t TableFileReads() {
 
 std::size_t TableFileChecks() {
   return fileChecks;
+}
+
+std::size_t TableDirectoryScans() {
+  return directoryScans;
 }

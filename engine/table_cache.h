@@ -67,10 +67,21 @@ void ForgetTableFile(const std::string& path);
 void BeginTableRun();
 void EndTableRun();
 
+// Within a run, whether the readers leave the check of a table's file after each read of
+// blocks to CheckRunTables (true) or make it themselves (false, the default). Outside a run
+// every read is checked.
+void CheckRunTablesWhenAsked(bool whenAsked);
+// kEngineTableChangedWhileRead, with path the table's file, when blocks read from a table of
+// the run since the last call may come from its file written over in place since the run
+// first opened it; kEngineOk otherwise, and outside a run.
+EngineResult CheckRunTables(std::string& path);
+
 // Forgets every kept table and name, and the run's state.
 void ClearTableCache();
 
 // How many table files have been opened and mapped so far (cache misses), for diagnostics.
 std::size_t TableFileReads();
-// How many times the file system was asked for a table's file (FindTableFile), for tests.
+// How many times the file system was asked for a table's file (FindTableFile), and how many
+// of those scanned the directory, for tests.
 std::size_t TableFileChecks();
+std::size_t TableDirectoryScans();

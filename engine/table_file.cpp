@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -126,12 +127,32 @@ std::size_t KeyPrefixBytes(const TableData& t, int n) {
   return std::min<std::size_t>(std::size_t{last.offset} + last.width, t.recordSize);
 }
 
+namespace {
+
+// Whether the first n bytes at a are below those at b in byte order (memcmp's order), eight at
+// a time as big-endian words where the machine allows: key searches spend their time here.
+inline bool BytesBelow(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
+  if constexpr (std::endian::native == std::endian::little) {
+    for (; n >= 8; a += 8, b += 8, n -= 8) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a, sizeof x);
+      std::memcpy(&y, b, sizeof y);
+      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
+    }
+  }
+  for (; n > 0; ++a, ++b, --n)
+    if (*a != *b) return *a < *b;
+  return false;
+}
+
+}  // namespace
+
 std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,
                             const std::uint8_t* key, std::size_t n) {
   std::size_t lo = 0, hi = count;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (std::memcmp(records + mid * recordSize, key, n) < 0)
+    if (BytesBelow(records + mid * recordSize, key, n))
       lo = mid + 1;
     else
       hi = mid;

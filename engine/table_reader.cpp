@@ -19,6 +19,15 @@ constexpr std::size_t kMarkAtLeast = 16;        // bytes of a first record kept,
 // A probe that cannot go on: the reader maps the chain and answers from the map. Never leaves
 // the reader.
 constexpr EngineResult kNeedsMap = 0xFFFF;
+// A key the blocks near the last place given do not hold: the search goes over the file.
+constexpr EngineResult kNotNear = 0xFFFE;
+// How far past the last place's block a search walks before it searches the file: at most
+// this many blocks, of which at most kNearReads reads (runs of blocks, once reads go on in
+// order). Blocks not read before are read on the way only while the places given lie at most
+// kDenseBlocks apart: further apart, walking would read more than a search does.
+constexpr std::size_t kNearBlocks = 16;
+constexpr std::size_t kNearReads = 2;
+constexpr std::size_t kDenseBlocks = 4;
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -60,11 +69,13 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   auto layout = std::make_shared<TableData>();
   {
     // The first 2 KiB (the header of every table we know); all of a larger header after.
-    std::vector<std::uint8_t> header(
-        static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderRead)));
-    std::int64_t got = r.source_->ReadAt(0, header.data(), std::min(header.size(), kFirstRead));
-    if (got >= 4 && Le16(header.data() + 2) > got && static_cast<std::size_t>(got) < header.size())
+    const auto most = static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeaderRead));
+    std::vector<std::uint8_t> header(std::min(most, kFirstRead));
+    std::int64_t got = r.source_->ReadAt(0, header.data(), header.size());
+    if (got >= 4 && Le16(header.data() + 2) > got && static_cast<std::size_t>(got) < most) {
+      header.resize(most);
       got = r.source_->ReadAt(0, header.data(), header.size());
+    }
     if (got < 0) return kEngineCannotRead;
     const EngineResult parsed =
         ParseTableHeader(header.data(), static_cast<std::size_t>(got), *layout, r.geometry_);
@@ -214,7 +225,8 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
     if (got < 0) return kEngineCannotRead;
     // Written since the map was made: what the map describes is gone, and a block of the new
     // file must not mix with records read before.
-    if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
+    if (ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+      return kEngineTableChangedWhileRead;
     bool agrees = static_cast<std::size_t>(got) == length;
     for (std::size_t j = 0; agrees && j < n; ++j) {
       const Entry& e = entries_[k + j];
@@ -224,6 +236,8 @@ EngineResult TableReader::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
                std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) == 0;
     }
     if (agrees) break;
+    if (!ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+      return kEngineTableChangedWhileRead;
     if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
   }
   out = std::move(bytes);
@@ -337,7 +351,7 @@ EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, Rec
                                      bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeLowerBound(key, n, place, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? ProbeNearThenSearch(key, n, place, found) : kNeedsMap, r)) return r;
   std::size_t at = 0;
   r = MappedLowerBound(key, n, at);
   if (r != kEngineOk) return r;
@@ -485,7 +499,7 @@ RecordPlace TableReader::PlaceOf(std::size_t i) const {
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeFirst(at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? MovedTo(ProbeFirst(at, found), at, found) : kNeedsMap, r)) return r;
   found = count_ > 0;
   if (found) at = PlaceOf(0);
   return kEngineOk;
@@ -494,7 +508,7 @@ EngineResult TableReader::First(RecordPlace& at, bool& found) {
 EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
-  if (Answered(probing_ ? ProbeNext(at, found) : kNeedsMap, r)) return r;
+  if (Answered(probing_ ? MovedTo(ProbeNext(at, found), at, found) : kNeedsMap, r)) return r;
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
   found = i + 1 < count_;
@@ -540,11 +554,13 @@ EngineResult TableReader::LeaveProbing() {
     current_ = nullptr;
     currentKeep_.reset();
     currentBlock_ = 0;
+    near_ = 0;
     lastEntry_ = static_cast<std::size_t>(-1);
     run_ = 1;
     mapResult_ = MapChain();
-    // Made from another version of the file than the blocks read so far.
-    if (mapResult_ == kEngineOk && source_->ChangedSinceOpened())
+    // Made from another version of the file than the blocks read so far. Where reads are
+    // checked only when asked, damage the map shows in a changed file is that change too.
+    if ((mapResult_ == kEngineOk || !ChecksAfterEveryRead()) && source_->ChangedSinceOpened())
       mapResult_ = kEngineTableChangedWhileRead;
     // Without a map, every operation gives the map's result from now on.
     probing_ = false;
@@ -567,10 +583,22 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
   } else {
     const TableGeometry& g = geometry_;
     const std::size_t recordSize = layout_->recordSize;
-    const bool inOrder = currentBlock_ != 0 && b == currentBlock_ + 1;
+    // A block read again, once it was let go: lookups here and there over more blocks than are
+    // kept. After as many such reads as a quarter of the table, blocks are kept for the whole
+    // table (within kKeptBytes), so that it is read about once.
+    if (info_[b].count >= 0 && ++readsAgain_ > blocks_ / 4)
+      keptBudget_ = std::max(keptBudget_, std::min<std::uint64_t>(source_->Size(), kKeptBytes));
+    // In order: the block after the current one, or, while the places given lie close
+    // together, one a little past the last read (lookups in ascending order skip the blocks
+    // they do not need).
+    const bool inOrder =
+        (currentBlock_ != 0 && b == currentBlock_ + 1) ||
+        (walkAhead_ && readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
     run_ = inOrder ? std::min(run_ * 2, std::max<std::size_t>(1, kLongestRun / g.blockSize)) : 1;
+    const std::size_t want = std::max(run_, aroundGuess_);
+    aroundGuess_ = 0;
     std::size_t n = 1;
-    while (n < run_ && b + n <= blocks_ && !kept_.count(b + n)) ++n;
+    while (n < want && b + n <= blocks_ && !kept_.count(b + n)) ++n;
     const std::size_t length = n * g.blockSize;
     std::shared_ptr<Run> bytes;
     if (!MakeRun(length, bytes)) return kEngineOutOfMemory;
@@ -591,10 +619,13 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     for (int attempt = 0;; ++attempt) {
       const std::int64_t got = source_->ReadAt(BlockOffset(g, b), bytes->bytes.get(), length);
       if (got < 0) return kEngineCannotRead;
-      if (source_->ChangedSinceOpened()) return kEngineTableChangedWhileRead;
+      if (ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+        return kEngineTableChangedWhileRead;
       bool agrees = static_cast<std::size_t>(got) == length;
       for (std::size_t j = 0; agrees && j < n; ++j) agrees = sameAsLearnt(j);
       if (agrees) break;
+      if (!ChecksAfterEveryRead() && source_->ChangedSinceOpened())
+        return kEngineTableChangedWhileRead;
       if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
     }
     bool learnt = false;
@@ -622,7 +653,8 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
         std::memcpy(keys + keyBytes_, rec + (inBlock - 1) * recordSize, keyBytes_);
       }
     }
-    KeepRun(b, n, bytes, kProbeKeptBytes);
+    KeepRun(b, n, bytes, keptBudget_);
+    readEnd_ = b + n;
     block = bytes->data();
     keep = std::move(bytes);
     current_ = block;
@@ -744,12 +776,129 @@ EngineResult TableReader::ProbeNext(RecordPlace& at, bool& found) {
   return kEngineOk;
 }
 
+// found is read once the probe has run: a reference, as the probe is an argument of the
+// same call.
+EngineResult TableReader::MovedTo(EngineResult r, const RecordPlace& at, const bool& found) {
+  if (r == kEngineOk && found) near_ = at.block;
+  return r;
+}
+
+EngineResult TableReader::ProbeNearThenSearch(const std::uint8_t* key, std::size_t n,
+                                              RecordPlace& at, bool& found) {
+  EngineResult r = ProbeNear(key, n, at, found);
+  if (r == kNotNear) r = ProbeLowerBound(key, n, at, found);
+  if (r != kEngineOk || !found) return r;
+  // How far apart the answers of searches lie, on the average of the last few (moves, which go
+  // on to the next record, say nothing of that).
+  const std::size_t gap =
+      near_ != 0 && at.block >= near_ ? std::min(at.block - near_, kNearBlocks) : kNearBlocks;
+  gapAverage_ = (3 * gapAverage_ + 4 * gap) / 4;  // in quarters of a block, the last counting 1/4
+  walkAhead_ = gapAverage_ <= 4 * kDenseBlocks;
+  near_ = at.block;
+  return r;
+}
+
+// Lookups in ascending key order, and the search for the next class once a class's records are
+// read, land in the block of the last place given or just after it: those are tried first,
+// along the real next links as a move goes (reads that go on in order read ahead then), before
+// a search over the file. A block ahead not read before is read only while the places given
+// keep falling near one another.
+EngineResult TableReader::ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                    bool& found) {
+  std::size_t b = near_;
+  if (b == 0 || b > blocks_ || !info_[b].inChain || info_[b].count <= 0 ||
+      std::memcmp(FirstKey(b), key, n) >= 0)
+    return kNotNear;
+  for (std::size_t step = 0, reads = 0;; ++step) {
+    if (std::memcmp(LastKey(b), key, n) >= 0) {
+      // In this block, after its first record (which is below the key).
+      const std::uint8_t* block = nullptr;
+      std::shared_ptr<const void> keep;
+      const EngineResult r = ProbedBlock(b, block, keep);
+      if (r != kEngineOk) return r;
+      const auto inB = static_cast<std::size_t>(info_[b].count);
+      at = RecordPlace{b, LowerBoundOfKey(block + kBlockHeader, inB, layout_->recordSize, key, n)};
+      found = true;
+      return kEngineOk;
+    }
+    const std::size_t c = info_[b].next;
+    if (c == 0) return kEngineOk;  // every record is below the key
+    if (step == kNearBlocks || c > blocks_) return kNotNear;
+    if (info_[c].count < 0 && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
+    const EngineResult r = Learn(c);
+    if (r != kEngineOk) return r;
+    if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0)
+      return kNeedsMap;
+    info_[c].inChain = true;
+    if (std::memcmp(FirstKey(c), key, n) >= 0) {
+      at = RecordPlace{c, 0};
+      found = true;
+      return kEngineOk;
+    }
+    b = c;
+  }
+}
+
+// Where between blocks lo - 1 and hi (both read, the first keys below and not below the key)
+// the key's block lies if the keys between them are spread evenly: the key's place between
+// the two first keys, taken from the bytes after the part they share, a run of digits as a
+// decimal number (IDs are mostly numbers) and other bytes as bytes. 0 when the two are not
+// both known or the guess says nothing.
+std::size_t TableReader::GuessBlock(const std::uint8_t* key, std::size_t n, std::size_t lo,
+                                    std::size_t hi) const {
+  if (lo < 2 || hi > blocks_ || hi - lo < 2 || info_[lo - 1].count <= 0 || info_[hi].count <= 0)
+    return 0;
+  const std::uint8_t* below = FirstKey(lo - 1);
+  const std::uint8_t* above = FirstKey(hi);
+  std::size_t i = 0;
+  while (i < n && below[i] == above[i]) ++i;
+  auto isDigit = [](std::uint8_t c) { return c >= '0' && c <= '9'; };
+  double vKey = 0, vBelow = 0, vAbove = 0, weight = 1;
+  for (std::size_t end = std::min(n, i + 12); i < end; ++i) {
+    const bool decimal = isDigit(key[i]) && isDigit(below[i]) && isDigit(above[i]);
+    const double radix = decimal ? 10 : 256;
+    const int zero = decimal ? '0' : 0;
+    weight /= radix;
+    vKey += (key[i] - zero) * weight;
+    vBelow += (below[i] - zero) * weight;
+    vAbove += (above[i] - zero) * weight;
+  }
+  if (!(vAbove > vBelow)) return 0;
+  const double fraction = std::clamp((vKey - vBelow) / (vAbove - vBelow), 0.0, 1.0);
+  const auto g = (lo - 1) + static_cast<std::size_t>(fraction * static_cast<double>(hi - lo + 1));
+  return std::clamp(g, lo, hi - 1);
+}
+
 EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                           bool& found) {
-  // The last block in file order whose first key is below the key.
+  // The last block in file order whose first key is below the key. The ends of the file
+  // first (read once), then a guess where the keys' spread puts the key, read with the
+  // blocks beside it (which prove it or end the search); halving the range where a guess did
+  // not.
   std::size_t lo = 1, hi = blocks_ + 1;
+  bool halve = blocks_ < 8;
+  for (const std::size_t end : {blocks_, std::size_t{1}}) {
+    if (halve || lo >= hi) break;
+    const EngineResult r = Learn(end);
+    if (r != kEngineOk) return r;
+    if (info_[end].count <= 0) return kNeedsMap;
+    if (std::memcmp(FirstKey(end), key, n) < 0)
+      lo = std::max(lo, end + 1);
+    else
+      hi = std::min(hi, end);
+  }
   while (lo < hi) {
-    const std::size_t mid = lo + (hi - lo) / 2;
+    std::size_t mid = lo + (hi - lo) / 2;
+    const std::size_t guess = halve ? 0 : GuessBlock(key, n, lo, hi);
+    if (guess != 0) {
+      mid = guess;
+      if (info_[mid].count < 0 && !kept_.count(mid - 1)) {
+        aroundGuess_ = 2;  // with the block before it, which proves or ends the answer
+        const EngineResult r = Learn(mid - 1);
+        if (r != kEngineOk) return r;
+      }
+    }
+    const std::size_t range = hi - lo;
     const EngineResult r = Learn(mid);
     if (r != kEngineOk) return r;
     if (info_[mid].count <= 0) return kNeedsMap;
@@ -757,6 +906,20 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
       lo = mid + 1;
     else
       hi = mid;
+    if (guess != 0) {
+      // A close guess ends the search: the key lies in the block guessed (in a chain in key
+      // order the blocks after it begin above its last key), or the block read before it
+      // holds it or ends below it.
+      if (lo == mid + 1 && std::memcmp(LastKey(mid), key, n) >= 0)
+        hi = lo;
+      else if (lo == mid + 1 && lo < hi && info_[lo].count > 0 &&
+               std::memcmp(FirstKey(lo), key, n) >= 0)
+        hi = lo;
+      else if (hi == mid && lo < hi && info_[mid - 1].count > 0 &&
+               std::memcmp(FirstKey(mid - 1), key, n) < 0)
+        lo = mid;
+    }
+    halve = guess != 0 && 2 * (hi - lo) > range;
   }
   std::size_t b = lo - 1;
   if (b == 0) {
@@ -798,6 +961,14 @@ EngineResult TableReader::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   at = RecordPlace{c, 0};
   found = true;
   return kEngineOk;
+}
+
+bool TableReader::ReadAfterChange() {
+  if (source_ == nullptr || !source_->ReadAfterChange()) return false;
+  // Whatever was read since the last check may be of the new file: nothing more is read.
+  mapTried_ = true;
+  mapResult_ = kEngineTableChangedWhileRead;
+  return true;
 }
 
 EngineResult ReadTableFile(const std::string& path, TableData& out) {

@@ -13,8 +13,12 @@
 // ways, the keys rising across it, and the block after the first in the file standing wholly
 // below or above the step (as every block of a chain that holds them all must); the record
 // counts of the blocks read leaving room for the header's count; a whole pass meeting as many
-// records as the header counts. Only a few blocks are kept (kProbeKeptBytes), and no map of
-// the chain is made.
+// records as the header counts.
+// A search tries the block of the last place given and the next ones along the real links
+// (a few dozen, in at most two reads) before it searches the file, so that lookups in
+// ascending key order read the table forward, as a pass does. Only a few blocks are kept
+// (kProbeKeptBytes; up to the whole table within kKeptBytes once lookups keep reading again
+// blocks that were let go), and no map of the chain is made.
 //
 // Any other table, and a probed one as soon as a proof fails or a block read shows damage or
 // disorder, is read through a map of its chain made with one small read per block (its links,
@@ -30,8 +34,10 @@
 // Every block read is checked against the file's status: once the file has been written since
 // the reader opened it (another program wrote over it in place), reading a block gives
 // kEngineTableChangedWhileRead, so that records of two versions never mix; blocks read before
-// stay as they were read. A block that reads differently from an earlier read of it while the
-// status is unchanged is read again after a pause, for about a second. A keyed table whose
+// stay as they were read. Where reads are checked only when asked (table_source.h), that check
+// is ReadAfterChange, and a read that finds what it did not expect asks the status at once.
+// A block that reads differently from an earlier read of it while the status is unchanged is
+// read again after a pause, for about a second. A keyed table whose
 // records turn out not to be in key order (no writer we know makes one) is read whole and
 // sorted as soon as that shows.
 #pragma once
@@ -95,6 +101,10 @@ class TableReader {
                       std::shared_ptr<const void>& keep);
   // Every record, in key order, into out (with the layout).
   EngineResult ReadAll(TableData& out);
+  // Whether blocks read since the last call (or the last check after a read) may come from
+  // the file written over since it was opened; from then on every operation gives
+  // kEngineTableChangedWhileRead.
+  bool ReadAfterChange();
 
   // Bytes of blocks kept at most, through the map and while probing.
   static constexpr std::size_t kKeptBytes = 2 << 20;
@@ -158,6 +168,13 @@ class TableReader {
   EngineResult ProbeNext(RecordPlace& at, bool& found);
   EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                bool& found);
+  EngineResult ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
+  std::size_t GuessBlock(const std::uint8_t* key, std::size_t n, std::size_t lo,
+                         std::size_t hi) const;
+  EngineResult ProbeNearThenSearch(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                   bool& found);
+  // Keeps the block of a place a move gave as the one the next search tries first; gives r.
+  EngineResult MovedTo(EngineResult r, const RecordPlace& at, const bool& found);
   // Makes the map after a probe could not go on; gives the map's result.
   EngineResult LeaveProbing();
   // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
@@ -200,6 +217,13 @@ class TableReader {
   std::size_t capacity_ = 0;  // records a block has room for
   std::size_t missing_ = 0;   // records the blocks learnt have room for and do not hold
   std::vector<BlockInfo> info_;
-  std::unique_ptr<std::uint8_t[]> keys_;  // first and last key of each block read
-  std::size_t currentBlock_ = 0;          // while probing, the block current_ holds
+  std::unique_ptr<std::uint8_t[]> keys_;      // first and last key of each block read
+  std::size_t currentBlock_ = 0;              // while probing, the block current_ holds
+  std::size_t readEnd_ = 0;                   // the block after the last ones read
+  std::size_t aroundGuess_ = 0;               // blocks the next read takes at least (a guess's)
+  std::size_t readsAgain_ = 0;                // reads of blocks read before and let go
+  std::size_t keptBudget_ = kProbeKeptBytes;  // bytes of blocks kept while probing
+  std::size_t near_ = 0;                      // the block of the last place given (in the chain)
+  std::size_t gapAverage_ = 64;  // blocks between the answers of searches, in quarters, averaged
+  bool walkAhead_ = false;       // the answers of searches lie close together
 };

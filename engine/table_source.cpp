@@ -16,6 +16,8 @@
 namespace {
 
 std::uint64_t bytesRead = 0;
+std::uint64_t readsMade = 0;
+bool checksWhenAsked = false;
 
 class FileSource final : public TableSource {
  public:
@@ -35,17 +37,23 @@ class FileSource final : public TableSource {
       got += static_cast<std::size_t>(r);
     }
     bytesRead += got;
+    ++readsMade;
+    readSinceCheck_ = true;
     return static_cast<std::int64_t>(got);
   }
 
   bool ChangedSinceOpened() const override {
+    readSinceCheck_ = false;
     struct stat now;
     return ::fstat(fd_.get(), &now) != 0 || !SameFileVersion(now, opened_);
   }
 
+  bool ReadAfterChange() const override { return readSinceCheck_ && ChangedSinceOpened(); }
+
  private:
   UniqueFd fd_;
   struct stat opened_;
+  mutable bool readSinceCheck_ = false;
 };
 
 class BytesSource final : public TableSource {
@@ -59,6 +67,7 @@ class BytesSource final : public TableSource {
     return static_cast<std::int64_t>(take);
   }
   bool ChangedSinceOpened() const override { return false; }
+  bool ReadAfterChange() const override { return false; }
 
  private:
   std::vector<std::uint8_t> bytes_;
@@ -84,8 +93,20 @@ std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes)
   return std::make_shared<BytesSource>(std::move(bytes));
 }
 
+void SetChecksWhenAsked(bool whenAsked) {
+  checksWhenAsked = whenAsked;
+}
+
+bool ChecksAfterEveryRead() {
+  return !checksWhenAsked;
+}
+
 std::uint64_t TableFileBytesRead() {
   return bytesRead;
+}
+
+std::uint64_t TableFileReadsMade() {
+  return readsMade;
 }
 
 bool PauseBeforeReadingAgain(int attempt) {

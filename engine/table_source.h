@@ -1,6 +1,10 @@
 // Where the bytes of a table file come from for the block reader (table_reader.h): an open
 // file read at offsets (pread, never a memory map, so a file cut short by another program
 // gives a short read rather than a signal), or bytes held in memory (tests, the fuzzer).
+//
+// A reader asks whether the file changed after each read of blocks, unless the reads are
+// checked when asked (SetChecksWhenAsked): then ReadAfterChange tells, later, whether
+// anything read since the last question may have come from a changed file.
 #pragma once
 
 #include <sys/stat.h>
@@ -23,7 +27,15 @@ class TableSource {
   virtual std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const = 0;
   // Whether the source has changed since it was opened (size or times); false for memory.
   virtual bool ChangedSinceOpened() const = 0;
+  // Whether something was read since the last ChangedSinceOpened or ReadAfterChange and the
+  // source has changed since it was opened; the status is asked only when something was read.
+  virtual bool ReadAfterChange() const = 0;
 };
+
+// Whether a reader checks the file's status after every read of blocks (the default), or
+// leaves the checks to ReadAfterChange (when asked is true).
+void SetChecksWhenAsked(bool whenAsked);
+bool ChecksAfterEveryRead();
 
 // Opens the regular file at path for reading. st receives its status, taken on the open file.
 // kEngineTableNotFound when there is no such file, kEngineCannotRead when it cannot be opened
@@ -34,8 +46,10 @@ EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const Table
 // A source over a copy of bytes.
 std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes);
 
-// Bytes read from table files so far, over all file sources (for tests and diagnostics).
+// Bytes read from table files so far, and the reads made, over all file sources (for tests
+// and diagnostics).
 std::uint64_t TableFileBytesRead();
+std::uint64_t TableFileReadsMade();
 
 // The pause before reading again a file found changing while it was read (another program
 // writing it): a few pauses growing from 10 ms, about a second in all. attempt counts from 0;

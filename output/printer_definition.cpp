@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "base/rounding.h"
+
 void PrinterDefinition::SetOutputDevice(OutputDevice* device) {
   device_ = device;
   data_.flags = static_cast<std::uint16_t>(data_.flags & ~kPdOwnsDevice);
@@ -34,7 +36,7 @@ long PrinterDefinition::LineFeedsToPageEnd() const {
   double n = (PageLength() * height - LinePosition()) / height;
   if (!std::isfinite(n) || n < 0) return 0;
   if (n > kMaxLineFeeds) n = kMaxLineFeeds;
-  return std::lround(n);
+  return static_cast<long>(RoundNonNegative(n));
 }
 
 void PrinterDefinition::NewPage() {

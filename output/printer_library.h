@@ -17,6 +17,7 @@
 // the value 0xFFFF; code 0, or a code the reader has not registered, is no procedure.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -82,28 +83,30 @@ inline constexpr std::uint16_t kPdOwnsDevice = 0x8000;
 struct Real48 {
   std::uint8_t bytes[6] = {};
 
+  // Both conversions work on the bits of the IEEE double: the exponent is rebiased (129 here,
+  // 1023 there) and the 39-bit fraction is the top of the double's 52-bit one.
   double ToDouble() const {
     if (bytes[0] == 0) return 0.0;
     std::uint64_t fraction = 0;
     for (int i = 5; i >= 1; --i) fraction = (fraction << 8) | bytes[i];
     fraction &= (std::uint64_t{1} << 39) - 1;
-    const double mantissa = 1.0 + std::ldexp(static_cast<double>(fraction), -39);
-    const double value = std::ldexp(mantissa, bytes[0] - 129);
-    return (bytes[5] & 0x80) ? -value : value;
+    const std::uint64_t sign = (bytes[5] & 0x80) ? std::uint64_t{1} << 63 : 0;
+    const std::uint64_t exponent = std::uint64_t{bytes[0]} + (1023 - 129);
+    return std::bit_cast<double>(sign | exponent << 52 | fraction << 13);
   }
 
-  // The nearest 6-byte real (the fraction rounded to 39 bits); 0 for values too small to hold,
-  // the largest value for values too large.
+  // The nearest 6-byte real (the fraction rounded to 39 bits, halves away from zero); 0 for
+  // values too small to hold, the largest value for values too large.
   static Real48 FromDouble(double value) {
     Real48 r;
     if (value == 0.0 || !std::isfinite(value)) return r;
     const bool negative = value < 0;
-    int exp2 = 0;
-    double m = std::frexp(std::fabs(value), &exp2);  // m in [0.5, 1)
-    // value = (2m) * 2^(exp2 - 1), 2m in [1, 2).
-    std::uint64_t fraction =
-        static_cast<std::uint64_t>(std::llround(std::ldexp(2.0 * m - 1.0, 39)));
-    int e = exp2 - 1 + 129;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+    if (biased == 0) return r;  // below the smallest normal double, far below a 6-byte real
+    constexpr std::uint64_t kDropped = std::uint64_t{1} << 13;  // the 13 bits rounded away
+    std::uint64_t fraction = ((bits & ((std::uint64_t{1} << 52) - 1)) + kDropped / 2) / kDropped;
+    int e = biased - (1023 - 129);
     if (fraction >> 39) {  // rounding carried into the next power of two
       fraction = 0;
       ++e;

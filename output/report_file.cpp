@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 #include "base/file_lock.h"
 #include "engine/temp_files.h"
@@ -44,6 +45,24 @@ int OpenInPlace(const std::string& name, std::chrono::milliseconds wait) {
   return fd;
 }
 
+// Puts temp in the place of an existing plain file name by exchanging the two names, then
+// removes the old file: renamed over an existing file, a new file's data is written out to the
+// disk first on some file systems (ext4 does, to survive a crash), which the report would wait
+// for; a report file can be written again. False, with both names as they were, when there is
+// no file name, it is a directory, or the file system cannot exchange names.
+bool ExchangeWithOldFile(const std::string& temp, const std::string& name) {
+  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) != 0)
+    return false;
+  struct stat old;
+  if (::lstat(temp.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
+    // Made a directory since the run began: left for the rename to refuse, as it was.
+    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE);
+    return false;
+  }
+  ::unlink(temp.c_str());
+  return true;
+}
+
 }  // namespace
 
 int OpenReportFileForRun(const std::string& name, std::string& temp,
@@ -67,10 +86,11 @@ int OpenReportFileForRun(const std::string& name, std::string& temp,
   return fd;
 }
 
-bool PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown) {
+bool PlaceReportFile(const std::string& name, const std::string& temp, bool forViewer,
+                     std::string& shown) {
   shown = name;
   if (temp.empty()) return true;
-  for (int attempt = 0; attempt < 100; ++attempt) {
+  for (int attempt = 0; forViewer && attempt < 100; ++attempt) {
     const std::string link = NameBeside(name);
     if (::link(temp.c_str(), link.c_str()) == 0) {
       shown = link;
@@ -78,6 +98,7 @@ bool PlaceReportFile(const std::string& name, const std::string& temp, std::stri
     }
     if (errno != EEXIST) break;
   }
+  if (ExchangeWithOldFile(temp, name)) return true;
   if (::rename(temp.c_str(), name.c_str()) != 0) {
     const int err = errno;
     ::unlink(temp.c_str());

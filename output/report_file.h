@@ -24,12 +24,14 @@ inline constexpr std::chrono::milliseconds kReportFileWait{5000};
 int OpenReportFileForRun(const std::string& name, std::string& temp,
                          std::chrono::milliseconds wait = kReportFileWait);
 
-// Puts the run's file in place of name. shown receives the name under which this run's
-// report stays readable for the viewer even if another run replaces name at once (a second
-// link, removed by ForgetShownReportFile), or name itself.
+// Puts the run's file in place of name (the old file goes). With forViewer, shown receives
+// the name under which this run's report stays readable for the viewer even if another run
+// replaces name at once (a second link, removed by ForgetShownReportFile); otherwise, or when
+// there is no second link, name itself.
 // False, with errno set, when the file could not be put in place (the run's file is then
 // removed and name is left as it was).
-bool PlaceReportFile(const std::string& name, const std::string& temp, std::string& shown);
+bool PlaceReportFile(const std::string& name, const std::string& temp, bool forViewer,
+                     std::string& shown);
 
 // Removes the viewer's link of PlaceReportFile (nothing when shown is name).
 void ForgetShownReportFile(const std::string& name, std::string& shown);

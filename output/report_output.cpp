@@ -19,7 +19,7 @@ bool OpenReportOutput(const ReportTarget& target) {
       break;
   }
   if (target.destination == Destination::kPrinter) return OpenPrinterOutput();
-  return OpenReportFileStream(kReportFileName);
+  return OpenReportFileStream(kReportFileName, target.destination == Destination::kScreen);
 }
 
 void CloseReportOutput(const ReportTarget& target) {

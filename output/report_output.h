@@ -34,6 +34,12 @@ struct ReportTarget {
 bool OpenReportOutput(const ReportTarget& target);
 void CloseReportOutput(const ReportTarget& target);
 void ShowReportOutput();
+// Before every write of the stream, and by the report frame at the end of a run: when a table
+// the run has read was written over in place since (EngineCheckRunTables), the program ends
+// as on an engine failure, the message naming the table file, and nothing more of the report
+// leaves: a new "QJ.OUT" is removed instead of put in place, a memory run's bytes are dropped.
+void CheckReportTables();
+
 // What a run on the memory sink wrote, once it is closed.
 std::string TakeReportOutputBytes();
 

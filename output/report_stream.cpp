@@ -14,10 +14,12 @@
 #include "base/control_escape.h"
 #include "base/file_descriptor.h"
 #include "core/status.h"
+#include "engine/engine.h"
 #include "kit/kit.h"
 #include "output/dos_error.h"
 #include "output/printer_port.h"
 #include "output/report_file.h"
+#include "output/report_output.h"
 
 namespace {
 
@@ -32,9 +34,10 @@ struct Stream {
   StreamKind kind = StreamKind::kClosed;
   UniqueFd fd;
   std::string fileName;
-  std::string tempName;  // the run's new file beside fileName (empty: written in place)
-  bool placed = true;    // a report file put in place when closed (not standard output)
-  std::string memory;    // what a memory stream has taken
+  std::string tempName;    // the run's new file beside fileName (empty: written in place)
+  bool placed = true;      // a report file put in place when closed (not standard output)
+  bool forViewer = false;  // a report file the viewer shows once it is placed
+  std::string memory;      // what a memory stream has taken
   PrinterPort* port = nullptr;
   std::size_t capacity = 0;
   std::size_t used = 0;
@@ -48,13 +51,13 @@ std::string shownFile;
 UniqueFd shownLock;
 
 void FlushFile() {
+  CheckReportTables();
   if (!WriteAll(stream.fd.get(), stream.buffer, stream.used)) {
     const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
     const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(err);
     // The file holds what was written up to the failure, as a file written in place would.
     if (stream.placed) {
-      PlaceReportFile(stream.fileName, stream.tempName, shownFile);
-      ForgetShownReportFile(stream.fileName, shownFile);
+      PlaceReportFile(stream.fileName, stream.tempName, false, shownFile);
     }
     ReportWriteFailed(kFileWriteError, what.c_str());
   }
@@ -65,6 +68,7 @@ void FlushPrinter() {
   const std::size_t n = stream.used;
   stream.used = 0;
   if (n == 0) return;
+  CheckReportTables();
   const std::size_t written = stream.port->WriteBlock(stream.buffer, n);
   std::uint16_t error = stream.port->TakeError();
   if (error == 0 && written < n) error = kPrinterNotReady;
@@ -77,6 +81,7 @@ void Flush() {
   } else if (stream.kind == StreamKind::kPrinter) {
     FlushPrinter();
   } else if (stream.kind == StreamKind::kMemory) {
+    CheckReportTables();
     stream.memory.append(reinterpret_cast<const char*>(stream.buffer), stream.used);
     stream.used = 0;
   }
@@ -89,12 +94,26 @@ void OpenFileKind(int fd, const char* name, const std::string& temp, bool placed
   stream.fileName = name;
   stream.tempName = temp;
   stream.placed = placed;
+  stream.forViewer = false;
   stream.port = nullptr;
   stream.capacity = kFileBufferSize;
   stream.used = 0;
 }
 
 }  // namespace
+
+void CheckReportTables() {
+  const EngineResult r = EngineCheckRunTables();
+  if (r == kEngineOk) return;
+  // The report is not put in place, nor its bytes kept.
+  if (stream.kind == StreamKind::kFile && stream.placed && !stream.tempName.empty())
+    ::unlink(stream.tempName.c_str());
+  stream.kind = StreamKind::kClosed;
+  stream.used = 0;
+  stream.memory.clear();
+  stream.fd.reset();
+  EngineCheck(r);
+}
 
 const std::string& ShownReportFile() {
   return shownFile;
@@ -119,7 +138,7 @@ void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
   ReportWriteFailed(error, what.c_str());
 }
 
-bool OpenReportFileStream(const char* fileName) {
+bool OpenReportFileStream(const char* fileName, bool forViewer) {
   if (stream.kind != StreamKind::kClosed) CloseReportStream();
   ForgetShownReport(fileName);
   std::string temp;
@@ -134,6 +153,7 @@ bool OpenReportFileStream(const char* fileName) {
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   OpenFileKind(fd, fileName, temp, true);
+  stream.forViewer = forViewer;
   return true;
 }
 
@@ -183,7 +203,7 @@ void CloseReportStream() {
   Flush();
   if (stream.kind == StreamKind::kFile && stream.placed) {
     // Put in place while still open, so that it stays locked until the viewer has read it.
-    if (!PlaceReportFile(stream.fileName, stream.tempName, shownFile)) {
+    if (!PlaceReportFile(stream.fileName, stream.tempName, stream.forViewer, shownFile)) {
       // The whole report was written, but it cannot take its name: it is lost, not done.
       const std::string what = "write to " + stream.fileName + " failed: " + std::strerror(errno);
       ReportWriteFailed(kFileWriteError, what.c_str());

@@ -14,9 +14,10 @@
 class PrinterPort;
 
 // Opens the stream on a new content of the file, which replaces the file when the stream is
-// closed, or when a write fails with what was written up to the failure (report_file.h). On
-// failure shows "Error opening file "<name>" (<DOS code>)." and gives false.
-bool OpenReportFileStream(const char* fileName);
+// closed, or when a write fails with what was written up to the failure (report_file.h);
+// forViewer when the viewer shows the report then (ShownReportFile). On failure shows "Error
+// opening file "<name>" (<DOS code>)." and gives false.
+bool OpenReportFileStream(const char* fileName, bool forViewer);
 // The name under which the report of the last closed file stream is read: the file, or a
 // link to what this run wrote until ForgetShownReport (empty before any run). Until then the
 // run's file also stays open and locked (report_file.h).

@@ -1,5 +1,6 @@
 #include "reports/program_main.h"
 
+#include <malloc.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -67,6 +68,9 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   // A file that grows past the size limit is a failed write, told and ended with its exit
   // code, never a signal that kills the program without a word.
   ::signal(SIGXFSZ, SIG_IGN);
+  // Memory freed during a report (blocks read, a sort's records) stays with the process for
+  // the next use rather than going back to the system and being faulted in again.
+  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
   std::vector<UnattendedReportName> names;
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});

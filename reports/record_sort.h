@@ -34,6 +34,8 @@ class SortedRecords {
     return true;
   }
 
+  // How many records the sort takes at most.
+  std::size_t MaxRecords() const { return maxRecords_; }
   // Copies the next record in order into record; false after the last, and during send.
   bool Get(R& record) {
     if (next_ >= order_.size()) return false;

@@ -14,6 +14,7 @@ bool RunReport(const ReportTarget& target, const ReportBody& body) {
     EngineRunScope run;
     ReportContext report(target.destination);
     body(report);
+    CheckReportTables();  // what is still buffered leaves after the run
   }
   CloseReportOutput(target);
   if (target.destination == Destination::kScreen) ShowReportOutput();

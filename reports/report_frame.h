@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
+#include "base/text.h"
+#include "core/engine_table.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "reports/record_sort.h"
@@ -41,6 +44,42 @@ ReportResult SortReportRecords(std::uint16_t maxRecords, const SortCapacity& cap
   const std::uint16_t status =
       ReportSortStatus(RecordSort<R>(maxRecords, send, less, receive), maxRecords, capacity);
   return status == kSortOk ? ReportResult::kDone : ReportResult::kCannotRun;
+}
+
+// The records of the selected classes' enrolments (each record of each class, from table,
+// whose key begins with the class ID), with each student's name, handed to the sort in the
+// order of the classes and the records, as reports that list students by class send them:
+// make(classId) gives a record with its class and fields taken from table's buffer (field 2,
+// the student ID, into studentId); the names are looked up for all the records at once, by
+// lookUp(ids) (LookUpStudentNames, or lookups in the same order that also keep more), before
+// the first is put. Gathers one record more than the sort takes at most, so that the sort
+// still refuses what is too many.
+template <typename R, typename Make, typename LookUp>
+void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
+                          SortedRecords<R>& sort, Make make, LookUp lookUp) {
+  std::vector<R> records;
+  records.reserve(sort.MaxRecords() + 1);
+  for (const ClassIdText& classId : classIds) {
+    table.ForEachRecordOfClass(classId, [&] {
+      records.push_back(make(classId));
+      return records.size() <= sort.MaxRecords();
+    });
+    if (records.size() > sort.MaxRecords()) break;
+  }
+  std::vector<IdText> ids;
+  ids.reserve(records.size());
+  for (const R& record : records) ids.push_back(record.studentId);
+  const std::vector<Text<31>> names = lookUp(ids);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    records[i].name = names[i];
+    if (!sort.Put(records[i])) return;
+  }
+}
+
+template <typename R, typename Make>
+void SendWithStudentNames(const EngineTable& table, const std::vector<ClassIdText>& classIds,
+                          SortedRecords<R>& sort, Make make) {
+  SendWithStudentNames(table, classIds, sort, make, LookUpStudentNames);
 }
 
 // The first lines of every header: the title followed by AsOfLine, then two empty lines.

@@ -98,6 +98,9 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
                      const std::function<int(SelectedClassesData& classes)>& body) {
   UseStandardErrorMessages();
   StartEngine();
+  // The report's output asks whether its tables changed before each write and at the end,
+  // rather than the engine after every block it reads.
+  EngineCheckRunTablesWhenAsked(true);
   // The whole run reads one state of each table, the start-up reads included: each table
   // file is looked up and checked once.
   EngineRunScope run;

@@ -1,15 +1,32 @@
 #!/usr/bin/env python3
 """Times each report, run unattended to a file, against an sqlite3 query that returns the same
-rows from the same tables, as whole processes, side by side in turn.
+rows from the same tables, as whole processes, side by side in turn; then the same reports on a
+school ten times larger against themselves on the first one, and the export and import of the
+Student table against sqlite3's CSV output and .import. Prints one table.
 
     compare_sqlite.py [--build DIR] [--work DIR] [--runs N] [--students N] [--classes N]
+                      [--big-students N] [--big-classes N] [--reuse] [--only NAME,...]
 
-Builds a demo school (20,000 students and 5,000 classes by default, and a second one with 100
-teachers for the teacher report), exports every table with `school_tables export`, loads the
-CSV into sqlite3 with the tables' key fields as primary keys, checks that each report writes as
-many entries as its query returns rows (counted once, untimed), then runs each pair --runs
-times, alternating, and prints each pair's median time, peak memory and the ratios
-(report / sqlite3; the targets are at most 0.5 for time and at most 1 for memory).
+Builds demo schools: the benchmark's school (20,000 students and 5,000 classes by default), a
+second one with 100 teachers for the teacher report, and one of ten times the students (the
+most classes a demo school has, 20,000) for the growth and tool rows. Exports every table with
+`school_tables export`, loads the CSV into sqlite3 with the tables' key fields as primary keys,
+checks that each report writes as many entries as its query returns rows (counted once,
+untimed), then runs each pair --runs times, alternating, and prints for each the median of the
+pairwise time ratios and the ratio of the peak memories, with its target:
+
+  - a report against its query: time at most 0.50, memory at most 1.00;
+  - a 50-class report on the large school against itself on the benchmark's school: time at most
+    1.20; the class report (every class) grows at most as the number of classes does (its time
+    ratio divided by the ratio of the class counts at most 1.00);
+  - `school_tables export Student` against `sqlite3 -csv` selecting the same table: time at most
+    0.50, peak memory under 16 MiB;
+  - `school_tables import Student FILE --replace` against sqlite3's .import of the same CSV into
+    a new table with the same primary key: time at most 1.00, peak memory at most twice the
+    table file's size.
+
+--reuse keeps schools already made in --work (made anew otherwise); --only runs the rows named
+(teachers, classes, students, roster, by-student, by-class, growth, export, import).
 """
 import argparse
 import csv
@@ -18,7 +35,6 @@ import shutil
 import statistics
 import subprocess
 import sys
-import time
 
 SELECTED = 50
 
@@ -27,10 +43,14 @@ KEYS = {
     "School": [], "Teacher": [1], "Student": [1], "Class": [1],
     "Grades": [1, 2], "Attend": [1, 2], "AttCodes": [1], "LGrades": [1],
 }
+REPORTS = ["teachers", "classes", "students", "roster", "by-student", "by-class"]
 
 
-def run(measure, cmd, cwd):
-    """Runs cmd to its end through measure; gives (seconds, peak resident KiB)."""
+def run(measure, cmd, cwd, before=None):
+    """Runs cmd to its end through measure (before(), untimed, first); gives (seconds, peak
+    resident KiB)."""
+    if before:
+        before()
     proc = subprocess.run([measure] + cmd, cwd=cwd, stdout=subprocess.DEVNULL,
                           stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
     lines = proc.stderr.decode(errors="replace").strip().splitlines()
@@ -45,24 +65,33 @@ def sql_name(header):
     return '"' + header.replace('"', '""') + '"'
 
 
-def load_school(tool, school, db):
-    """Exports every table of school and loads it into the sqlite3 file db."""
+def table_script(table, header, keys, csv_path):
+    """The sqlite3 commands that make the table with its key and import the CSV into it."""
+    columns = [f"{sql_name(h)} TEXT" for h in header]
+    if keys:
+        columns.append("PRIMARY KEY (" + ", ".join(sql_name(header[k - 1]) for k in keys) + ")")
+    without_rowid = " WITHOUT ROWID" if keys else ""
+    return [f"CREATE TABLE {table} ({', '.join(columns)}){without_rowid};",
+            f".import --csv --skip 1 {csv_path} {table}"]
+
+
+def export_csv(tool, school, table):
+    """Exports the table into TABLE.csv in the school's folder; gives its header."""
+    out = subprocess.run([tool, "export", table], cwd=school, check=True,
+                         stdout=subprocess.PIPE).stdout
+    with open(os.path.join(school, table + ".csv"), "wb") as f:
+        f.write(out)
+    return next(csv.reader([out.decode("utf-8").split("\r\n", 1)[0]]))
+
+
+def load_school(tool, school, db, tables):
+    """Exports the tables of school and loads them into the sqlite3 file db."""
     if os.path.exists(db):
         os.remove(db)
     script = []
-    for table, keys in KEYS.items():
-        out = subprocess.run([tool, "export", table], cwd=school, check=True,
-                             stdout=subprocess.PIPE).stdout.decode("utf-8")
-        csv_path = os.path.join(school, table + ".csv")
-        with open(csv_path, "w", encoding="utf-8", newline="") as f:
-            f.write(out)
-        header = next(csv.reader([out.splitlines()[0]]))
-        columns = [f"{sql_name(h)} TEXT" for h in header]
-        if keys:
-            columns.append("PRIMARY KEY (" + ", ".join(sql_name(header[k - 1]) for k in keys) + ")")
-        without_rowid = " WITHOUT ROWID" if keys else ""
-        script.append(f"CREATE TABLE {table} ({', '.join(columns)}){without_rowid};")
-        script.append(f".import --csv --skip 1 {csv_path} {table}")
+    for table in tables:
+        header = export_csv(tool, school, table)
+        script += table_script(table, header, KEYS[table], os.path.join(school, table + ".csv"))
     script.append("ANALYZE;")
     subprocess.run(["sqlite3", db], input="\n".join(script).encode(), check=True)
 
@@ -71,10 +100,6 @@ def export_rows(tool, school, table):
     out = subprocess.run([tool, "export", table], cwd=school, check=True,
                          stdout=subprocess.PIPE).stdout.decode("utf-8")
     return list(csv.reader(out.splitlines()))[1:]
-
-
-def first_classes(tool, school, count):
-    return [r[0] for r in export_rows(tool, school, "Class")[:count]]
 
 
 def sql_text(value):
@@ -142,6 +167,35 @@ def check_rows(name, folder, report, query, known, codes):
     return ours
 
 
+def side_by_side(measure, runs, a, b):
+    """Runs a and b (each (cwd, command, before)) in turn, once untimed to warm the page cache,
+    then runs times; gives the median of the pairwise time ratios a/b and the peak memories."""
+    run(measure, a[1], a[0], a[2])
+    run(measure, b[1], b[0], b[2])
+    ratios, peak_a, peak_b = [], 0, 0
+    for _ in range(runs):
+        ta, ma = run(measure, a[1], a[0], a[2])
+        tb, mb = run(measure, b[1], b[0], b[2])
+        ratios.append(ta / tb)
+        peak_a, peak_b = max(peak_a, ma), max(peak_b, mb)
+    return statistics.median(ratios), peak_a, peak_b
+
+
+class School:
+    """A demo school in folder, with the classes a report is given and what the checks need."""
+
+    def __init__(self, tool, folder, students, classes, reuse, tables):
+        self.folder = folder
+        db = os.path.join(folder, "school.sqlite")
+        if not (reuse and os.path.exists(db)):
+            shutil.rmtree(folder, ignore_errors=True)
+            subprocess.run([tool, "demo", folder, "--students", str(students),
+                            "--classes", str(classes)], check=True, stdout=subprocess.DEVNULL)
+            load_school(tool, folder, db, tables)
+        self.classes = [r[0] for r in export_rows(tool, folder, "Class")]
+        self.selection = [arg for c in self.classes[:SELECTED] for arg in ("--class", c)]
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser()
@@ -150,7 +204,15 @@ def main():
     parser.add_argument("--runs", type=int, default=11)
     parser.add_argument("--students", type=int, default=20000)
     parser.add_argument("--classes", type=int, default=5000)
+    parser.add_argument("--big-students", type=int, default=200000)
+    parser.add_argument("--big-classes", type=int, default=20000)
+    parser.add_argument("--reuse", action="store_true")
+    parser.add_argument("--only", default="")
     args = parser.parse_args()
+    only = set(filter(None, args.only.split(",")))
+
+    def wanted(name):
+        return not only or name in only
 
     build = os.path.abspath(args.build)
     tool = os.path.join(build, "tools", "school_tables")
@@ -161,51 +223,97 @@ def main():
         sys.exit("compare_sqlite: sqlite3 is not installed (scripts/setup.sh installs it)")
 
     work = os.path.abspath(args.work)
-    big = os.path.join(work, "school")
-    small = os.path.join(work, "teachers")
-    for folder, classes in ((big, args.classes), (small, 495)):  # 495 classes: 100 teachers
-        shutil.rmtree(folder, ignore_errors=True)
-        subprocess.run([tool, "demo", folder, "--students", str(args.students),
-                        "--classes", str(classes)], check=True, stdout=subprocess.DEVNULL)
-        load_school(tool, folder, os.path.join(folder, "school.sqlite"))
+    school = School(tool, os.path.join(work, "school"), args.students, args.classes, args.reuse,
+                    KEYS)
+    # 495 classes: 100 teachers.
+    teachers = School(tool, os.path.join(work, "teachers"), args.students, 495, args.reuse, KEYS)
+    big = None
+    if wanted("growth") or wanted("export") or wanted("import"):
+        big = School(tool, os.path.join(work, "big"), args.big_students, args.big_classes,
+                     args.reuse, ["Student"])
 
-    classes = first_classes(tool, big, SELECTED)
-    selection = [arg for c in classes for arg in ("--class", c)]
-    codes = [r[0] for r in export_rows(tool, big, "AttCodes")[:12]]
-    sql = queries(classes, codes)
+    # What making the schools wrote goes to the disk before anything is timed, so that no run
+    # waits for it.
+    os.sync()
+
+    def report_command(name, place):
+        program = att_reports if name.startswith("by-") else db_reports
+        given = place.selection if name not in ("teachers", "classes") else []
+        return [program, "--report", name] + given + ["--to", "file"]
+
+    print(f"{'measure':<34} {'rows':>7} {'time':>6} {'target':>7}  {'ours MiB':>8} "
+          f"{'other MiB':>9} {'memory':>6} {'target':>7}")
+
+    def row(what, rows, time, target, ours_kib, other_kib, memory, memory_target):
+        other = f"{other_kib / 1024:9.1f}" if other_kib else f"{'':9}"
+        mem = f"{memory:6.2f}" if memory is not None else f"{'':6}"
+        print(f"{what:<34} {rows:7d} {time:6.2f} {target:>7}  {ours_kib / 1024:8.1f} "
+              f"{other} {mem} {memory_target:>7}", flush=True)
+
+    codes = [r[0] for r in export_rows(tool, school.folder, "AttCodes")[:12]]
+    sql = queries(school.classes[:SELECTED], codes)
     known = {
-        "classes": {r[0] for r in export_rows(tool, big, "Class")},
-        "students": {r[0] for r in export_rows(tool, big, "Student")},
+        "classes": set(school.classes),
+        "students": {r[0] for r in export_rows(tool, school.folder, "Student")},
     }
-    pairs = [
-        ("teachers", small, [db_reports, "--report", "teachers"]),
-        ("classes", big, [db_reports, "--report", "classes"]),
-        ("students", big, [db_reports, "--report", "students"] + selection),
-        ("roster", big, [db_reports, "--report", "roster"] + selection),
-        ("by-student", big, [att_reports, "--report", "by-student"] + selection),
-        ("by-class", big, [att_reports, "--report", "by-class"] + selection),
-    ]
-
-    print(f"{'report':<11} {'rows':>6} {'ours ms':>8} {'sqlite ms':>9} {'time':>6}  "
-          f"{'ours MiB':>8} {'sqlite MiB':>10} {'memory':>6}")
-    for name, folder, report in pairs:
-        rows = check_rows(name, folder, report, sql[name], known.get(name, set()), codes)
+    for name in REPORTS:
+        if not wanted(name):
+            continue
+        place = teachers if name == "teachers" else school
+        report = report_command(name, place)
+        rows = check_rows(name, place.folder, report[:-2], sql[name], known.get(name, set()),
+                          codes)
         query = ["sqlite3", "-readonly", "school.sqlite", sql[name] + ";"]
-        ours, theirs = [], []
-        ours_mem, theirs_mem = 0, 0
-        run(measure, report + ["--to", "file"], folder)  # warm the page cache for both
-        run(measure, query, folder)
-        for _ in range(args.runs):
-            t, m = run(measure, report + ["--to", "file"], folder)
-            ours.append(t)
-            ours_mem = max(ours_mem, m)
-            t, m = run(measure, query, folder)
-            theirs.append(t)
-            theirs_mem = max(theirs_mem, m)
-        a, b = statistics.median(ours), statistics.median(theirs)
-        print(f"{name:<11} {rows:6d} {a * 1000:8.1f} {b * 1000:9.1f} {a / b:6.2f}  "
-              f"{ours_mem / 1024:8.1f} {theirs_mem / 1024:10.1f} {ours_mem / theirs_mem:6.2f}")
-    print("targets: time at most 0.50, memory at most 1.00 (report / sqlite3)")
+        ratio, ours, theirs = side_by_side(measure, args.runs, (place.folder, report, None),
+                                           (place.folder, query, None))
+        row(f"{name} / sqlite3", rows, ratio, "<= 0.50", ours, theirs, ours / theirs, "<= 1.00")
+
+    if big is not None and wanted("growth"):
+        growth = len(big.classes) / len(school.classes)
+        for name in ["classes", "students", "roster", "by-student", "by-class"]:
+            ratio, ours, theirs = side_by_side(
+                measure, args.runs, (big.folder, report_command(name, big), None),
+                (school.folder, report_command(name, school), None))
+            if name == "classes":
+                row(f"classes 10x / 1x, per class ({growth:.0f}x)", len(big.classes),
+                    ratio / growth, "<= 1.00", ours, theirs, ours / theirs, "")
+            else:
+                row(f"{name} 10x / 1x", SELECTED, ratio, "<= 1.20", ours, theirs, ours / theirs,
+                    "")
+
+    if big is not None and (wanted("export") or wanted("import")):
+        records = len(export_rows(tool, big.folder, "Student"))
+        table_kib = os.path.getsize(os.path.join(big.folder, "STUDENT.DB")) / 1024
+    if big is not None and wanted("export"):
+        ratio, ours, theirs = side_by_side(
+            measure, args.runs, (big.folder, [tool, "export", "Student"], None),
+            (big.folder, ["sqlite3", "-readonly", "-csv", "-header", "school.sqlite",
+                          "SELECT * FROM Student;"], None))
+        row("export Student 10x / sqlite3 -csv", records, ratio, "<= 0.50", ours, theirs,
+            None, "< 16 MiB")
+    if big is not None and wanted("import"):
+        # Into a copy of the large school's Student table, replaced at every run; sqlite3 into
+        # a new database file each time.
+        folder = os.path.join(work, "import")
+        os.makedirs(folder, exist_ok=True)
+        shutil.copy(os.path.join(big.folder, "STUDENT.DB"), folder)
+        shutil.copy(os.path.join(big.folder, "Student.csv"), folder)
+        header = next(csv.reader([open(os.path.join(folder, "Student.csv"),
+                                       encoding="utf-8").readline()]))
+        db = os.path.join(folder, "import.sqlite")
+
+        def fresh():
+            if os.path.exists(db):
+                os.remove(db)
+        ratio, ours, theirs = side_by_side(
+            measure, args.runs,
+            (folder, [tool, "import", "Student", "Student.csv", "--replace"], None),
+            (folder, ["sqlite3", db] + table_script("Student", header, KEYS["Student"],
+                                                   "Student.csv"), fresh))
+        row("import Student 10x / sqlite3", records, ratio, "<= 1.00", ours, theirs,
+            ours / table_kib, "<= 2.00")
+        print("  (import memory: peak / the table file's size)")
+    print(f"medians of {args.runs} pairs, alternating; time and memory: ours / the other")
 
 
 if __name__ == "__main__":

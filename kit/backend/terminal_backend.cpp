@@ -1,12 +1,7 @@
 #include "kit/backend/terminal_backend.h"
 
-#ifndef NCURSES_WIDECHAR
-#define NCURSES_WIDECHAR 1
-#endif
 #include <fcntl.h>
 #include <langinfo.h>
-#include <ncursesw/curses.h>
-#include <ncursesw/term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +16,7 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "kit/backend/curses_library.h"
 #include "kit/cp437.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -69,8 +65,22 @@ void AtExitRestore() {
   if (activeBackend != nullptr) activeBackend->Stop();
 }
 
+// The library's calls, once Start has loaded it.
+const CursesLibrary* curses = nullptr;
+
+bool TooSmall(WINDOW* window) {
+  int h = 0, w = 0;
+  getmaxyx(window, h, w);
+  return h < kScreenHeight || w < kScreenWidth;
+}
+
+void ShowEnlargeMessage(WINDOW* window) {
+  curses->wmove(window, 0, 0);
+  curses->waddnstr(window, kEnlargeMessage, -1);
+}
+
 void AppendCap(const char* name) {
-  char* cap = tigetstr(const_cast<char*>(name));
+  char* cap = curses->tigetstr(const_cast<char*>(name));
   if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return;
   const std::size_t n = std::strlen(cap);
   if (resetLength + n >= sizeof resetSequence) return;
@@ -97,6 +107,7 @@ void UseUtf8Locale() {
 }  // namespace
 
 struct TerminalBackend::State {
+  std::string problem;  // why the last Start failed, when the terminal is not to blame
   SCREEN* screen = nullptr;
   bool running = false;
   bool colors = false;
@@ -130,41 +141,51 @@ bool TerminalBackend::Running() const {
   return state_->running;
 }
 
+const std::string& TerminalBackend::StartProblem() const {
+  return state_->problem;
+}
+
 bool TerminalBackend::Start() {
   State& s = *state_;
   if (s.running) return true;
+  s.problem.clear();
   UseUtf8Locale();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
+  curses = LoadCursesLibrary(s.problem);
+  if (curses == nullptr) return false;
+  const CursesLibrary& c = *curses;
   haveSavedTermios = ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
-  s.screen = newterm(nullptr, stdout, stdin);
+  s.screen = c.newterm(nullptr, stdout, stdin);
   if (s.screen == nullptr) return false;
-  set_term(s.screen);
-  raw();
-  noecho();
-  nonl();
-  keypad(stdscr, TRUE);
-  meta(stdscr, TRUE);
-  set_escdelay(25);
-  curs_set(0);
-  leaveok(stdscr, FALSE);
+  c.set_term(s.screen);
+  WINDOW* const window = c.Screen();
+  c.raw();
+  c.noecho();
+  c.nonl();
+  c.keypad(window, TRUE);
+  c.meta(window, TRUE);
+  c.set_escdelay(25);
+  c.curs_set(0);
+  c.leaveok(window, FALSE);
 
   const char* noColor = std::getenv("NO_COLOR");
-  if (has_colors() && (noColor == nullptr || *noColor == '\0')) {
-    start_color();
+  if (c.has_colors() && (noColor == nullptr || *noColor == '\0')) {
+    c.start_color();
     s.colors = true;
-    s.brightColors = COLORS >= 16;
+    s.brightColors = *c.colors >= 16;
   }
-  s.mouse = mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
-                      nullptr) != 0;
-  mouseinterval(0);
+  s.mouse =
+      c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
+                  nullptr) != 0;
+  c.mouseinterval(0);
 
   for (const auto& [name, key] :
        {std::pair{"kLFT5", kKeyCtrlLeft}, std::pair{"kRIT5", kKeyCtrlRight},
         std::pair{"kHOM5", kKeyCtrlHome}, std::pair{"kEND5", kKeyCtrlEnd},
         std::pair{"kPRV5", kKeyCtrlPgUp}, std::pair{"kNXT5", kKeyCtrlPgDn}}) {
-    char* seq = tigetstr(const_cast<char*>(name));
+    char* seq = c.tigetstr(const_cast<char*>(name));
     if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) continue;
-    const int code = key_defined(seq);
+    const int code = c.key_defined(seq);
     if (code > 0) s.extras.push_back(State::Extra{code, key});
   }
 
@@ -195,14 +216,10 @@ bool TerminalBackend::Start() {
   std::fputs(kModesOn, stdout);
   std::fflush(stdout);
 
-  int h = 0, w = 0;
-  getmaxyx(stdscr, h, w);
-  s.tooSmall = h < kScreenHeight || w < kScreenWidth;
-  clear();
-  if (s.tooSmall) {
-    mvaddstr(0, 0, kEnlargeMessage);
-  }
-  refresh();
+  s.tooSmall = TooSmall(window);
+  c.wclear(window);
+  if (s.tooSmall) ShowEnlargeMessage(window);
+  c.wrefresh(window);
   s.valid = false;
   return true;
 }
@@ -213,12 +230,13 @@ void TerminalBackend::Stop() {
   s.running = false;
   std::fputs(kModesOff, stdout);
   std::fflush(stdout);
-  mousemask(0, nullptr);
-  curs_set(1);
-  endwin();
+  const CursesLibrary& c = *curses;
+  c.mousemask(0, nullptr);
+  c.curs_set(1);
+  c.endwin();
   terminalActive = 0;
   for (SavedSignal& sig : savedSignals) ::sigaction(sig.signal, &sig.action, nullptr);
-  delscreen(s.screen);
+  c.delscreen(s.screen);
   s.screen = nullptr;
   if (activeBackend == this) activeBackend = nullptr;
 }
@@ -234,8 +252,8 @@ bool TerminalBackend::HasMouse() const {
 // 100 ms, so that two beeps in a row (a message too wide for its box) are heard as two.
 void TerminalBackend::Beep() {
   if (!state_->running) return;
-  beep();
-  napms(100);
+  curses->beep();
+  curses->napms(100);
 }
 
 namespace {
@@ -252,6 +270,8 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
   s.last = screen;
   s.haveLast = true;
   if (s.tooSmall) return;
+  const CursesLibrary& lib = *curses;
+  WINDOW* const window = lib.Screen();
   const bool colour = s.colors && !TheKit().UseMonochrome();
   for (int r = 1; r <= kScreenHeight; ++r) {
     for (int c = 1; c <= kScreenWidth; ++c) {
@@ -273,8 +293,8 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
           attrs |= A_BOLD;
         }
         short& p = s.pairs[fg][bg];
-        if (p == 0 && s.nextPair < COLOR_PAIRS) {
-          init_pair(s.nextPair, static_cast<short>(cfg), static_cast<short>(cbg));
+        if (p == 0 && s.nextPair < *lib.colorPairs) {
+          lib.init_pair(s.nextPair, static_cast<short>(cfg), static_cast<short>(cbg));
           p = s.nextPair++;
         }
         pair = p;
@@ -287,19 +307,20 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
         if ((cell.attr & 0x77) == 0x01) attrs |= A_UNDERLINE;
       }
       cchar_t cc;
-      setcchar(&cc, glyph, attrs, pair, nullptr);
-      mvadd_wch(r - 1, c - 1, &cc);
+      lib.setcchar(&cc, glyph, attrs, pair, nullptr);
+      lib.wmove(window, r - 1, c - 1);
+      lib.wadd_wch(window, &cc);
     }
   }
   s.valid = true;
   if (screen.CursorVisible()) {
-    move(screen.CursorRow() - 1, screen.CursorCol() - 1);
-    curs_set(1);
+    lib.wmove(window, screen.CursorRow() - 1, screen.CursorCol() - 1);
+    lib.curs_set(1);
   } else {
-    move(kScreenHeight - 1, kScreenWidth - 1);
-    curs_set(0);
+    lib.wmove(window, kScreenHeight - 1, kScreenWidth - 1);
+    lib.curs_set(0);
   }
-  refresh();
+  lib.wrefresh(window);
 }
 
 namespace {
@@ -327,9 +348,10 @@ KeyCode FromModified(int code, int modifier) {
 
 // Reads one wide character with a short wait; false when none came.
 bool ReadSoon(wint_t& ch, int& kind, int ms) {
-  timeout(ms);
-  kind = wget_wch(stdscr, &ch);
-  timeout(-1);
+  WINDOW* const window = curses->Screen();
+  curses->wtimeout(window, ms);
+  kind = curses->wget_wch(window, &ch);
+  curses->wtimeout(window, -1);
   return kind != ERR;
 }
 
@@ -338,6 +360,8 @@ bool ReadSoon(wint_t& ch, int& kind, int ms) {
 bool TerminalBackend::NextEvent(Event& event) {
   State& s = *state_;
   if (!s.running) return false;
+  const CursesLibrary& lib = *curses;
+  WINDOW* const window = lib.Screen();
   for (;;) {
     if (!s.queue.empty()) {
       event = s.queue.front();
@@ -349,9 +373,9 @@ bool TerminalBackend::NextEvent(Event& event) {
     // While the left button is held, the mouse is reported again every kMouseRepeatMs as if
     // it moved where it is, so that holding the button on a scroll arrow keeps scrolling.
     const bool held = s.leftDown && s.mouse;
-    if (held) timeout(kMouseRepeatMs);
-    const int kind = wget_wch(stdscr, &ch);
-    if (held) timeout(-1);
+    if (held) lib.wtimeout(window, kMouseRepeatMs);
+    const int kind = lib.wget_wch(window, &ch);
+    if (held) lib.wtimeout(window, -1);
     if (kind == ERR) {
       if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
       if (held && errno == 0) {                   // no input while the button is held
@@ -365,14 +389,12 @@ bool TerminalBackend::NextEvent(Event& event) {
     if (!(kind == KEY_CODE_YES && (ch == KEY_MOUSE || ch == KEY_RESIZE))) s.leftDown = false;
     if (kind == KEY_CODE_YES) {
       if (ch == KEY_RESIZE) {
-        int h = 0, w = 0;
-        getmaxyx(stdscr, h, w);
-        s.tooSmall = h < kScreenHeight || w < kScreenWidth;
-        clear();
+        s.tooSmall = TooSmall(window);
+        lib.wclear(window);
         s.valid = false;
         if (s.tooSmall) {
-          mvaddstr(0, 0, kEnlargeMessage);
-          refresh();
+          ShowEnlargeMessage(window);
+          lib.wrefresh(window);
         } else if (s.haveLast) {
           const ScreenGrid last = s.last;
           Present(last);
@@ -382,7 +404,7 @@ bool TerminalBackend::NextEvent(Event& event) {
       if (s.tooSmall) continue;  // nothing but a resize counts while the screen does not fit
       if (ch == KEY_MOUSE) {
         MEVENT m{};
-        if (getmouse(&m) != OK) continue;
+        if (lib.getmouse(&m) != OK) continue;
         const int row = m.y + 1, col = m.x + 1;
         s.mouseRow = row;
         s.mouseCol = col;
@@ -479,7 +501,7 @@ bool TerminalBackend::NextEvent(Event& event) {
       } else if (nextKind == OK && next >= 32 && next != 127) {
         k = next < 127 ? AltKey(static_cast<char>(next)) : FromModified(static_cast<int>(next), 3);
       } else {
-        unget_wch(static_cast<wchar_t>(next));
+        lib.unget_wch(static_cast<wchar_t>(next));
         k = kKeyEsc;
       }
     } else if (ch == 13) {

@@ -1,4 +1,5 @@
-// TerminalBackend: the screen and input on a real terminal through ncursesw.
+// TerminalBackend: the screen and input on a real terminal through ncursesw, which it loads
+// at its first Start (curses_library.h).
 //
 // Start switches the terminal to the full-screen mode: a UTF-8 locale (C.UTF-8 when the
 // environment names none), raw input (Ctrl+C is a key, not an interrupt), a short escape delay
@@ -11,6 +12,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "kit/backend.h"
 
@@ -19,10 +21,13 @@ class TerminalBackend : public Backend {
   TerminalBackend();
   ~TerminalBackend() override;  // stops it when running
 
-  // False when the terminal cannot be set up (no terminal, unknown TERM).
+  // False when the terminal cannot be set up (no terminal, unknown TERM, or the terminal
+  // library cannot be loaded: StartProblem then says so).
   bool Start();
   void Stop();
   bool Running() const;
+  // Empty unless the last Start failed for a reason of the program's own installation.
+  const std::string& StartProblem() const;
 
   void Present(const ScreenGrid& screen) override;
   bool NextEvent(Event& event) override;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/message_sink.h"
 #include "core/start_up.h"
+#include "engine/table_source.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -104,6 +106,29 @@ TEST_F(GivenClasses, FiftyClassesAreTheMost) {
   ASSERT_EQ(s.ids.size(), 50u);
   EXPECT_EQ(s.ids.front(), "C10");
   EXPECT_EQ(s.ids.back(), "C59");
+}
+
+// Classes given by their IDs alone are found by key searches: in a large Class table the
+// selection reads a few of its blocks, not the whole table, and gives what the walk over every
+// class gives.
+TEST_F(GivenClasses, IdsAloneAreSearchedNotWalkedFor) {
+  Ids ids;
+  for (int i = 10000; i < 15000; ++i) ids.push_back("C" + std::to_string(i));
+  WriteClasses(ids);
+  const auto size = std::filesystem::file_size("CLASS.DB");
+  const std::uint64_t before = TableFileBytesRead();
+  Selection s = Select({"C14999", "C10000", "C12345", "C10000"}, {});
+  EXPECT_FALSE(s.problem);
+  EXPECT_EQ(s.ids, (Ids{"C10000", "C12345", "C14999"}));
+  EXPECT_LT(TableFileBytesRead() - before, size / 10);
+  s = Select({"C12345", "C12346X"}, {});
+  ASSERT_TRUE(s.problem);
+  EXPECT_EQ(*s.problem, "no class has the ID \"C12346X\"");
+  // With a beginning too, every class is looked at, as before.
+  s = Select({"C14999"}, {"C1000"});
+  EXPECT_FALSE(s.problem);
+  EXPECT_EQ(s.ids, (Ids{"C10000", "C10001", "C10002", "C10003", "C10004", "C10005", "C10006",
+                        "C10007", "C10008", "C10009", "C14999"}));
 }
 
 TEST_F(GivenClasses, AMissingClassTableCannotRun) {

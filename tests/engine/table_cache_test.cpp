@@ -246,6 +246,40 @@ TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
   EXPECT_EQ(LookUpCapital("Peru"), "Lima");
 }
 
+// The scan of the directory that finds one table remembers the others it passes: the tables
+// of a report cost one scan. Each spelling rule holds as for a table looked for alone (the
+// upper-case name first, then byte order), and a name that is no table's file (a directory)
+// is looked for afresh.
+TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
+  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  SR_COPY_SAMPLE("COUNTRY.DB", "mixed.db");
+  SR_COPY_SAMPLE("EMPTY.DB", "other.db");
+  SR_COPY_SAMPLE("COUNTRY.DB", "OTHER.DB");
+  SR_COPY_SAMPLE("EMPTY.DB", "Third.Db");
+  SR_COPY_SAMPLE("COUNTRY.DB", "third.DB");
+  std::filesystem::create_directory("CLASS.DB");
+  const std::size_t before = TableDirectoryScans();
+  struct Case {
+    const char* name;
+    bool exists;
+    std::int32_t records;  // COUNTRY.DB has 18, EMPTY.DB none
+  };
+  for (const Case& c : {Case{"Country", true, 18}, Case{"Mixed", true, 18}, Case{"Other", true, 18},
+                        Case{"third", true, 0}}) {
+    TableHandle t;
+    ASSERT_EQ(EngineOpenTable(c.name, t, 0, false), kEngineOk) << c.name;
+    std::int32_t count = -1;
+    ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
+    EXPECT_EQ(count, c.records) << c.name;
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
+  EXPECT_EQ(TableDirectoryScans() - before, 1u);
+  bool exists = true;
+  ASSERT_EQ(EngineTableExists("Class", exists), kEngineOk);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(TableDirectoryScans() - before, 2u);
+}
+
 TEST_F(EngineCache, AnOpenTableKeepsWhatItRead) {
   SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "EMPTY.DB");
   SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");

@@ -253,8 +253,8 @@ TEST(TableCheck, MemoReferencesAndTheMemoFilesBlocks) {
 }
 
 TEST(TableCheck, SampleTablesWrittenByOtherSoftware) {
+  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB", "COUNTRY.DB", "EMPTY.DB", "TYPES.DB");
   const std::string memoPath = SamplePath("MUSHROOMS.MB");
-  if (!std::filesystem::exists(memoPath)) GTEST_SKIP() << "no sample tables at " << SamplePath("");
   const auto mb = ReadBytes(memoPath);
   const TableCheck mushrooms = Check(ReadBytes(SamplePath("MUSHROOMS.DB")), {&mb, "MUSHROOMS.MB"});
   EXPECT_EQ(Lines(mushrooms), TextLines{});

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/engine.h"
@@ -32,6 +33,15 @@ std::size_t WholeLowerBound(const TableData& t, const std::uint8_t* key, std::si
 TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   const TableData t = ClassTable(120);
   std::vector<std::uint8_t> bytes = BytesOf(t);
+  // Keys spread unevenly, where a search's guesses from the spread go far wrong.
+  TableData skewed = t;
+  for (std::size_t i = 0; i < skewed.RecordCount(); ++i) {
+    std::uint8_t* record = skewed.records.data() + i * skewed.recordSize;
+    if (i >= skewed.RecordCount() - 20) record[0] = 'Z';
+    if (i % 3 == 0) record[1] = '0';  // still in order: "C0..." below "C1..."
+  }
+  SortRecordsByKey(skewed);
+  std::vector<std::uint8_t> skewedBytes = BytesOf(skewed);
   // Also with the chain in another order than the blocks' places in the file: swap the
   // contents of blocks 2 and 5 and relink them.
   std::vector<std::uint8_t> shuffled = bytes;
@@ -44,11 +54,11 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   PutLe16(shuffled, at(4), 2);
   PutLe16(shuffled, at(2), 6);
 
-  for (const auto* file : {&bytes, &shuffled}) {
+  for (const auto* file : {&bytes, &shuffled, &skewedBytes}) {
     TableData whole;
     ASSERT_EQ(ParseTableBytes(file->data(), file->size(), whole), kEngineOk);
     for (const bool probe : {true, false}) {
-      SCOPED_TRACE(file == &bytes ? "chain in file order" : "chain out of file order");
+      SCOPED_TRACE(file == &shuffled ? "chain out of file order" : "chain in file order");
       SCOPED_TRACE(probe ? "probed" : "mapped");
       std::shared_ptr<TableReader> reader;
       ASSERT_EQ(TableReader::Open(MemorySource(*file), reader, 0, probe), kEngineOk);
@@ -96,7 +106,7 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
       }
       // In file order the probes prove every answer; out of it some cannot be proved, and the
       // reader goes over to the map.
-      EXPECT_EQ(reader->Probing(), probe && file == &bytes);
+      EXPECT_EQ(reader->Probing(), probe && file != &shuffled);
     }
   }
 }
@@ -131,6 +141,15 @@ class TableReaderOnDisk : public EngineDirTest {
     ASSERT_EQ(EngineOpenTable("Attend", t, 0, false), kEngineOk);
     ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
   }
+
+  // Writes the table's file anew, opens it and reads the first class.
+  void OpenAndReadFirstClass(TableHandle& t, RecordHandle& r) {
+    WriteBytes("ATTEND.DB", bytes_);
+    OpenAttend(t, r);
+    ASSERT_EQ(StudentsOf(t, r, "C10000"), kSeven);
+  }
+
+  const std::vector<std::string> kSeven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
 
   TableData table_;
   std::vector<std::uint8_t> bytes_;
@@ -174,6 +193,66 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
 }
 
+// Lookups in ascending key order that land close together read the table forward, in runs of
+// blocks as a pass does: a few dozen reads for the 595 blocks, each block about once; spread
+// far apart they search, where the keys' spread puts them, reading a block or two each. The
+// answers are those of the whole-file parser either way.
+TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
+  for (const int every : {2, 97}) {
+    SCOPED_TRACE(every);
+    ClearTableCache();
+    EngineRunScope run;
+    TableHandle t;
+    RecordHandle r;
+    OpenAttend(t, r);
+    const std::uint64_t bytes = TableFileBytesRead(), reads = TableFileReadsMade();
+    int lookups = 0;
+    for (int c = 0; c < 850; c += every, ++lookups) {
+      const std::string cls = "C" + std::to_string(10000 + 2 * c);
+      ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+      ASSERT_EQ(EnginePutText(r, 2, "S103"), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 2, 0), kEngineOk) << cls;
+      ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+      LongText value;
+      ASSERT_EQ(EngineGetText(r, 1, value), kEngineOk);
+      ASSERT_EQ(value.view(), cls);
+    }
+    if (every == 2) {
+      EXPECT_LE(TableFileReadsMade() - reads, 60u);
+      EXPECT_LE(TableFileBytesRead() - bytes, bytes_.size() + 64 * kBlock);
+    } else {
+      EXPECT_LE(TableFileReadsMade() - reads, 2u * lookups);
+    }
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
+}
+
+// Lookups here and there, again and again, over more blocks than a probed table keeps at
+// first: once blocks let go are read again often, the reader keeps the whole table, so that
+// three rounds over every class read the table a few times at most, not once a lookup.
+TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
+  ClearTableCache();
+  EngineRunScope run;
+  TableHandle t;
+  RecordHandle r;
+  OpenAttend(t, r);
+  const std::uint64_t bytes = TableFileBytesRead();
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 850; ++i) {
+      const int c = (i * 383 + round) % 850;
+      const std::string cls = "C" + std::to_string(10000 + 2 * c);
+      ASSERT_EQ(EnginePutText(r, 1, cls), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk) << cls;
+      ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
+      LongText value;
+      ASSERT_EQ(EngineGetText(r, 1, value), kEngineOk);
+      ASSERT_EQ(value.view(), cls);
+    }
+  }
+  EXPECT_LE(TableFileBytesRead() - bytes, 3 * bytes_.size());
+  EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
 // A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
 // than those blocks, whether through an open table or read whole.
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
@@ -209,14 +288,12 @@ TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
 // "found", so that the failure is not taken for a missing record), never a crash or a record
 // of the new file.
 TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
-  const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
+  const std::vector<std::string>& seven = kSeven;
   for (const bool sameContent : {true, false}) {
-    WriteBytes("ATTEND.DB", bytes_);
     EngineRunScope run;
     TableHandle t;
     RecordHandle r;
-    OpenAttend(t, r);
-    ASSERT_EQ(StudentsOf(t, r, "C10000"), seven);
+    OpenAndReadFirstClass(t, r);
 
     WriteBytes("ATTEND.DB", sameContent ? bytes_ : BytesOf(ClassTable(900, "y")));
     EXPECT_EQ(StudentsOf(t, r, "C10000"), seven);  // kept from before
@@ -243,6 +320,46 @@ TEST_F(TableReaderOnDisk, ARunReadingATableWrittenOverInPlace) {
   OpenAttend(t, r);
   EXPECT_EQ(StudentsOf(t, r, "C11700"), seven);
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+}
+
+// The same with the checks left to the run (as a report's output asks before each write):
+// the reads themselves ask nothing, and the run's check tells at once that blocks read since
+// the last check may come from the file written over, names its file, and from then on every
+// read of the table fails so; a table written over but not read since does not fail the
+// check. Outside a run every read is checked, whatever the mode.
+TEST_F(TableReaderOnDisk, ARunThatChecksItsTablesWhenAsked) {
+  struct Mode {
+    ~Mode() { EngineCheckRunTablesWhenAsked(false); }
+  } restore;
+  EngineCheckRunTablesWhenAsked(true);
+  enum class Case { kReadAfter, kNotReadAfter, kOutsideARun };
+  for (const Case c : {Case::kReadAfter, Case::kNotReadAfter, Case::kOutsideARun}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    std::optional<EngineRunScope> run;
+    if (c != Case::kOutsideARun) run.emplace();
+    TableHandle t;
+    RecordHandle r;
+    OpenAndReadFirstClass(t, r);
+    EXPECT_EQ(EngineCheckRunTables(), kEngineOk);
+    WriteBytes("ATTEND.DB", BytesOf(ClassTable(900, "y")));
+    if (c == Case::kNotReadAfter) {
+      EXPECT_EQ(StudentsOf(t, r, "C10000"), kSeven);  // kept from before: nothing read
+      EXPECT_EQ(EngineCheckRunTables(), kEngineOk);
+    } else {
+      // Far from what was read: blocks of the new file, in a run not checked as they are read.
+      ASSERT_EQ(EnginePutText(r, 1, "C11500"), kEngineOk);
+      ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+      if (c == Case::kReadAfter) {
+        EngineGetRecord(t, r);
+        EXPECT_EQ(EngineCheckRunTables(), kEngineTableChangedWhileRead);
+        EXPECT_EQ(EngineFailedTableFile(), "ATTEND.DB");
+        ASSERT_EQ(EnginePutText(r, 1, "C10000"), kEngineOk);
+        ASSERT_EQ(EngineSearchKey(t, r, 1, 0), kEngineOk);
+      }
+      EXPECT_EQ(EngineGetRecord(t, r), kEngineTableChangedWhileRead);
+    }
+    EXPECT_EQ(EngineCloseTable(t), kEngineOk);
+  }
 }
 
 // A writer that saves a table by writing over it in place (truncate, then write) while a

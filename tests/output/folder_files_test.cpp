@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/sample_tables.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -154,8 +155,8 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
 
 // The signatures hold for tables and memo files other software wrote.
 TEST_F(OutputFolderFileOutputs, SampleFilesOfOtherSoftwareAreKnownByContent) {
-  const fs::path samples = SR_SAMPLE_TABLES;
-  if (!fs::exists(samples / "MUSHROOMS.MB")) GTEST_SKIP() << "no sample tables in " << samples;
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB");
+  const fs::path samples = sampletables::Dir();
   for (const char* name : {"COUNTRY.DB", "TYPES.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB"}) {
     const std::string copy = std::string(name) + ".copy";
     fs::copy_file(samples / name, copy);

@@ -303,11 +303,10 @@ TEST(ToolsCommandLine, CheckNamesEveryProblemOfTheFolderTables) {
 }
 
 TEST(ToolsCommandLine, CheckTheSampleTables) {
-  if (!std::filesystem::exists(SR_SAMPLE_TABLES "/MUSHROOMS.MB"))
-    GTEST_SKIP() << "no sample tables at " SR_SAMPLE_TABLES;
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB", "TYPES.DB");
   TempFolder folder;
   for (const char* name : {"COUNTRY.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB", "TYPES.DB"})
-    std::filesystem::copy_file(std::string(SR_SAMPLE_TABLES "/") + name, folder / name);
+    std::filesystem::copy_file(sampletables::Path(name), folder / name);
   const ProgramRun run = SchoolTables(folder, "check");
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.out,

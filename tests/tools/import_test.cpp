@@ -11,6 +11,7 @@
 #include "base/ascii.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
+#include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
 #include "tools/demo_school.h"
@@ -370,8 +371,8 @@ TEST(ToolsImportUpdate, ALargeTableMergedAsItIsRead) {
 // An update takes the table's own layout: other field types stay as they are, in replaced
 // records too, and a column for one of them is refused.
 TEST(ToolsImportUpdate, KeepsFieldsOfEveryType) {
-  const std::string sample = std::string(SR_SAMPLE_TABLES) + "/COUNTRY.DB";
-  if (!std::filesystem::exists(sample)) GTEST_SKIP() << "no sample tables at " SR_SAMPLE_TABLES;
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
+  const std::string sample = sampletables::Path("COUNTRY.DB");
   TempFolder folder;
   std::filesystem::copy_file(sample, folder / "COUNTRY.DB");
   std::filesystem::permissions(folder / "COUNTRY.DB", std::filesystem::perms::owner_write,

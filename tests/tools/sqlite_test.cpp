@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/table_file.h"
+#include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
 #include "tools/school_tables_build.h"
@@ -210,9 +211,8 @@ TEST(ToolsSqlite, DemoSchoolRowsAreTheExportsRows) {
 // is NULL, the field named, and the exit status is 3.
 TEST(ToolsSqlite, SampleTablesRowsAreTheExportsRows) {
   if (!SqliteAvailable()) GTEST_SKIP() << "built without the SQLite library";
-  const std::string samples = SR_SAMPLE_TABLES;
-  if (!std::filesystem::exists(samples + "/TYPES.DB"))
-    GTEST_SKIP() << "no sample tables in " << samples;
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB");
+  const std::string samples = sampletables::Dir();
   TempFolder folder;
   ProgramRun run =
       SchoolTables(folder, "-C '" + samples + "' sqlite '" + folder.path() + "/samples.sqlite'");
