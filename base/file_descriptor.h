@@ -1,8 +1,10 @@
-// System file descriptors: an owner that closes the descriptor on every way out, and a write
-// that goes on until every byte is written.
+// System file descriptors: an owner that closes the descriptor on every way out, a write that
+// goes on until every byte is written, and reads that go on until the bytes asked for or the
+// end of the file.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 // Owns one open descriptor (or none: -1) and closes it when it goes. Move-only: exactly one
 // owner closes a descriptor, once.
@@ -42,3 +44,12 @@ class UniqueFd {
 // (errno tells why) or takes no byte at all (errno is then 0). written, when given, receives
 // the number of bytes written either way.
 bool WriteAll(int fd, const void* data, std::size_t size, std::size_t* written = nullptr);
+// The same at the given offset of fd, without moving its file position.
+bool PwriteAll(int fd, const void* data, std::size_t size, std::uint64_t offset);
+
+// Reads up to size bytes from fd into data, in as many reads as the system takes, again after a
+// read interrupted by a signal, until size bytes are read or the file ends. True unless a read
+// fails (errno tells why); got receives the number of bytes read either way.
+bool ReadAll(int fd, void* data, std::size_t size, std::size_t& got);
+// The same from the given offset of fd, without moving its file position.
+bool PreadAll(int fd, void* data, std::size_t size, std::uint64_t offset, std::size_t& got);

@@ -12,7 +12,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/path_parts.h"
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 
 namespace {
 
@@ -73,16 +73,11 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
+  // A file that shrank while it was read gives what is there.
   std::size_t got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      bytes.clear();
-      return kEngineCannotRead;
-    }
-    if (n == 0) break;  // the file shrank while we read: take what is there
-    got += static_cast<std::size_t>(n);
+  if (!ReadAll(fd.get(), bytes.data(), size, got)) {
+    bytes.clear();
+    return kEngineCannotRead;
   }
   bytes.resize(got);
   return kEngineOk;
@@ -94,9 +89,8 @@ EngineResult WriteFileAtomically(const std::string& path, const std::vector<std:
   if (LastPathPart(path).empty()) return kEngineCannotWrite;
 
   std::string temp;
-  const int raw = CreateFileBeside(path, temp);
-  if (raw < 0) return kEngineCannotWrite;
-  UniqueFd fd(raw);
+  UniqueFd fd = CreateFileBeside(path, temp);
+  if (!fd.valid()) return kEngineCannotWrite;
   if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
     ::unlink(temp.c_str());
     return kEngineCannotWrite;

@@ -26,16 +26,9 @@ class FileSource final : public TableSource {
   std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
 
   std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
+    // Short at the end of the file, perhaps moved since it was opened.
     std::size_t got = 0;
-    while (got < n) {
-      const ssize_t r = ::pread(fd_.get(), out + got, n - got, static_cast<off_t>(offset + got));
-      if (r < 0) {
-        if (errno == EINTR) continue;
-        return -1;
-      }
-      if (r == 0) break;  // the end of the file, perhaps moved since it was opened
-      got += static_cast<std::size_t>(r);
-    }
+    if (!PreadAll(fd_.get(), out, n, offset, got)) return -1;
     bytesRead += got;
     ++readsMade;
     readSinceCheck_ = true;

@@ -8,27 +8,12 @@
 #include <new>
 #include <utility>
 
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 
 namespace {
 
 // Blocks gathered before each write.
 constexpr std::size_t kBlocksPerWrite = 32;
-
-bool WriteAllAt(int fd, const std::uint8_t* data, std::size_t size, off_t offset) {
-  while (size > 0) {
-    const ssize_t n = ::pwrite(fd, data, size, offset);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return false;
-    data += n;
-    size -= static_cast<std::size_t>(n);
-    offset += n;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -64,12 +49,11 @@ EngineResult TableWriter::Begin(const std::string& path, const TableData& t, boo
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
-  const int fd = CreateFileBeside(path, temp_);
-  if (fd < 0) {
+  file_ = CreateFileBeside(path, temp_);
+  if (!file_.valid()) {
     temp_.clear();
     return kEngineCannotWrite;
   }
-  file_.reset(fd);
   path_ = path;
   replace_ = replace;
   begun_ = true;
@@ -91,7 +75,7 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
                     blocks_.data() + j * plan_.blockSize);
   }
   const off_t at = static_cast<off_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
-  if (!WriteAllAt(file_.get(), blocks_.data(), blocks * plan_.blockSize, at))
+  if (!PwriteAll(file_.get(), blocks_.data(), blocks * plan_.blockSize, at))
     return kEngineCannotWrite;
   flushedBlocks_ += blocks;
   pending_.clear();
@@ -131,7 +115,7 @@ EngineResult TableWriter::Commit(struct stat* written) {
     return kEngineOutOfMemory;
   }
   BuildTableHeader(layout_, tableName_, plan_, count_, header.data());
-  if (!WriteAllAt(file_.get(), header.data(), header.size(), 0)) return kEngineCannotWrite;
+  if (!PwriteAll(file_.get(), header.data(), header.size(), 0)) return kEngineCannotWrite;
   const std::string temp = std::move(temp_);
   temp_.clear();  // from here MoveFileIntoPlace removes it when it fails
   return MoveFileIntoPlace(std::move(file_), temp, path_, replace_, written);

@@ -117,16 +117,8 @@ std::uint16_t MemoViewer::Load(const std::string& fileName) {
     return fail(kKitNoMemory);
   }
   std::size_t got = 0;
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), data.data() + got, data.size() - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(DosError(errno));
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-    if (got > limit) return fail(kKitFileTooLarge);  // the file grew while it was read
-  }
+  if (!ReadAll(fd.get(), data.data(), data.size(), got)) return fail(DosError(errno));
+  if (got > limit) return fail(kKitFileTooLarge);  // the file grew while it was read
   fd.reset();
   data.resize(got);
   text_ = std::move(data);

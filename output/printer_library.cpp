@@ -47,17 +47,12 @@ class FileSource : public ByteSource {
   bool Fill(std::uint64_t offset, int& dosError) {
     bufStart_ = offset;
     bufLength_ = 0;
-    for (;;) {
-      const ssize_t got =
-          ::pread(fd_.get(), buffer_.data(), buffer_.size(), static_cast<off_t>(offset));
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0) {
-        dosError = DosErrorCode(errno);
-        return false;
-      }
-      bufLength_ = static_cast<std::size_t>(got);
-      return bufLength_ > 0;  // 0: the file ended (it shrank while open)
+    if (!PreadAll(fd_.get(), buffer_.data(), buffer_.size(), offset, bufLength_)) {
+      dosError = DosErrorCode(errno);
+      bufLength_ = 0;
+      return false;
     }
+    return bufLength_ > 0;  // 0: the file ended (it shrank while open)
   }
 
   UniqueFd fd_;

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "base/file_lock.h"
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 #include "output/dos_error.h"
 
 namespace {
@@ -77,13 +77,13 @@ int OpenReportFileForRun(const std::string& name, std::string& temp,
     return -1;
   }
   if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(name, wait);
-  const int fd = CreateFileBeside(name, temp);
-  if (fd < 0) {
+  UniqueFd fd = CreateFileBeside(name, temp);
+  if (!fd.valid()) {
     temp.clear();
     return OpenInPlace(name, wait);
   }
-  if (exists) ::fchmod(fd, st.st_mode & 07777);
-  return fd;
+  if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
+  return fd.release();
 }
 
 bool PlaceReportFile(const std::string& name, const std::string& temp, bool forViewer,

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "base/file_descriptor.h"
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 #include "pdf/report_pages.h"
 
 namespace {
@@ -40,7 +40,7 @@ int WriteInto(const std::string& path, const std::string& pdf) {
 // removed on failure.
 int WriteBeside(const std::string& target, const struct stat* existing, const std::string& pdf) {
   std::string temp;
-  UniqueFd fd(CreateFileBeside(target, temp));
+  UniqueFd fd = CreateFileBeside(target, temp);
   if (!fd.valid()) return errno;
   if (existing != nullptr) ::fchmod(fd.get(), existing->st_mode & 07777);
   int error = 0;

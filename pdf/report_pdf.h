@@ -46,7 +46,7 @@ ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& o
 
 // MakeReportPdf, then the document written to path. When no PDF is made nothing is written.
 // A file (or the file a symbolic link at path leads to) gets the document whole or not at all:
-// it is written beside its place (engine/temp_files.h), flushed to disk and then renamed over
+// it is written beside its place (base/temp_files.h), flushed to disk and then renamed over
 // it, keeping an earlier file's permissions; a failed write leaves an earlier file as it was
 // and removes the new one. Where no file can be made beside it, nothing is written. A device
 // or a pipe (a printer, standard output) is written into as it is.

@@ -16,13 +16,13 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/temp_files.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
-#include "engine/temp_files.h"
 #include "output/folder_files.h"
 #include "tools/memo_values.h"
 #include "tools/school_tables_files.h"
@@ -366,7 +366,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     return false;
 
   std::string temp;
-  UniqueFd fd(CreateFileBeside(file, temp));
+  UniqueFd fd = CreateFileBeside(file, temp);
   if (!fd.valid()) {
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <utility>
@@ -149,6 +150,45 @@ TEST(BaseWriteAll, AFailedWriteGivesFalseTheErrorAndTheCountWritten) {
   std::size_t written = 5;
   EXPECT_TRUE(WriteAll(-1, text, 0, &written));
   EXPECT_EQ(written, 0u);
+}
+
+// A read takes what arrives in pieces until it has all it asked for, or the writer ends; a read
+// at an offset does the same in a file; a descriptor that cannot be read gives false.
+TEST(BaseReadAll, TakesEveryPieceUntilFullOrTheEnd) {
+  Pipe p;
+  std::thread writer([&] {
+    for (const char* piece : {"ab", "cde", "f"}) {
+      ASSERT_TRUE(WriteAll(p.write.get(), piece, std::char_traits<char>::length(piece)));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    p.write.reset();
+  });
+  char buffer[4];
+  std::size_t got = 0;
+  ASSERT_TRUE(ReadAll(p.read.get(), buffer, sizeof buffer, got));
+  EXPECT_EQ(std::string(buffer, got), "abcd");
+  char rest[10];
+  ASSERT_TRUE(ReadAll(p.read.get(), rest, sizeof rest, got));
+  EXPECT_EQ(std::string(rest, got), "ef");  // the writer ended
+  writer.join();
+
+  char name[] = "/tmp/base_read_all.XXXXXX";
+  const UniqueFd file(::mkstemp(name));
+  ASSERT_TRUE(file.valid());
+  ::unlink(name);
+  ASSERT_TRUE(PwriteAll(file.get(), "0123456789", 10, 0));
+  ASSERT_TRUE(PwriteAll(file.get(), "xy", 2, 12));  // past the end: a hole of zeros
+  ASSERT_TRUE(PreadAll(file.get(), rest, 6, 8, got));
+  EXPECT_EQ(std::string(rest, got), std::string("89\0\0xy", 6));
+  ASSERT_TRUE(PreadAll(file.get(), rest, 10, 13, got));
+  EXPECT_EQ(std::string(rest, got), "y");
+  EXPECT_EQ(::lseek(file.get(), 0, SEEK_CUR), 0);  // the file position stays where it was
+
+  errno = 0;
+  EXPECT_FALSE(ReadAll(-1, buffer, sizeof buffer, got));
+  EXPECT_EQ(errno, EBADF);
+  EXPECT_FALSE(PreadAll(p.read.get(), buffer, sizeof buffer, 0, got));  // a pipe has no offsets
+  EXPECT_EQ(errno, ESPIPE);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The files written beside a file: locked while their writer has them, and removed by the next
 // writer of the same file only once provably abandoned.
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,7 +94,7 @@ TEST_F(EngineTempFiles, OnlyAbandonedFilesOfTheSameFileAreRemoved) {
   expected.push_back(link);
 
   std::string temp;
-  UniqueFd fd(CreateFileBeside("QJ.OUT", temp));
+  UniqueFd fd = CreateFileBeside("QJ.OUT", temp);
   ASSERT_TRUE(fd.valid());
   ASSERT_EQ(::rename(temp.c_str(), "QJ.OUT"), 0);
   std::sort(expected.begin(), expected.end());
@@ -106,7 +106,7 @@ TEST_F(EngineTempFiles, OnlyAbandonedFilesOfTheSameFileAreRemoved) {
 // no clean-up anywhere takes it for abandoned however long the writing takes.
 TEST_F(EngineTempFiles, TheWritersFileIsLockedWhileItIsOpen) {
   std::string temp;
-  UniqueFd fd(CreateFileBeside("PRINTER.DB", temp));
+  UniqueFd fd = CreateFileBeside("PRINTER.DB", temp);
   ASSERT_TRUE(fd.valid());
   EXPECT_FALSE(Unlocked(temp));
   ASSERT_TRUE(MakeFileOld(temp));
@@ -128,13 +128,14 @@ TEST_F(EngineTempFiles, AWriterElsewhereKeepsItsFile) {
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     std::string temp;
-    const int fd = CreateFileBeside("PRINTER.DB", temp);
+    const UniqueFd fd = CreateFileBeside("PRINTER.DB", temp);
     const std::string elsewhere = ".PRINTER.DB." + kForeignPid + ".0.tmp";
-    if (fd < 0 || ::rename(temp.c_str(), elsewhere.c_str()) != 0) ::_exit(2);
+    if (!fd.valid() || ::rename(temp.c_str(), elsewhere.c_str()) != 0) ::_exit(2);
     if (!MakeFileOld(elsewhere)) ::_exit(4);  // slow to write, as over a network
     char c = 'r';
     if (::write(ready[1], &c, 1) != 1 || ::read(go[0], &c, 1) != 1) ::_exit(3);
-    if (!WriteAll(fd, "theirs", 6) || ::rename(elsewhere.c_str(), "PRINTER.DB") != 0) ::_exit(1);
+    if (!WriteAll(fd.get(), "theirs", 6) || ::rename(elsewhere.c_str(), "PRINTER.DB") != 0)
+      ::_exit(1);
     ::_exit(0);
   }
   char c = 0;

@@ -15,6 +15,8 @@
 #include <chrono>
 #include <string>
 
+#include "base/file_descriptor.h"
+
 inline constexpr std::chrono::seconds kAbandonedAfter{5};
 
 // A name of the form above for path that no earlier call of this process gave.
@@ -22,10 +24,10 @@ std::string NameBeside(const std::string& path);
 
 // Creates a new, empty file beside path (a name of the form above, never an existing file),
 // open for writing and locked through the descriptor given, after removing the abandoned
-// files of that form left beside path. Gives the descriptor and its name in temp, or -1 with
-// errno set. The lock ends when the descriptor (and every copy of it) is closed: a writer
-// keeps it open until the file is in place, or removed.
-int CreateFileBeside(const std::string& path, std::string& temp);
+// files of that form left beside path. Gives the descriptor and its name in temp, or no
+// descriptor with errno set. The lock ends when the descriptor (and every copy of it) is
+// closed: a writer keeps it open until the file is in place, or removed.
+UniqueFd CreateFileBeside(const std::string& path, std::string& temp);
 
 // Removes the abandoned files of the form above left beside path.
 void RemoveAbandonedFilesBeside(const std::string& path);

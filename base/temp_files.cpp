@@ -1,4 +1,4 @@
-#include "engine/temp_files.h"
+#include "base/temp_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,10 +78,10 @@ std::string NameBeside(const std::string& path) {
          std::string(kSuffix);
 }
 
-int CreateFileBeside(const std::string& path, std::string& temp) {
+UniqueFd CreateFileBeside(const std::string& path, std::string& temp) {
   if (path.empty() || path.back() == '/') {
     errno = EINVAL;
-    return -1;
+    return UniqueFd();
   }
   RemoveAbandonedFilesBeside(path);
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -89,16 +89,16 @@ int CreateFileBeside(const std::string& path, std::string& temp) {
     UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (!fd.valid()) {
       if (errno == EEXIST) continue;  // a name another machine's writer has taken
-      return -1;
+      return UniqueFd();
     }
     // Where the file system takes no locks, nobody can take one to remove the file either.
-    if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd.release();
+    if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd;
     ::unlink(temp.c_str());  // held by another all the while: not a file to write in
     errno = EBUSY;
-    return -1;
+    return UniqueFd();
   }
   errno = EEXIST;
-  return -1;
+  return UniqueFd();
 }
 
 void RemoveAbandonedFilesBeside(const std::string& path) {
