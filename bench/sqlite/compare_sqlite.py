@@ -6,6 +6,7 @@ Student table against sqlite3's CSV output and .import. Prints one table.
 
     compare_sqlite.py [--build DIR] [--work DIR] [--runs N] [--students N] [--classes N]
                       [--big-students N] [--big-classes N] [--reuse] [--only NAME,...]
+                      [--markdown]
 
 Builds demo schools: the benchmark's school (20,000 students and 5,000 classes by default), a
 second one with 100 teachers for the teacher report, and one of ten times the students (the
@@ -26,7 +27,8 @@ pairwise time ratios and the ratio of the peak memories, with its target:
     table file's size.
 
 --reuse keeps schools already made in --work (made anew otherwise); --only runs the rows named
-(teachers, classes, students, roster, by-student, by-class, growth, export, import).
+(teachers, classes, students, roster, by-student, by-class, growth, export, import);
+--markdown prints the table as Markdown, ratios only (the README's Performance section).
 """
 import argparse
 import csv
@@ -201,13 +203,14 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(here, "..", "..", "build"))
     parser.add_argument("--work", default=os.path.join(here, "..", "..", "build", "sqlite-bench"))
-    parser.add_argument("--runs", type=int, default=11)
+    parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--students", type=int, default=20000)
     parser.add_argument("--classes", type=int, default=5000)
     parser.add_argument("--big-students", type=int, default=200000)
     parser.add_argument("--big-classes", type=int, default=20000)
     parser.add_argument("--reuse", action="store_true")
     parser.add_argument("--only", default="")
+    parser.add_argument("--markdown", action="store_true")
     args = parser.parse_args()
     only = set(filter(None, args.only.split(",")))
 
@@ -241,10 +244,20 @@ def main():
         given = place.selection if name not in ("teachers", "classes") else []
         return [program, "--report", name] + given + ["--to", "file"]
 
-    print(f"{'measure':<34} {'rows':>7} {'time':>6} {'target':>7}  {'ours MiB':>8} "
-          f"{'other MiB':>9} {'memory':>6} {'target':>7}")
+    if args.markdown:
+        print("| measure | time | target | memory | target |\n|---|---|---|---|---|")
+    else:
+        print(f"{'measure':<34} {'rows':>7} {'time':>6} {'target':>7}  {'ours MiB':>8} "
+              f"{'other MiB':>9} {'memory':>6} {'target':>7}")
 
     def row(what, rows, time, target, ours_kib, other_kib, memory, memory_target):
+        if args.markdown:
+            # Ratios only; the export's memory target is its own peak.
+            mem = f"{memory:.2f}" if memory is not None else f"{ours_kib / 1024:.1f} MiB"
+            if not memory_target:
+                mem = ""
+            print(f"| {what} | {time:.2f} | {target} | {mem} | {memory_target} |", flush=True)
+            return
         other = f"{other_kib / 1024:9.1f}" if other_kib else f"{'':9}"
         mem = f"{memory:6.2f}" if memory is not None else f"{'':6}"
         print(f"{what:<34} {rows:7d} {time:6.2f} {target:>7}  {ours_kib / 1024:8.1f} "
@@ -312,8 +325,10 @@ def main():
                                                    "Student.csv"), fresh))
         row("import Student 10x / sqlite3", records, ratio, "<= 1.00", ours, theirs,
             ours / table_kib, "<= 2.00")
-        print("  (import memory: peak / the table file's size)")
-    print(f"medians of {args.runs} pairs, alternating; time and memory: ours / the other")
+        if not args.markdown:
+            print("  (import memory: peak / the table file's size)")
+    if not args.markdown:
+        print(f"medians of {args.runs} pairs, alternating; time and memory: ours / the other")
 
 
 if __name__ == "__main__":
