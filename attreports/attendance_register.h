@@ -29,6 +29,6 @@ struct ClassRegister {
 // One register for each selected class, in the order of the selection; a class without
 // Attend records has one without rows. The run is that of the attendance reports: with the
 // Attend table missing or more than 45 records in a class, a message is given and registers is
-// left empty. report receives no lines.
-void ReadClassRegisters(ReportContext& report, const SelectedClassesData& selected,
-                        std::vector<ClassRegister>& registers);
+// left empty, and the result is that the run cannot be made. report receives no lines.
+ReportResult ReadClassRegisters(ReportContext& report, const SelectedClassesData& selected,
+                                std::vector<ClassRegister>& registers);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/statistics.h"
 #include "core/message_sink.h"
 #include "engine/engine.h"
 
@@ -10,28 +11,11 @@ const char* const ComponentErrorNames[13] = {
     "Scroll", "Menu",   "Help",   "Display", "Printer", "Memo",
 };
 
-namespace {
-
-std::string g_lastStatusMessage;
-std::size_t g_statusMessageCount = 0;
-
-}  // namespace
-
 void StatusMessage(std::string_view message, std::string_view about, std::string_view detail) {
-  g_lastStatusMessage.assign(message);
-  ++g_statusMessageCount;
+  Statistics& counted = TheStatistics();
+  counted.lastMessage.assign(message);
+  ++counted.messagesGiven;
   CurrentMessageSink().Tell(message, about, detail);
-}
-
-std::size_t StatusMessageCount() {
-  return g_statusMessageCount;
-}
-
-std::string_view LastStatusMessage() {
-  return g_lastStatusMessage;
-}
-void ClearLastStatusMessage() {
-  g_lastStatusMessage.clear();
 }
 
 void ComponentError(std::uint8_t component, std::int32_t status, std::string_view about,
@@ -45,8 +29,8 @@ void ComponentError(std::uint8_t component, std::int32_t status, std::string_vie
 void EngineCheck(std::uint16_t result) {
   if (result == 0) return;
   const std::string message = EngineErrorText(result);
-  g_lastStatusMessage = message;
-  ++g_statusMessageCount;
+  TheStatistics().lastMessage = message;
+  ++TheStatistics().messagesGiven;
   CurrentMessageSink().Fail(message, EngineFailedTableFile());
 }
 

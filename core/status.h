@@ -13,13 +13,8 @@
 void StatusMessage(std::string_view message, std::string_view about = {},
                    std::string_view detail = {});
 
-// How many messages StatusMessage has given since the program started.
-std::size_t StatusMessageCount();
-
-// The text most recently given to StatusMessage (empty before the first); lets tests that
-// run on the headless screen, where every box closes at once, see what the user was told.
-std::string_view LastStatusMessage();
-void ClearLastStatusMessage();
+// Each message given is counted in TheStatistics(), which keeps its text too: tests that run
+// on the headless screen, where every box closes at once, see there what the user was told.
 
 // Component indexes of ComponentErrorNames.
 enum ComponentIndex : std::uint8_t {

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/statistics.h"
+#include "engine/engine_clock.h"
 #include "engine/file_io.h"
 #include "engine/table_source.h"
 
@@ -18,10 +20,6 @@ namespace {
 
 constexpr std::size_t kMaxCachedTables = 64;
 constexpr std::size_t kMaxCachedNames = 256;
-
-std::size_t fileReads = 0;
-std::size_t fileChecks = 0;
-std::size_t directoryScans = 0;
 
 struct CachedTable {
   std::string name;   // the file name it was read under
@@ -36,8 +34,7 @@ struct CachedTable {
 // that reads the file again, so a change in that tick shows at most that much later. Times
 // with no fraction of a second suggest a clock of whole seconds (two on some file systems).
 bool ReadTooSoonAfterChange(const struct stat& st) {
-  timespec now;
-  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return true;
+  const timespec now = TheEngineClock().now();
   const timespec& m = st.st_mtim;
   const timespec& c = st.st_ctim;
   const timespec& last =
@@ -90,7 +87,7 @@ bool NameComesFirst(const std::string& a, const std::string& b, const std::strin
 // report cost one scan, not one each; a remembered name that is not a table's file when used
 // sends its lookup back here.
 bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
-  ++directoryScans;
+  ++TheStatistics().tableDirectoryScans;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return false;
   std::vector<std::string> matches;
@@ -147,8 +144,7 @@ bool IsDamage(EngineResult r) {
 // was read, or its last change is less than a second old.
 bool MayBeBeingWritten(const TableSource* source, const struct stat& st) {
   if (source != nullptr && source->ChangedSinceOpened()) return true;
-  timespec now;
-  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+  const timespec now = TheEngineClock().now();
   const std::time_t last = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
   return now.tv_sec - last <= 1;
 }
@@ -158,7 +154,7 @@ bool MayBeBeingWritten(const TableSource* source, const struct stat& st) {
 EngineResult ReadTableAt(const std::string& path, struct stat& opened,
                          std::shared_ptr<TableReader>& reader) {
   for (int attempt = 0;; ++attempt) {
-    ++fileReads;
+    ++TheStatistics().tableFileReads;
     std::shared_ptr<const TableSource> source;
     EngineResult r = OpenFileSource(path, source, opened);
     if (r == kEngineOk) r = TableReader::Open(source, reader);
@@ -246,7 +242,7 @@ EngineResult FindTableFile(std::string_view name, std::string& path, struct stat
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
-  ++fileChecks;
+  ++TheStatistics().tableFileChecks;
   auto it = names.find(wanted);
   if (it != names.end()) {
     if (IsRegularFile(it->second, st)) {
@@ -378,16 +374,4 @@ void ClearTableCache() {
   tables.clear();
   names.clear();
   runTables.clear();
-}
-
-std::size_t TableFileReads() {
-  return fileReads;
-}
-
-std::size_t TableFileChecks() {
-  return fileChecks;
-}
-
-std::size_t TableDirectoryScans() {
-  return directoryScans;
 }

@@ -79,9 +79,5 @@ EngineResult CheckRunTables(std::string& path);
 // Forgets every kept table and name, and the run's state.
 void ClearTableCache();
 
-// How many table files have been opened and mapped so far (cache misses), for diagnostics.
-std::size_t TableFileReads();
-// How many times the file system was asked for a table's file (FindTableFile), and how many
-// of those scanned the directory, for tests.
-std::size_t TableFileChecks();
-std::size_t TableDirectoryScans();
+// The table files opened and mapped (cache misses), the questions for a table's file
+// (FindTableFile) and the directory scans among them are counted in TheStatistics().

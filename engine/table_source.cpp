@@ -11,12 +11,12 @@
 #include <utility>
 
 #include "base/file_descriptor.h"
+#include "base/statistics.h"
+#include "engine/engine_clock.h"
 #include "engine/file_io.h"
 
 namespace {
 
-std::uint64_t bytesRead = 0;
-std::uint64_t readsMade = 0;
 bool checksWhenAsked = false;
 
 class FileSource final : public TableSource {
@@ -29,8 +29,8 @@ class FileSource final : public TableSource {
     // Short at the end of the file, perhaps moved since it was opened.
     std::size_t got = 0;
     if (!PreadAll(fd_.get(), out, n, offset, got)) return -1;
-    bytesRead += got;
-    ++readsMade;
+    TheStatistics().tableBytesRead += got;
+    ++TheStatistics().tableReadsMade;
     readSinceCheck_ = true;
     return static_cast<std::int64_t>(got);
   }
@@ -94,20 +94,9 @@ bool ChecksAfterEveryRead() {
   return !checksWhenAsked;
 }
 
-std::uint64_t TableFileBytesRead() {
-  return bytesRead;
-}
-
-std::uint64_t TableFileReadsMade() {
-  return readsMade;
-}
-
 bool PauseBeforeReadingAgain(int attempt) {
   static constexpr int kPausesMs[] = {10, 20, 40, 80, 160, 300, 390};
   if (attempt < 0 || attempt >= static_cast<int>(std::size(kPausesMs))) return false;
-  const int ms = kPausesMs[attempt];
-  timespec pause{ms / 1000, (ms % 1000) * 1'000'000L};
-  while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-  }
+  TheEngineClock().pause(std::chrono::milliseconds(kPausesMs[attempt]));
   return true;
 }

@@ -46,12 +46,10 @@ EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const Table
 // A source over a copy of bytes.
 std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes);
 
-// Bytes read from table files so far, and the reads made, over all file sources (for tests
-// and diagnostics).
-std::uint64_t TableFileBytesRead();
-std::uint64_t TableFileReadsMade();
+// Every file source counts the bytes it reads and its reads in TheStatistics().
 
 // The pause before reading again a file found changing while it was read (another program
-// writing it): a few pauses growing from 10 ms, about a second in all. attempt counts from 0;
+// writing it): a few pauses growing from 10 ms, about a second in all, taken through
+// TheEngineClock(). attempt counts from 0;
 // false, without pausing, once they are used up.
 bool PauseBeforeReadingAgain(int attempt);

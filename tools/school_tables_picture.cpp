@@ -174,9 +174,9 @@ int DrawRegisters(const PictureArguments& a, SelectedClassesData& classes, std::
   // The run's lines go nowhere: only its registers are wanted.
   ReportContext context(Destination::kFile);
   std::vector<ClassRegister> registers;
-  const std::size_t messagesBefore = StatusMessageCount();
-  ReadClassRegisters(context, classes, registers);
-  if (StatusMessageCount() != messagesBefore || registers.empty()) return kFailed;
+  if (ReadClassRegisters(context, classes, registers) == ReportResult::kCannotRun ||
+      registers.empty())
+    return kFailed;
 
   std::string bytes, error;
   if (!DrawAttendancePicture(PictureOf(registers), a.format, bytes, error)) {

@@ -25,6 +25,7 @@
 
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
+#include "base/statistics.h"
 #include "classsel/select_classes.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
@@ -164,8 +165,9 @@ int RunChild(std::string_view mode) {
     return 2;
   }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-  if (!LastStatusMessage().empty()) {
-    std::fprintf(stderr, "attendance_bench: %s\n", std::string(LastStatusMessage()).c_str());
+  if (!TheStatistics().lastMessage.empty()) {
+    std::fprintf(stderr, "attendance_bench: %s\n",
+                 std::string(TheStatistics().lastMessage).c_str());
     return 2;
   }
   Check(EngineStop(), "EngineStop");

@@ -9,6 +9,7 @@
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
 #include "attreports/program.h"
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/start_up.h"
@@ -169,14 +170,14 @@ TEST_P(AttReportsSortLimit, MoreThan45RecordsPerSelectedClassIsASortError) {
   WriteSchoolTable("Student", students);
   WriteSchoolTable("Attend", attend);
   for (const ReportBody& body : {ByStudentOnSelected(), ByClassOnSelected()}) {
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     Select(classes);
     const std::string written = RunOnFile(body);
     if (GetParam().error) {
-      EXPECT_EQ(LastStatusMessage(), "Error sorting");
+      EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
       EXPECT_EQ(written, "");
     } else {
-      EXPECT_EQ(LastStatusMessage(), "");
+      EXPECT_EQ(TheStatistics().lastMessage, "");
       EXPECT_NE(written, "");
     }
   }
@@ -196,10 +197,10 @@ TEST_F(AttReportsCommon, NoAttendTableIsReported) {
   WriteFixtureSchool();
   std::filesystem::remove("ATTEND.DB");
   for (const char* report : {"by-student", "by-class"}) {
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     Program().ReportDestination = Destination::kFile;
     FromMenu(report);
-    EXPECT_EQ(LastStatusMessage(), "No attendance file was found.");
+    EXPECT_EQ(TheStatistics().lastMessage, "No attendance file was found.");
     EXPECT_TRUE(FileHolds(kReportFileName, ""));
   }
 }
@@ -211,7 +212,7 @@ TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
   WriteSchoolTable("Class", {{"MATH201", "Algebra II", "", "Room 4", "T02"}});
   Program().ReportDestination = Destination::kFile;
   FromMenu("by-class");
-  EXPECT_TRUE(LastStatusMessage().empty());
+  EXPECT_TRUE(TheStatistics().lastMessage.empty());
   const std::vector<std::string> byClass = ReportLines(ReadFileBytes(kReportFileName).value());
   ASSERT_EQ(byClass.size(), 22u);
   EXPECT_EQ(byClass[4], "Teacher:  Robert Chen                        Class:  MATH201");
@@ -265,7 +266,7 @@ TEST_F(AttReportsCommon, MenuActionsFollowThePickList) {
       EXPECT_EQ(ReportLines(written)[4].substr(45), "Class:  ENG101");
     }
   }
-  EXPECT_TRUE(LastStatusMessage().empty());
+  EXPECT_TRUE(TheStatistics().lastMessage.empty());
   ShutDown();
 }
 

@@ -4,6 +4,7 @@
 
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
@@ -32,7 +33,7 @@ void AttendanceReportTest::SetUp() {
   Program().AttendanceCodeTable = AttendanceCodeTableData{};
   selected_ = SelectedClassesData{};
   Program().ReportDestination = Destination::kFile;
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
 }
 
 void AttendanceReportTest::WriteFixtureSchool() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attreports/by_class_report.h"
+#include "base/statistics.h"
 #include "core/status.h"
 #include "tests/attreports/attendance_fixture.h"
 
@@ -49,7 +50,7 @@ TEST_F(AttReportsRegister, OneRegisterPerSelectedClass) {
   WriteFixtureSchool();
   const std::vector<ClassRegister> registers = Read({"ART100", "ENG101", "SCI150"});
   EXPECT_EQ(written, "");
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
   ASSERT_EQ(registers.size(), 3u);
 
   EXPECT_EQ(registers[0].currentClass.classId.view(), "ART100");
@@ -132,9 +133,9 @@ TEST_F(AttReportsRegister, NoRegistersWhenTheReportsCannotRun) {
   WriteFixtureSchool();
   std::filesystem::remove("ATTEND.DB");
   EXPECT_TRUE(Read({"ENG101"}).empty());
-  EXPECT_EQ(LastStatusMessage(), "No attendance file was found.");
+  EXPECT_EQ(TheStatistics().lastMessage, "No attendance file was found.");
 
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
   FixtureRows students, attend;
   for (int i = 1; i <= 46; ++i) {
     students.push_back({"S" + std::to_string(i), "Name"});
@@ -143,7 +144,7 @@ TEST_F(AttReportsRegister, NoRegistersWhenTheReportsCannotRun) {
   WriteSchoolTable("Student", students);
   WriteSchoolTable("Attend", attend);
   EXPECT_TRUE(Read({"ENG101"}).empty());
-  EXPECT_EQ(LastStatusMessage(), "Error sorting");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
@@ -46,7 +47,7 @@ TEST_F(AttReportsByClass, FixtureSchoolOnTheFile) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
   EXPECT_TRUE(SameText(RunOnFile(ByClassOnSelected()), Golden("by_class_file.txt")));
-  EXPECT_TRUE(LastStatusMessage().empty());
+  EXPECT_TRUE(TheStatistics().lastMessage.empty());
 }
 
 TEST_F(AttReportsByClass, FixtureSchoolOnThePrinter) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
@@ -61,7 +62,7 @@ TEST_F(AttReportsByStudent, FixtureSchoolOnTheFile) {
   WriteFixtureSchool();
   Select({"SCI150", "ENG101", "ART100", "MATH201"});
   EXPECT_TRUE(SameText(RunOnFile(ByStudentOnSelected()), Golden("by_student_file.txt")));
-  EXPECT_TRUE(LastStatusMessage().empty());
+  EXPECT_TRUE(TheStatistics().lastMessage.empty());
 }
 
 TEST_F(AttReportsByStudent, FixtureSchoolOnThePrinter) {

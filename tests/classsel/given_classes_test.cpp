@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/message_sink.h"
 #include "core/start_up.h"
 #include "engine/table_source.h"
@@ -116,11 +117,11 @@ TEST_F(GivenClasses, IdsAloneAreSearchedNotWalkedFor) {
   for (int i = 10000; i < 15000; ++i) ids.push_back("C" + std::to_string(i));
   WriteClasses(ids);
   const auto size = std::filesystem::file_size("CLASS.DB");
-  const std::uint64_t before = TableFileBytesRead();
+  const std::uint64_t before = TheStatistics().tableBytesRead;
   Selection s = Select({"C14999", "C10000", "C12345", "C10000"}, {});
   EXPECT_FALSE(s.problem);
   EXPECT_EQ(s.ids, (Ids{"C10000", "C12345", "C14999"}));
-  EXPECT_LT(TableFileBytesRead() - before, size / 10);
+  EXPECT_LT(TheStatistics().tableBytesRead - before, size / 10);
   s = Select({"C12345", "C12346X"}, {});
   ASSERT_TRUE(s.problem);
   EXPECT_EQ(*s.problem, "no class has the ID \"C12346X\"");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "classsel/class_dialogs.h"
 #include "classsel/pick_command_set.h"
 #include "core/start_up.h"
@@ -88,7 +89,7 @@ class ClassSelTest : public TempDirTest {
     std::string program = "classsel_tests", sw = displaySwitch;
     char* argv[] = {program.data(), sw.data()};
     StartUp(2, argv);
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     // Leftovers of an earlier selection, which every call must clear.
     record_.classIds.assign(7, "OLD");
   }
@@ -446,7 +447,7 @@ TEST_F(ClassSelTest, SearchByPartialId) {
     EXPECT_EQ(RecordIds(record_), c.offered);
     EXPECT_EQ(backend().Pending(), c.offered.size() > 1 ? 0u : 1u);
     DropUnread();
-    EXPECT_EQ(LastStatusMessage(), "");
+    EXPECT_EQ(TheStatistics().lastMessage, "");
   }
 }
 
@@ -488,7 +489,7 @@ TEST_F(ClassSelTest, EntryHoldsTwelveCharactersAsAClassIdDoes) {
   Check([this] { EXPECT_EQ(Shown(3, 8, 12), "ABCDEFGHIJKL"); });
   backend().PushKey(kKeyEsc);
   EXPECT_FALSE(Select());
-  EXPECT_EQ(LastStatusMessage(), kNoMatchingClassMessage);
+  EXPECT_EQ(TheStatistics().lastMessage, kNoMatchingClassMessage);
 }
 
 TEST_F(ClassSelTest, NoMatchShowsMessageAndOffersTrimmedUpperCasedText) {
@@ -496,7 +497,7 @@ TEST_F(ClassSelTest, NoMatchShowsMessageAndOffersTrimmedUpperCasedText) {
   Type("  zz9 ");
   backend().PushKey(kKeyEnter);
   Check([this] {
-    EXPECT_EQ(LastStatusMessage(), "No matching Class ID.");
+    EXPECT_EQ(TheStatistics().lastMessage, "No matching Class ID.");
     EXPECT_NE(backend().ShownRow(12).find("No matching Class ID."), std::string::npos);
   });
   backend().PushKey(kKeyEnter);  // closes the message
@@ -517,7 +518,7 @@ TEST_F(ClassSelTest, NoMatchThenCancel) {
        {std::vector<Event>{Event::Key(kKeyEsc)},
         std::vector<Event>{Event::Key(kKeyTab), Event::Key(kKeyTab), Event::Key(kKeyEnter)},
         std::vector<Event>{Event::Key(CtrlKey('Y')), Event::Key(kKeyEnter)}}) {
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     Type("zz9");
     backend().PushKey(kKeyEnter);
     backend().PushKey(kKeyEnter);  // closes the message
@@ -525,7 +526,7 @@ TEST_F(ClassSelTest, NoMatchThenCancel) {
     backend().PushKey(kKeyEnter);  // left unread: no other window follows
     EXPECT_FALSE(Select());
     ExpectEmptyRecord();
-    EXPECT_EQ(LastStatusMessage(), "No matching Class ID.");
+    EXPECT_EQ(TheStatistics().lastMessage, "No matching Class ID.");
     EXPECT_EQ(backend().Pending(), 1u);
     DropUnread();
   }
@@ -547,7 +548,7 @@ TEST_F(ClassSelTest, LeavingThePartialIdDialog) {
     EXPECT_FALSE(Select());
     ExpectEmptyRecord();
     EXPECT_EQ(backend().Pending(), 1u);
-    EXPECT_EQ(LastStatusMessage(), "");
+    EXPECT_EQ(TheStatistics().lastMessage, "");
     DropUnread();
   }
 }
@@ -617,7 +618,7 @@ TEST_F(ClassSelTest, MoreThanFiftyMarkedIsRefusedUntilUnmarked) {
   backend().PushKey(kKeyEnter);
   backend().PushKey(kKeyEnter);  // closes the message
   Check([this] {
-    EXPECT_EQ(LastStatusMessage(), kTooManyClassesMessage);
+    EXPECT_EQ(TheStatistics().lastMessage, kTooManyClassesMessage);
     EXPECT_TRUE(IsMarkedOnScreen(1));
   });
   backend().PushKey(kKeyEnd);
@@ -636,7 +637,7 @@ TEST_F(ClassSelTest, MoreThanFiftyMarkedThenCancel) {
   Keys({kKeyEnter, kKeyCtrlEnter, kKeyEnter, kKeyEnter, kKeyEsc});
   EXPECT_FALSE(Select());
   ExpectEmptyRecord();
-  EXPECT_EQ(LastStatusMessage(), kTooManyClassesMessage);
+  EXPECT_EQ(TheStatistics().lastMessage, kTooManyClassesMessage);
 }
 
 }  // namespace

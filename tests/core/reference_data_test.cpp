@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/status.h"
 #include "tests/support/school_fixture.h"
@@ -31,7 +32,7 @@ TEST_F(CoreReferenceData, MissingTablesGiveEmptyDataAndEmptyAnswers) {
   const CurrentClassData missing = LookUpClass("CS101");
   EXPECT_TRUE(missing.classId.empty());
   EXPECT_TRUE(missing.teacherName.empty());
-  EXPECT_TRUE(LastStatusMessage().empty());
+  EXPECT_TRUE(TheStatistics().lastMessage.empty());
 }
 
 TEST_F(CoreReferenceData, SchoolHeaderComesFromTheFirstRecord) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/message_box.h"
 #include "core/message_sink.h"
 #include "core/start_up.h"
@@ -21,7 +22,7 @@ class CoreStatus : public ::testing::Test {
  protected:
   void SetUp() override {
     TheKit().Open(backend_);
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
   }
   void TearDown() override { TheKit().Close(); }
   HeadlessBackend backend_;
@@ -96,7 +97,7 @@ TEST_F(CoreStatus, SeventySixCharactersFitSeventySevenGiveTwoBeepsAndNoWindow) {
   StatusMessage(std::string(77, 'y'));
   EXPECT_EQ(backend_.BeepCount(), 3);
   EXPECT_EQ(backend_.PresentCount(), presentsBefore);
-  EXPECT_EQ(LastStatusMessage(), std::string(77, 'y'));
+  EXPECT_EQ(TheStatistics().lastMessage, std::string(77, 'y'));
 }
 
 TEST_F(CoreStatus, ErrorTextsOfComponentsAndTheKit) {
@@ -112,12 +113,12 @@ TEST_F(CoreStatus, ErrorTextsOfComponentsAndTheKit) {
   };
   for (const Case& c : cases) {
     ComponentError(c.component, c.status);
-    EXPECT_EQ(LastStatusMessage(), c.text);
+    EXPECT_EQ(TheStatistics().lastMessage, c.text);
   }
   KitErrorHandler(2, 8, "Insufficient memory");
-  EXPECT_EQ(LastStatusMessage(), "8:  Insufficient memory");
+  EXPECT_EQ(TheStatistics().lastMessage, "8:  Insufficient memory");
   KitErrorHandler(2, 65535, "x");
-  EXPECT_EQ(LastStatusMessage(), "65535:  x");
+  EXPECT_EQ(TheStatistics().lastMessage, "65535:  x");
 }
 
 TEST_F(CoreStatus, DisplaySwitches) {
@@ -190,7 +191,7 @@ TEST_F(CoreStatus, AFatalEngineErrorNamesTheTableFileOnStandardError) {
 
 TEST_F(CoreStatus, WithoutTheScreenAMessageIsOneLineOnStandardError) {
   UseStandardErrorMessages();
-  const std::size_t before = StatusMessageCount();
+  const std::size_t before = TheStatistics().messagesGiven;
   testing::internal::CaptureStderr();
   StatusMessage("Printer is not ready", "LPT2");
   ComponentError(kComponentPrinter, 7, "PRINTER.LIB");
@@ -201,7 +202,7 @@ TEST_F(CoreStatus, WithoutTheScreenAMessageIsOneLineOnStandardError) {
             "core_tests: LPT2: Printer is not ready\n"
             "core_tests: PRINTER.LIB: Printer error.  Status = 7\n"
             "core_tests: Error sorting\n");
-  EXPECT_EQ(StatusMessageCount(), before + 3);
+  EXPECT_EQ(TheStatistics().messagesGiven, before + 3);
   EXPECT_EQ(backend_.BeepCount(), 0);  // no box, no beep
-  EXPECT_EQ(LastStatusMessage(), "Error sorting");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
 }

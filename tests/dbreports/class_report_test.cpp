@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "base/statistics.h"
 #include "core/status.h"
 #include "tests/dbreports/db_reports_fixture.h"
 #include "tests/support/file_compare.h"
@@ -46,7 +47,7 @@ TEST_F(DbReportsClassTest, ListsAllClassesInClassIdOrderOnFileAndPrinter) {
       ClassEntry("SCI150", "Biology", "", "MW 2:00", "Lab 1");
   EXPECT_TRUE(SameText(RunOnFile(ClassReport), expected));
   EXPECT_TRUE(SameText(RunOnPrinter(ClassReport), expected));
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsClassTest, PrinterStartsANewSheetAtTheEighteenthAndThirtyFifthClass) {

@@ -1,5 +1,6 @@
 #include "tests/dbreports/db_reports_fixture.h"
 
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/status.h"
@@ -51,7 +52,7 @@ void DbReportsTest::SetUp() {
   Program().SchoolHeader = SchoolHeaderData{};
   selected_ = SelectedClassesData{};
   Program().ReportDestination = Destination::kFile;
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
 }
 
 void DbReportsTest::TearDown() {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "base/statistics.h"
 #include "classsel/select_classes.h"
 #include "core/status.h"
 #include "tests/dbreports/db_reports_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(DbReportsRosterTest, OneSectionPerClassInClassIdOrderOnFileAndPrinter) {
                                                           Separator() + sci + Separator()));
   EXPECT_TRUE(SameText(RunOnPrinter(RosterOnSelected()),
                        art + "\f" + eng + "\f" + math + "\f" + sci + "\f"));
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsRosterTest, StudentsOfOneClassWithTheSameNameAreBothListed) {
@@ -129,16 +130,16 @@ TEST_F(DbReportsRosterTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
   };
   for (const Case c : {Case{45, true}, Case{46, false}}) {
     SCOPED_TRACE(c.enrolments);
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     WriteBigEnglishClass(c.enrolments);
     SelectClassIds({"ENG101"});
     const std::string out = RunOnFile(RosterOnSelected());
     if (c.listed) {
       EXPECT_TRUE(SameText(out, header + BigClassRows(1, c.enrolments) + Separator()));
-      EXPECT_EQ(LastStatusMessage(), "");
+      EXPECT_EQ(TheStatistics().lastMessage, "");
     } else {
       EXPECT_EQ(out, "");
-      EXPECT_EQ(LastStatusMessage(), "Error sorting");
+      EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
     }
   }
 }
@@ -154,7 +155,7 @@ TEST_F(DbReportsRosterTest, WithoutGradesTableSaysSoAndWritesNothing) {
   WriteFixtureSchool();
   std::filesystem::remove("GRADES.DB");
   EXPECT_EQ(RunOnFile(RosterReport), "");
-  EXPECT_EQ(LastStatusMessage(), "No students have been enrolled in classes.");
+  EXPECT_EQ(TheStatistics().lastMessage, "No students have been enrolled in classes.");
 }
 
 TEST_F(DbReportsRosterTest, CancelledClassSelectionWritesNothing) {
@@ -163,7 +164,7 @@ TEST_F(DbReportsRosterTest, CancelledClassSelectionWritesNothing) {
   // without a choice. The Grades table is closed again: a second run works the same.
   EXPECT_EQ(RunOnFile(RosterReport), "");
   EXPECT_EQ(RunOnFile(RosterReport), "");
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsRosterTest, SingleClassTableIsReportedWithoutAskingForTheClass) {

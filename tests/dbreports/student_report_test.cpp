@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "classsel/select_classes.h"
 #include "core/status.h"
 #include "tests/dbreports/db_reports_fixture.h"
@@ -84,7 +85,7 @@ TEST_F(DbReportsStudentTest, ListsEveryEnrolledStudentOnceByNameWhateverTheSelec
     EXPECT_TRUE(SameTextAsOneOf(RunOnFile(StudentOnSelected()), {samsInKeyOrder, samsReversed}));
     EXPECT_TRUE(SameTextAsOneOf(RunOnPrinter(StudentOnSelected()), {samsInKeyOrder, samsReversed}));
   }
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsStudentTest, SingleClassTableIsReportedWithoutAskingForTheClass) {
@@ -144,7 +145,7 @@ TEST_F(DbReportsStudentTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.enrolments);
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     WriteBigClass(c.enrolments);
     SelectClassIds(c.classes);
     const std::string out = RunOnFile(StudentOnSelected());
@@ -152,10 +153,10 @@ TEST_F(DbReportsStudentTest, AtMost45EnrolmentsPerSelectedClassAreSorted) {
       std::string expected = StudentHeader();
       for (int i = 1; i <= c.enrolments; ++i) expected += BigClassEntry(i, c.enrolments);
       EXPECT_TRUE(SameText(out, expected));
-      EXPECT_EQ(LastStatusMessage(), "");
+      EXPECT_EQ(TheStatistics().lastMessage, "");
     } else {
       EXPECT_EQ(out, "");
-      EXPECT_EQ(LastStatusMessage(), "Error sorting");
+      EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
     }
   }
 }
@@ -165,7 +166,7 @@ TEST_F(DbReportsStudentTest, SelectedClassesWithoutEnrolmentsWriteNothing) {
   SelectClassIds({"HIST300", "NOSUCH"});
   EXPECT_EQ(RunOnFile(StudentOnSelected()), "");
   EXPECT_EQ(RunOnPrinter(StudentOnSelected()), "");
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsStudentTest, CancelledClassSelectionWritesNothing) {

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/status.h"
 #include "output/report_output.h"
@@ -66,7 +67,7 @@ TEST_F(DbReportsTeacherTest, ListsAllTeachersByNameOnFileAndPrinter) {
       TeacherEntry("abbott, lee", "77 Hill Lane", "", "T03", "Shelbyville");
   EXPECT_TRUE(SameText(RunOnFile(TeacherReport), expected));
   EXPECT_TRUE(SameText(RunOnPrinter(TeacherReport), expected));
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(DbReportsTeacherTest, PrinterStartsANewSheetAtTheFourteenthAndTwentySeventhTeacher) {
@@ -92,17 +93,17 @@ TEST_F(DbReportsTeacherTest, HundredTeachersAreListedAndMoreGiveErrorSorting) {
   };
   for (const Case c : {Case{100, true}, Case{101, false}}) {
     SCOPED_TRACE(c.teachers);
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     WriteNumberedTeachers(c.teachers);
     const std::string out = RunOnFile(TeacherReport);
     if (c.listed) {
       std::string expected = TeacherHeader();
       for (int i = 1; i <= c.teachers; ++i) expected += NumberedTeacherEntry(i, c.teachers);
       EXPECT_TRUE(SameText(out, expected));
-      EXPECT_EQ(LastStatusMessage(), "");
+      EXPECT_EQ(TheStatistics().lastMessage, "");
     } else {
       EXPECT_EQ(out, "");
-      EXPECT_EQ(LastStatusMessage(), "Error sorting");
+      EXPECT_EQ(TheStatistics().lastMessage, "Error sorting");
     }
   }
 }
@@ -112,7 +113,7 @@ TEST_F(DbReportsTeacherTest, EmptyTeacherTableWritesNothing) {
   WriteSchoolTable("Teacher", {});
   EXPECT_EQ(RunOnFile(TeacherReport), "");
   EXPECT_EQ(RunOnPrinter(TeacherReport), "");
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 // A teacher sent to the sort but no longer in the table when the entries are written.

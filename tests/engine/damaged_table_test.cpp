@@ -125,9 +125,28 @@ TEST_F(TableDamageThroughEngine, OpenGivesTheReadersResult) {
   bool exists = false;
   ASSERT_EQ(EngineTableExists("Broken", exists), kEngineOk);
   EXPECT_TRUE(exists);
+  // Written a moment ago, the file may still be being written: the damage counts only after
+  // the file has been read again after each of the pauses, about a second in all.
+  CountedPauses clock;
   TableHandle h = 0;
   EXPECT_EQ(EngineOpenTable("Broken", h, 0, false), kEngineBlockChainLoop);
+  EXPECT_EQ(clock.pauses.size(), 7u);
+  EXPECT_EQ(clock.Total(), std::chrono::milliseconds(1000));
   EXPECT_LE(EngineErrorText(kEngineBlockChainLoop).size(), 60u);
+}
+
+// Damage in a file that has been still for longer than a moment is damage at once: no pause.
+TEST_F(TableDamageThroughEngine, DamageInAStillFileIsToldWithoutAPause) {
+  auto bytes = ThreeBlockTable();
+  PutLe16(bytes, BlockAt(3), 1);
+  WriteBytes("BROKEN.DB", bytes);
+  timespec later{};
+  ::clock_gettime(CLOCK_REALTIME, &later);
+  later.tv_sec += 60;
+  CountedPauses clock(later);
+  TableHandle h = 0;
+  EXPECT_EQ(EngineOpenTable("Broken", h, 0, false), kEngineBlockChainLoop);
+  EXPECT_TRUE(clock.pauses.empty());
 }
 
 // Every failure names the table file it concerns, whichever operation meets it: a damaged

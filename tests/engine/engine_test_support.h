@@ -6,16 +6,19 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_clock.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
@@ -76,6 +79,32 @@ class EngineDirTest : public ::testing::Test {
 
   std::filesystem::path previous_;
   std::filesystem::path dir_;
+};
+
+// While it lives, the engine's pauses are only counted (pauses), never waited, and its clock
+// stands at the time given, or goes on as the system's when none is.
+class CountedPauses {
+ public:
+  explicit CountedPauses(std::optional<timespec> fixedNow = std::nullopt) {
+    SetEngineClock({[fixedNow] {
+                      if (fixedNow) return *fixedNow;
+                      timespec now{};
+                      ::clock_gettime(CLOCK_REALTIME, &now);
+                      return now;
+                    },
+                    [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }});
+  }
+  ~CountedPauses() { SetEngineClock({}); }
+  CountedPauses(const CountedPauses&) = delete;
+  CountedPauses& operator=(const CountedPauses&) = delete;
+
+  std::chrono::milliseconds Total() const {
+    std::chrono::milliseconds total{0};
+    for (const auto ms : pauses) total += ms;
+    return total;
+  }
+
+  std::vector<std::chrono::milliseconds> pauses;
 };
 
 // In a test of EngineDirTest: the sample copied into the test's directory, or the test skipped.

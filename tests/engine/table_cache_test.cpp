@@ -10,6 +10,7 @@
 #include <functional>
 #include <thread>
 
+#include "base/statistics.h"
 #include "engine/engine.h"
 #include "engine/table_file.h"
 #include "engine_test_support.h"
@@ -62,10 +63,10 @@ void WaitPastTheClockTick() {
 TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
   SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   WaitPastTheClockTick();
-  const std::size_t before = TableFileReads();
+  const std::size_t before = TheStatistics().tableFileReads;
   for (int i = 0; i < 200; ++i)
     ASSERT_EQ(LookUpCapital(i % 2 ? "Peru" : "Chile"), i % 2 ? "Lima" : "Santiago");
-  EXPECT_EQ(TableFileReads() - before, 1u);
+  EXPECT_EQ(TheStatistics().tableFileReads - before, 1u);
 }
 
 TEST_F(EngineCache, AChangedTableIsReadAfresh) {
@@ -148,10 +149,10 @@ TEST_F(EngineCache, ATryOpenAsksOnce) {
   EXPECT_FALSE(found);
   EXPECT_EQ(EngineTryOpenTable("a/b", t, found), kEngineInvalidFileName);
   SR_COPY_SAMPLE("COUNTRY.DB", "country.db");
-  const std::size_t before = TableFileChecks();
+  const std::size_t before = TheStatistics().tableFileChecks;
   ASSERT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
   ASSERT_TRUE(found);
-  EXPECT_EQ(TableFileChecks() - before, 1u);
+  EXPECT_EQ(TheStatistics().tableFileChecks - before, 1u);
   std::int32_t count = 0;
   ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
   EXPECT_EQ(count, 18);
@@ -168,7 +169,7 @@ TEST_F(EngineCache, ARunChecksEachTableOnce) {
   SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
   for (const bool inRun : {true, false}) {
     if (inRun) EngineBeginRun();
-    const std::size_t before = TableFileChecks();
+    const std::size_t before = TheStatistics().tableFileChecks;
     for (int i = 0; i < 100; ++i) {
       TableHandle t;
       bool found = false;
@@ -179,7 +180,7 @@ TEST_F(EngineCache, ARunChecksEachTableOnce) {
       ASSERT_EQ(EngineTableExists("Missing", exists), kEngineOk);
       ASSERT_FALSE(exists);
     }
-    EXPECT_EQ(TableFileChecks() - before, inRun ? 2u : 200u) << inRun;
+    EXPECT_EQ(TheStatistics().tableFileChecks - before, inRun ? 2u : 200u) << inRun;
     if (inRun) EngineEndRun();
   }
 }
@@ -258,7 +259,7 @@ TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
   SR_COPY_SAMPLE("EMPTY.DB", "Third.Db");
   SR_COPY_SAMPLE("COUNTRY.DB", "third.DB");
   std::filesystem::create_directory("CLASS.DB");
-  const std::size_t before = TableDirectoryScans();
+  const std::size_t before = TheStatistics().tableDirectoryScans;
   struct Case {
     const char* name;
     bool exists;
@@ -273,11 +274,11 @@ TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
     EXPECT_EQ(count, c.records) << c.name;
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);
   }
-  EXPECT_EQ(TableDirectoryScans() - before, 1u);
+  EXPECT_EQ(TheStatistics().tableDirectoryScans - before, 1u);
   bool exists = true;
   ASSERT_EQ(EngineTableExists("Class", exists), kEngineOk);
   EXPECT_FALSE(exists);
-  EXPECT_EQ(TableDirectoryScans() - before, 2u);
+  EXPECT_EQ(TheStatistics().tableDirectoryScans - before, 2u);
 }
 
 TEST_F(EngineCache, AnOpenTableKeepsWhatItRead) {

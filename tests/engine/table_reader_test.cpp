@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "base/statistics.h"
 #include "engine/engine.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
@@ -157,28 +158,28 @@ class TableReaderOnDisk : public EngineDirTest {
 
 TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
   EngineRunScope run;
-  std::uint64_t before = TableFileBytesRead();
+  std::uint64_t before = TheStatistics().tableBytesRead;
   TableHandle t;
   RecordHandle r;
   ASSERT_EQ(EngineOpenTable("Attend", t, 0, false), kEngineOk);
   ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
   // The open reads the header alone.
-  const std::uint64_t opening = TableFileBytesRead() - before;
+  const std::uint64_t opening = TheStatistics().tableBytesRead - before;
   EXPECT_LE(opening, 2048u);
 
   const std::vector<std::string> seven = {"S100", "S101", "S102", "S103", "S104", "S105", "S106"};
   for (int c = 0; c < 850; c += 17) {
-    before = TableFileBytesRead();
+    before = TheStatistics().tableBytesRead;
     EXPECT_EQ(StudentsOf(t, r, "C" + std::to_string(10000 + 2 * c)), seven) << c;
     // The probes of a binary search over the 595 blocks (10 at most, fewer once some are
     // known), the block before the one found (to prove it), and the blocks of the class: it
     // lies in one block or two, and the move past its last record may need a third.
-    EXPECT_LE(TableFileBytesRead() - before, (10 + 4) * kBlock) << c;
+    EXPECT_LE(TheStatistics().tableBytesRead - before, (10 + 4) * kBlock) << c;
   }
   EXPECT_TRUE(StudentsOf(t, r, "C10001").empty());
 
   // A whole pass gives every record in key order, reading each block about once.
-  before = TableFileBytesRead();
+  before = TheStatistics().tableBytesRead;
   std::size_t n = 0;
   for (EngineResult m = EngineFirstRecord(t); m == kEngineOk; m = EngineNextRecord(t), ++n) {
     ASSERT_EQ(EngineGetRecord(t, r), kEngineOk);
@@ -189,7 +190,7 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
     ASSERT_EQ(student.view(), DecodeAlpha(table_.Record(n) + 12, 9));
   }
   EXPECT_EQ(n, table_.RecordCount());
-  EXPECT_LE(TableFileBytesRead() - before, bytes_.size());
+  EXPECT_LE(TheStatistics().tableBytesRead - before, bytes_.size());
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
 }
 
@@ -205,7 +206,8 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
     TableHandle t;
     RecordHandle r;
     OpenAttend(t, r);
-    const std::uint64_t bytes = TableFileBytesRead(), reads = TableFileReadsMade();
+    const std::uint64_t bytes = TheStatistics().tableBytesRead,
+                        reads = TheStatistics().tableReadsMade;
     int lookups = 0;
     for (int c = 0; c < 850; c += every, ++lookups) {
       const std::string cls = "C" + std::to_string(10000 + 2 * c);
@@ -218,10 +220,10 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
       ASSERT_EQ(value.view(), cls);
     }
     if (every == 2) {
-      EXPECT_LE(TableFileReadsMade() - reads, 60u);
-      EXPECT_LE(TableFileBytesRead() - bytes, bytes_.size() + 64 * kBlock);
+      EXPECT_LE(TheStatistics().tableReadsMade - reads, 60u);
+      EXPECT_LE(TheStatistics().tableBytesRead - bytes, bytes_.size() + 64 * kBlock);
     } else {
-      EXPECT_LE(TableFileReadsMade() - reads, 2u * lookups);
+      EXPECT_LE(TheStatistics().tableReadsMade - reads, 2u * lookups);
     }
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);
   }
@@ -236,7 +238,7 @@ TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
   TableHandle t;
   RecordHandle r;
   OpenAttend(t, r);
-  const std::uint64_t bytes = TableFileBytesRead();
+  const std::uint64_t bytes = TheStatistics().tableBytesRead;
   for (int round = 0; round < 3; ++round) {
     for (int i = 0; i < 850; ++i) {
       const int c = (i * 383 + round) % 850;
@@ -249,7 +251,7 @@ TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
       ASSERT_EQ(value.view(), cls);
     }
   }
-  EXPECT_LE(TableFileBytesRead() - bytes, 3 * bytes_.size());
+  EXPECT_LE(TheStatistics().tableBytesRead - bytes, 3 * bytes_.size());
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
 }
 
@@ -264,7 +266,7 @@ TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
     ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
     ::close(fd);
 
-    const std::uint64_t before = TableFileBytesRead();
+    const std::uint64_t before = TheStatistics().tableBytesRead;
     TableHandle t;
     RecordHandle r;
     const std::string table(name, std::strchr(name, '.'));
@@ -278,7 +280,7 @@ TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
     ASSERT_EQ(ReadTableFile(name, whole), kEngineOk);
     EXPECT_EQ(whole.RecordCount(), n);
     EXPECT_EQ(n, std::string(name) == "ATTEND.DB" ? table_.RecordCount() : 18u);
-    EXPECT_LT(TableFileBytesRead() - before, 3 * bytes_.size()) << name;
+    EXPECT_LT(TheStatistics().tableBytesRead - before, 3 * bytes_.size()) << name;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
@@ -26,7 +27,7 @@ class OutputPrinting : public TempDirTest {
     ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
     PrinterSettings = PrinterSettingsData{};
     Program().ReportDestination = Destination::kPrinter;
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     lpt1_.emplace("LPT1", PathIn("lpt1.out"));
   }
   void TearDown() override {
@@ -76,7 +77,7 @@ TEST_F(OutputPrinting, ControlCodesGoFirst) {
     EndLine();
     CloseReportOutput(Program().ReportDestination);
     EXPECT_TRUE(SameText(Printed(), c.first + "Text\r\n"));
-    EXPECT_EQ(LastStatusMessage(), "");
+    EXPECT_EQ(TheStatistics().lastMessage, "");
   }
 }
 
@@ -177,10 +178,10 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     unlink(PathIn("lpt1.out").c_str());
     PrinterSettings.useControlCodes = true;
     PrinterSettings.controlCodes[0] = "1B";
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
     c.arrange();
     EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-    EXPECT_EQ(LastStatusMessage(), c.message);
+    EXPECT_EQ(TheStatistics().lastMessage, c.message);
     EXPECT_EQ(CurrentPrinterPort(), nullptr);
     // Nothing was sent; the library failures do not even open the port.
     const auto printed = ReadFileBytes(PathIn("lpt1.out"));
@@ -201,7 +202,7 @@ TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
   EXPECT_EQ(Printed(), "\f");
   PrinterSettings.port = 4;
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Printer error.  Status = 7003");
+  EXPECT_EQ(TheStatistics().lastMessage, "Printer error.  Status = 7003");
 }
 
 using OutputPrintingDeathTest = OutputPrinting;

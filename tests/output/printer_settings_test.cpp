@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "base/statistics.h"
 #include "core/status.h"
 #include "engine/engine.h"
 #include "kit/backend/headless_backend.h"
@@ -62,7 +63,7 @@ class OutputPrinterSettings : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     PrinterSettings = PrinterSettingsData{};
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
   }
   void TearDown() override {
     PrinterSettings = PrinterSettingsData{};
@@ -103,7 +104,7 @@ TEST_F(OutputPrinterSettings, StoredValuesAsRead) {
       EXPECT_EQ(PrinterSettings.controlCodes[i].view(), stored);
     }
   }
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(OutputPrinterSettings, MissingOrEmptyTableKeepsTheSettings) {
@@ -115,7 +116,7 @@ TEST_F(OutputPrinterSettings, MissingOrEmptyTableKeepsTheSettings) {
   LoadPrinterSettings();  // no record
   EXPECT_EQ(PrinterSettings.printerType, 4);
   EXPECT_EQ(PrinterSettings.controlCodes[2], "0D");
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 // At start-up the stored settings count; a missing, empty or unreadable table leaves the
@@ -147,7 +148,7 @@ TEST_F(OutputPrinterSettings, StartUpReadsTheStoredSettingsQuietly) {
     EXPECT_EQ(PrinterSettings.port, 1);
     EXPECT_FALSE(PrinterSettings.useControlCodes);
     EXPECT_EQ(PrinterSettings.controlCodes[0].view(), "");
-    EXPECT_EQ(LastStatusMessage(), "");
+    EXPECT_EQ(TheStatistics().lastMessage, "");
   }
 }
 

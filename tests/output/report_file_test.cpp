@@ -19,6 +19,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/statistics.h"
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
@@ -34,7 +35,7 @@ class OutputReportFile : public TempDirTest {
   void SetUp() override {
     TempDirTest::SetUp();
     Program().ReportDestination = Destination::kFile;
-    ClearLastStatusMessage();
+    TheStatistics().lastMessage.clear();
   }
   void TearDown() override {
     Program().ReportDestination = Destination::kScreen;
@@ -95,22 +96,22 @@ TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
 TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
   ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   WriteText("goes nowhere");
   CloseReportOutput(Program().ReportDestination);
   // A FIFO of that name without a reader is refused instead of waiting forever.
   ASSERT_EQ(rmdir("QJ.OUT"), 0);
   ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
 }
 
 TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
   std::ofstream("QJ.OUT") << "earlier report";
   ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
 }
 
@@ -172,13 +173,13 @@ TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
   std::ofstream(PathIn("outside.txt")) << "outside";
   ASSERT_EQ(symlink(PathIn("outside.txt").c_str(), "QJ.OUT"), 0);
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds(PathIn("outside.txt"), "outside"));
   ASSERT_EQ(unlink("QJ.OUT"), 0);
   ASSERT_EQ(symlink(PathIn("created.txt").c_str(), "QJ.OUT"), 0);
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
   EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
-  EXPECT_EQ(LastStatusMessage(), "Error opening file \"QJ.OUT\" (5).");
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   struct stat st;
   EXPECT_NE(stat(PathIn("created.txt").c_str(), &st), 0) << "the link was followed";
 }
@@ -213,7 +214,7 @@ TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
       }
       if (chmod(".", 0555) != 0) _exit(92);
       if (!OpenReportOutput(Program().ReportDestination))
-        _exit(LastStatusMessage() == "Error opening file \"QJ.OUT\" (5)." ? 1 : 93);
+        _exit(TheStatistics().lastMessage == "Error opening file \"QJ.OUT\" (5)." ? 1 : 93);
       WriteText("report");
       CloseReportOutput(Program().ReportDestination);
       _exit(0);
@@ -427,7 +428,7 @@ TEST_F(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
   EXPECT_EQ(ExitCodeOf(bounded), 0);
   const pid_t menu = RunInChild([] {
     if (OpenReportOutput(Program().ReportDestination)) return 1;
-    return LastStatusMessage() == "Error opening file \"QJ.OUT\" (32)." ? 0 : 2;
+    return TheStatistics().lastMessage == "Error opening file \"QJ.OUT\" (32)." ? 0 : 2;
   });
   EXPECT_EQ(ExitCodeOf(menu), 0);
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
@@ -466,7 +467,7 @@ TEST_F(OutputViewer, ShowsTheReportReadOnlyWithoutStatusLineUntilEsc) {
   backend().PushKey(kKeyEsc);  // left for whatever runs next
   ShowReportOutput();
   EXPECT_EQ(backend().Pending(), 1u);
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
   std::string expected;
   for (int i = 1; i <= 30; ++i)
     expected += "Line " + std::string(i < 10 ? " " : "") + std::to_string(i) + "\r\n";
@@ -478,30 +479,30 @@ TEST_F(OutputViewer, EmptyOrMissingReportShowsNothing) {
   backend().PushKey(kKeyEsc);
   ShowReportOutput();
   EXPECT_EQ(backend().Pending(), 1u);  // no viewer ran
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
   ASSERT_EQ(unlink("QJ.OUT"), 0);
   ShowReportOutput();
   ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
   ShowReportOutput();
   EXPECT_EQ(backend().Pending(), 1u);
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
 }
 
 TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
   // The buffer is 65,535 bytes; the viewer takes a file of at most 3 bytes less.
   WriteBytes(65533);
   ShowReportOutput();
-  EXPECT_EQ(LastStatusMessage(), "Memo error.  Status = 7115");
+  EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 7115");
   struct stat st;
   ASSERT_EQ(stat("QJ.OUT", &st), 0);
   EXPECT_EQ(st.st_size, 65533);
 
-  ClearLastStatusMessage();
+  TheStatistics().lastMessage.clear();
   WriteBytes(65532);
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownAt(1, 1).ch, 'x'); });
   backend().PushKey(kKeyEsc);
   ShowReportOutput();
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
   EXPECT_EQ(backend().Pending(), 0u);
 }
 
@@ -515,7 +516,7 @@ TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
   backend().PushKey(kKeyEsc);
   ShowReportOutput();
   EXPECT_EQ(backend().Pending(), 0u);
-  EXPECT_EQ(LastStatusMessage(), "");
+  EXPECT_EQ(TheStatistics().lastMessage, "");
   EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
 }
 
@@ -524,7 +525,7 @@ TEST_F(OutputViewer, UnreadableReportIsAMemoError) {
   WriteReport(3);
   ASSERT_EQ(chmod("QJ.OUT", 0200), 0);
   ShowReportOutput();
-  EXPECT_EQ(LastStatusMessage(), "Memo error.  Status = 5");
+  EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 5");
 }
 
 }  // namespace

@@ -1,0 +1,6 @@
+#include "base/statistics.h"
+
+Statistics& TheStatistics() {
+  static Statistics statistics;
+  return statistics;
+}

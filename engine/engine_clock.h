@@ -1,0 +1,21 @@
+// The time the engine reads and the pauses it takes, in one place: the wall clock that tells a
+// table file changed a moment ago from one that has been still, and the pause before a file
+// found changing while it was read is read again. The system's clock and sleep serve unless a
+// test sets its own, so that it drives both and never waits.
+#pragma once
+
+#include <time.h>
+
+#include <chrono>
+#include <functional>
+
+struct EngineClock {
+  std::function<timespec()> now;                         // the time, as CLOCK_REALTIME gives it
+  std::function<void(std::chrono::milliseconds)> pause;  // waits that long
+};
+
+// The clock in use.
+const EngineClock& TheEngineClock();
+// Takes clock for the engine (both of its parts given); an EngineClock with an empty part
+// brings the system's back.
+void SetEngineClock(EngineClock clock);
