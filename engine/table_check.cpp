@@ -200,7 +200,8 @@ TableCheck CheckTableStructure(const std::uint8_t* data, std::size_t size,
           check.Add(place, EngineErrorText(kEngineRepeatedKey) + " (as record " +
                                std::to_string(check.records - 1) + ")");
         else if (step == KeyStep::kFalls)
-          check.Add(place, "its key is below the one before: the records are out of key order");
+          check.Add(place, EngineErrorText(kEngineKeysOutOfOrder) + " (its key is below record " +
+                               std::to_string(check.records - 1) + "'s)");
       }
       lastRecord = record;
       references.Check(record, place, check);

@@ -90,7 +90,8 @@ TEST(TableCheck, NamesEachProblemWithItsPlace) {
        {"record 11 (block 2): Damaged table: two records have the same key (as record 10)"}},
       {"a key out of order",
        [](auto& b) { b[BlockAt(2) + 6 + 5 * 202 + 1] = '0'; },
-       {"record 16 (block 2): its key is below the one before: the records are out of key order"}},
+       {"record 16 (block 2): Damaged table: records out of key order (its key is below "
+        "record 15's)"}},
       {"a header cut short",
        [](auto& b) { b.resize(1000); },
        {"header: Damaged table: file shorter than its header"}},
@@ -248,7 +249,7 @@ TEST(TableCheck, MemoReferencesAndTheMemoFilesBlocks) {
   const MemoTable t(sound);
   EXPECT_EQ(Lines(Check(t.table, MemoFileBytes{nullptr, "T.MB"})),
             TextLines{"T.MB: missing, and 3 values refer to it (the first: record 1 (block 1), "
-                   "field \"Notes\")"});
+                      "field \"Notes\")"});
   EXPECT_TRUE(Check(MemoTable({{0, 0}}).table, MemoFileBytes{nullptr, "T.MB"}).Sound());
 }
 
@@ -263,7 +264,7 @@ TEST(TableCheck, SampleTablesWrittenByOtherSoftware) {
     EXPECT_EQ(Lines(Check(ReadBytes(SamplePath(name)))), TextLines{}) << name;
   EXPECT_EQ(Lines(Check(ReadBytes(SamplePath("TYPES.DB")), {nullptr, "TYPES.MB"})),
             TextLines{"TYPES.MB: missing, and 1 value refers to it (the first: record 3 (block 1), "
-                   "field \"Memo\")"});
+                      "field \"Memo\")"});
 }
 
 }  // namespace

@@ -299,7 +299,8 @@ TEST_F(TableReaderOnDisk, ATableBeingWrittenOverIsReadAgainNotReportedDamaged) {
 
 // A keyed chain that turns out not to be in key order only when a pass reaches it: the reader
 // reads the table whole and sorts it then. Every place given before still names its record,
-// and a move goes on to the record after it in key order, never back over records given.
+// and a move goes on in key order, never back over records given, where that leaves none out;
+// otherwise the pass ends as damaged.
 TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
   const TableData t = ClassTable(850);
   const std::vector<std::uint8_t> inOrder = BytesOf(t);
@@ -329,7 +330,8 @@ TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
       std::vector<std::vector<std::uint8_t>> seen;
       RecordPlace place;
       bool found = false;
-      for (EngineResult r = reader->First(place, found); found; r = reader->Next(place, found)) {
+      EngineResult r = reader->First(place, found);
+      for (; found; r = reader->Next(place, found)) {
         ASSERT_EQ(r, kEngineOk);
         const std::uint8_t* rec = nullptr;
         std::shared_ptr<const void> keep;
@@ -341,6 +343,15 @@ TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
         places.push_back(place);
         seen.emplace_back(rec, rec + t.recordSize);
         ASSERT_LE(seen.size(), whole.RecordCount());
+      }
+      // Every record, or the pass ends as damaged where going on would leave records out: the
+      // halves are seen from the first block on, the hidden record only once records above it
+      // have been given.
+      if (file == &halves) {
+        EXPECT_EQ(r, kEngineOk);
+        EXPECT_EQ(seen.size(), whole.RecordCount());
+      } else {
+        EXPECT_EQ(r, kEngineKeysOutOfOrder);
       }
       for (std::size_t i = 0; i < places.size(); ++i) {
         const std::uint8_t* rec = nullptr;
