@@ -219,6 +219,10 @@ TEST(TableCheck, MemoReferencesAndTheMemoFilesBlocks) {
         "record 3 (block 1), field \"Notes\": the memo file's block at 4096 holds no small "
         "values",
         "T.MB block at 4096: a block of unknown kind 7"}},
+      {"a block of unknown kind: where the next one starts is not known",
+       {},
+       [](auto& m) { m[8192] = 9; },
+       {"T.MB block at 8192: a block of unknown kind 9"}},
       {"a block of no blocks",
        {},
        [](auto& m) { m[4097] = 0; },
