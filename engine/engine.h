@@ -78,6 +78,7 @@ inline constexpr EngineResult kEngineBlockChainLoop = 131;       // a block visi
 inline constexpr EngineResult kEngineBadBlockOffset = 132;       // records past the block's end
 inline constexpr EngineResult kEngineRecordCountMismatch = 133;  // header count != blocks
 inline constexpr EngineResult kEngineRepeatedKey = 134;          // two records, one key
+inline constexpr EngineResult kEngineKeysOutOfOrder = 135;       // met while records are read
 // Handles, buffers and fields.
 inline constexpr EngineResult kEngineBadTableHandle = 140;
 inline constexpr EngineResult kEngineBadRecordHandle = 141;

@@ -65,6 +65,8 @@ std::string EngineErrorText(EngineResult result) {
       return "Damaged table: record count does not match blocks";
     case kEngineRepeatedKey:
       return "Damaged table: two records have the same key";
+    case kEngineKeysOutOfOrder:
+      return "Damaged table: records out of key order";
     case kEngineBadTableHandle:
       return "Invalid table handle";
     case kEngineBadRecordHandle:

@@ -31,9 +31,10 @@ class MemoBlocks {
     if (memo.bytes != nullptr) Walk(check);
   }
 
-  // Whether a block of the memo file's walk starts at offset.
-  bool StartsAt(std::size_t offset) const {
-    return std::binary_search(starts_.begin(), starts_.end(), offset);
+  // Whether offset may start a block: a block of the memo file's walk starts there, or it lies
+  // past where the walk had to stop.
+  bool MayStartAt(std::size_t offset) const {
+    return offset >= walkedTo_ || std::binary_search(starts_.begin(), starts_.end(), offset);
   }
 
  private:
@@ -54,15 +55,15 @@ class MemoBlocks {
     for (std::size_t at = kMemoBlockSize; at + kMemoBlockSize <= m.size();) {
       const std::uint8_t kind = m[at];
       const std::size_t blocks = Le16(m.data() + at + 1);
+      // Past a block whose size is not known, where the next one starts is not known either.
+      walkedTo_ = at;
       if (kind != kMemoSingleValueBlock && kind != kMemoSharedBlock && kind != kMemoFreeBlock) {
         check.Add(Place(at), "a block of unknown kind " + std::to_string(kind));
-        at += kMemoBlockSize;
-        continue;
+        return;
       }
       if (blocks == 0) {
         check.Add(Place(at), "says it takes no blocks");
-        at += kMemoBlockSize;
-        continue;
+        return;
       }
       const std::size_t bytes = blocks * kMemoBlockSize;
       if (bytes > m.size() - at) {
@@ -76,10 +77,12 @@ class MemoBlocks {
       starts_.push_back(at);
       at += bytes;
     }
+    walkedTo_ = m.size();
   }
 
   const MemoFileBytes& memo_;
   std::vector<std::size_t> starts_;
+  std::size_t walkedTo_ = 0;  // where the walk stopped: the file's size when it went through
 };
 
 // The references of a record's memo, binary, OLE and graphic fields into the memo file.
@@ -102,7 +105,7 @@ class MemoReferences {
       if (!ReadBlobValue(*memo_.bytes, ref, value, why)) {
         check.Add(at, why);
       } else if (const std::size_t block = ref.pointer & ~std::uint32_t{0xFF};
-                 !blocks_.StartsAt(block)) {
+                 !blocks_.MayStartAt(block)) {
         check.Add(
             at, "the memo file's block at " + std::to_string(block) + " lies inside another block");
       }
@@ -195,7 +198,8 @@ TableCheck CheckTableStructure(const std::uint8_t* data, std::size_t size,
           check.Add(place, EngineErrorText(kEngineRepeatedKey) + " (as record " +
                                std::to_string(check.records - 1) + ")");
         else if (step == KeyStep::kFalls)
-          check.Add(place, "its key is below the one before: the records are out of key order");
+          check.Add(place, EngineErrorText(kEngineKeysOutOfOrder) + " (its key is below record " +
+                               std::to_string(check.records - 1) + "'s)");
       }
       lastRecord = record;
       references.Check(record, place, check);

@@ -490,18 +490,27 @@ bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
   return i < count_;
 }
 
-RecordPlace TableReader::PlaceOf(std::size_t i) const {
-  if (whole_) return RecordPlace{0, i};
+RecordPlace TableReader::PlaceOf(std::size_t i, std::size_t ordinal) const {
+  if (whole_) return RecordPlace{0, i, ordinal};
   const Entry& e = entries_[EntryOf(i)];
-  return RecordPlace{e.block, i - e.first};
+  return RecordPlace{e.block, i - e.first, ordinal};
+}
+
+EngineResult TableReader::ReadBlockOf(std::size_t i) {
+  if (whole_ || i >= count_) return kEngineOk;
+  const std::uint8_t* block = nullptr;
+  std::shared_ptr<const void> keep;
+  return Block(EntryOf(i), block, keep);
 }
 
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
   found = false;
   EngineResult r = kEngineOk;
   if (Answered(probing_ ? MovedTo(ProbeFirst(at, found), at, found) : kNeedsMap, r)) return r;
+  r = ReadBlockOf(0);
+  if (r != kEngineOk) return r;
   found = count_ > 0;
-  if (found) at = PlaceOf(0);
+  if (found) at = PlaceOf(0, 0);
   return kEngineOk;
 }
 
@@ -511,8 +520,21 @@ EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   if (Answered(probing_ ? MovedTo(ProbeNext(at, found), at, found) : kNeedsMap, r)) return r;
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
+  if (!whole_ && i + 1 < count_) {
+    const Entry& e = entries_[EntryOf(i)];
+    if (i + 1 == e.first + e.count) {
+      r = ReadBlockOf(i + 1);  // the next block's keys, before a record of it is given
+      if (r != kEngineOk) return r;
+      if (whole_ && !PositionOf(at, i)) return kEngineNoCurrentRecord;
+    }
+  }
+  // A place given before the table turned out of key order (and was read whole and sorted):
+  // the move goes on in key order only from a whole pass that has given every record below
+  // this one, else records would be left out.
+  if (whole_ && at.block != 0 && !sortedOf_.empty() && at.ordinal != i)
+    return kEngineKeysOutOfOrder;
   found = i + 1 < count_;
-  if (found) at = PlaceOf(i + 1);
+  if (found) at = PlaceOf(i + 1, at.ordinal == RecordPlace::kUnknown ? at.ordinal : i + 1);
   return kEngineOk;
 }
 
@@ -628,6 +650,7 @@ EngineResult TableReader::ProbedBlock(std::size_t b, const std::uint8_t*& block,
         return kEngineTableChangedWhileRead;
       if (!PauseBeforeReadingAgain(attempt)) return kEngineTableChangedWhileRead;
     }
+    readEnd_ = b + n;
     bool learnt = false;
     for (std::size_t j = 0; j < n; ++j) {
       BlockInfo& info = info_[b + j];
@@ -695,22 +718,25 @@ EngineResult TableReader::Learn(std::size_t b) {
 
 // Whether the chain may go from block b to block c (both learnt, with records; b 0: c is the
 // first block; c 0: b is the last) as a chain in key order that holds every block of the file
-// does: the links agree both ways, the keys rise across the step, and the block after b in the
-// file (block 1 when b is 0), which must stand somewhere in such a chain, is c or lies wholly
-// below b or wholly above c. kNeedsMap when it may not.
+// does: the links agree both ways, the keys rise across the step, and the blocks after b and
+// after c in the file (block 1 for b 0), which must stand somewhere in such a chain, are b or
+// c or lie wholly below b or wholly above c. kNeedsMap when it may not: then a block out of
+// its place shows even where the chain is not followed through it.
 EngineResult TableReader::CheckStep(std::size_t b, std::size_t c) {
   if (b != 0 && c != 0 &&
       (info_[b].next != c || info_[c].prev != b ||
        StepOfKeys(LastKey(b), FirstKey(c), keyBytes_) != KeyStep::kRises))
     return kNeedsMap;
-  const std::size_t x = b + 1;
-  if (x == c || x > blocks_) return kEngineOk;
-  const EngineResult r = Learn(x);
-  if (r != kEngineOk) return r;
-  if (info_[x].count <= 0) return kNeedsMap;
-  const bool below = b != 0 && StepOfKeys(LastKey(x), FirstKey(b), keyBytes_) == KeyStep::kRises;
-  const bool above = c != 0 && StepOfKeys(LastKey(c), FirstKey(x), keyBytes_) == KeyStep::kRises;
-  return below || above ? kEngineOk : kNeedsMap;
+  for (const std::size_t x : {b + 1, c == 0 ? 0 : c + 1}) {
+    if (x == 0 || x == b || x == c || x > blocks_) continue;
+    const EngineResult r = Learn(x);
+    if (r != kEngineOk) return r;
+    if (info_[x].count <= 0) return kNeedsMap;
+    const bool below = b != 0 && StepOfKeys(LastKey(x), FirstKey(b), keyBytes_) == KeyStep::kRises;
+    const bool above = c != 0 && StepOfKeys(LastKey(c), FirstKey(x), keyBytes_) == KeyStep::kRises;
+    if (!below && !above) return kNeedsMap;
+  }
+  return kEngineOk;
 }
 
 // Block b (read, with records) is in the chain: it is the first block, or its previous block

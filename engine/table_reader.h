@@ -10,8 +10,8 @@
 // follow the real next links, and every step checks that the keys go up, so no move can loop.
 // What a probe relies on is checked as it is met: each block's record count within its room
 // and its keys rising strictly; a step from one block to the next with the links agreeing both
-// ways, the keys rising across it, and the block after the first in the file standing wholly
-// below or above the step (as every block of a chain that holds them all must); the record
+// ways, the keys rising across it, and the blocks after each of the two in the file standing
+// wholly below or above the step (as every block of a chain that holds them all must); the record
 // counts of the blocks read leaving room for the header's count; a whole pass meeting as many
 // records as the header counts.
 // A search tries the block of the last place given and the next ones along the real links
@@ -39,7 +39,8 @@
 // A block that reads differently from an earlier read of it while the status is unchanged is
 // read again after a pause, for about a second. A keyed table whose
 // records turn out not to be in key order (no writer we know makes one) is read whole and
-// sorted as soon as that shows.
+// sorted as soon as that shows; a move from a place given before then goes on only where
+// that leaves no record out (kEngineKeysOutOfOrder otherwise).
 #pragma once
 
 #include <cstddef>
@@ -62,8 +63,9 @@ struct RecordPlace {
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t block = 0;
   std::size_t slot = 0;
-  // In a probed table, records before it in the chain when it was reached from the first
-  // record by moves (a whole pass), so that the pass can check the record count at the end.
+  // Records before it in the chain when it was reached from the first record by moves (a
+  // whole pass), so that the pass can check the record count at the end, and can go on in key
+  // order when the table turns out not to be in it.
   std::size_t ordinal = kUnknown;
 };
 
@@ -90,7 +92,10 @@ class TableReader {
 
   // The first record in key order; found false when there is none.
   EngineResult First(RecordPlace& at, bool& found);
-  // The record after at; found false (at unchanged) when at was the last.
+  // The record after at; found false (at unchanged) when at was the last. A move from a place
+  // given before the table turned out not to be in key order gives kEngineKeysOutOfOrder
+  // unless it is part of a whole pass that has given every record below that place: going on
+  // in key order would leave records out.
   EngineResult Next(RecordPlace& at, bool& found);
   // The first record whose first n bytes are not below key's (n at most the key's bytes);
   // found false when there is none.
@@ -184,7 +189,10 @@ class TableReader {
   // The position of a place in a mapped or whole table; false when it names no record.
   bool PositionOf(const RecordPlace& at, std::size_t& i) const;
   // The place of the record at position i of a mapped or whole table.
-  RecordPlace PlaceOf(std::size_t i) const;
+  RecordPlace PlaceOf(std::size_t i, std::size_t ordinal = RecordPlace::kUnknown) const;
+  // Reads the block of the record at position i of a mapped table (it may turn out to need
+  // reading whole, which it then is).
+  EngineResult ReadBlockOf(std::size_t i);
   // The position in the sorted whole table of the record at chain position i.
   std::size_t SortedPosition(std::size_t i) const {
     return i < sortedOf_.size() ? sortedOf_[i] : i;

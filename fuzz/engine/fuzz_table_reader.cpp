@@ -128,14 +128,23 @@ void CheckProbedReader(const std::vector<std::uint8_t>& bytes, EngineResult expe
   RecordPlace at;
   bool found = false;
   r = reader->First(at, found);
+  const std::size_t recordSize = reader->Layout()->recordSize;
   for (std::size_t steps = 0; r == kEngineOk && found; r = reader->Next(at, found)) {
     if (++steps > whole.RecordCount() + 65536) std::abort();  // a pass that does not end
     const std::uint8_t* rec = nullptr;
     std::shared_ptr<const void> keep;
     r = reader->Record(at, rec, keep);
     if (r != kEngineOk) break;
-    records.insert(records.end(), rec, rec + reader->Layout()->recordSize);
+    // Keys rise strictly along the pass: nothing twice, nothing out of order.
+    if (keyBytes > 0 && !records.empty() &&
+        std::memcmp(records.data() + records.size() - recordSize, rec, keyBytes) >= 0)
+      std::abort();
+    records.insert(records.end(), rec, rec + recordSize);
   }
+  // A pass that meets records out of key order once it has given records above them ends as
+  // damaged rather than leave them out (the parser sorts them): never on a chain in key order.
+  if (r == kEngineKeysOutOfOrder && expected == kEngineOk && !ChainInStrictKeyOrder(bytes, whole))
+    return;
   if (r != expected) std::abort();
   if (expected == kEngineOk && records != whole.records) std::abort();
 }

@@ -294,12 +294,19 @@ TEST(TableDamage, EmptyBlocksInTheChainHoldNoRecords) {
 }
 
 // Damage to a large table in what the probed reader (the read path of open tables) relies on:
-// a block's links and record count, the first block, the number of key fields. Each search, the
-// records of each class and a whole pass, on a reader of their own, give what the undamaged
-// table gives or the whole-file parser's result on the damaged file, never another answer; and
-// the reads that meet the damage give that result.
+// a block's links and record count, the first block, the number of key fields, blocks in key
+// order. Each search, the records of each class and a whole pass, on a reader of their own,
+// give what the undamaged table gives or the whole-file parser's result on the damaged file
+// (for records out of key order, which the parser sorts, the end of a pass that would leave
+// records out), never another answer; and the reads that meet damage the parser finds give
+// its result.
 TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
   constexpr std::size_t kRecord = 203;  // of ClassTable: 10 records to a block
+  auto swapRecords = [](std::vector<std::uint8_t>& b, std::size_t x, std::size_t y) {
+    std::swap_ranges(b.begin() + static_cast<long>(BlockAt(static_cast<int>(x)) + 6),
+                     b.begin() + static_cast<long>(BlockAt(static_cast<int>(x + 1))),
+                     b.begin() + static_cast<long>(BlockAt(static_cast<int>(y)) + 6));
+  };
   auto lessRecords = [](std::vector<std::uint8_t>& b, std::size_t block, int fewer) {
     PutLe16(b, BlockAt(static_cast<int>(block)) + 4,
             Le16(b, BlockAt(static_cast<int>(block)) + 4) - fewer * kRecord);
@@ -326,6 +333,10 @@ TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
        [&](auto& b) { lessRecords(b, 595, -1); }},
       {"the header names the second block first", 850, [](auto& b) { PutLe16(b, 0x0E, 2); }},
       {"one key field fewer, so keys repeat", 850, [](auto& b) { PutLe16(b, 0x23, 1); }},
+      {"the records of two blocks swapped, links kept", 850,
+       [&](auto& b) { swapRecords(b, 100, 101); }},
+      {"the records of a block swapped with a far one's, links kept", 850,
+       [&](auto& b) { swapRecords(b, 100, 400); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -334,8 +345,8 @@ TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
     c.damage(bytes);
     TableData parsed, layout;
     TableGeometry g;
-    const EngineResult damaged = ParseTableBytes(bytes.data(), bytes.size(), parsed);
-    ASSERT_NE(damaged, kEngineOk);
+    const EngineResult parser = ParseTableBytes(bytes.data(), bytes.size(), parsed);
+    const EngineResult damaged = parser == kEngineOk ? kEngineKeysOutOfOrder : parser;
     ASSERT_EQ(ParseTableHeader(bytes.data(), bytes.size(), layout, g), kEngineOk);
     const std::size_t keyBytes = KeyPrefixBytes(layout, layout.keyFieldCount);
     int reported = 0;
@@ -398,7 +409,7 @@ TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
       ASSERT_LE(all.size(), good.records.size() + kRecord);
     }
     judge(r, all == good.records, count);
-    EXPECT_GT(reported, 0);
+    EXPECT_TRUE(reported > 0 || parser == kEngineOk);
   }
 }
 

@@ -90,7 +90,8 @@ TEST(TableCheck, NamesEachProblemWithItsPlace) {
        {"record 11 (block 2): Damaged table: two records have the same key (as record 10)"}},
       {"a key out of order",
        [](auto& b) { b[BlockAt(2) + 6 + 5 * 202 + 1] = '0'; },
-       {"record 16 (block 2): its key is below the one before: the records are out of key order"}},
+       {"record 16 (block 2): Damaged table: records out of key order (its key is below "
+        "record 15's)"}},
       {"a header cut short",
        [](auto& b) { b.resize(1000); },
        {"header: Damaged table: file shorter than its header"}},
@@ -218,6 +219,10 @@ TEST(TableCheck, MemoReferencesAndTheMemoFilesBlocks) {
         "record 3 (block 1), field \"Notes\": the memo file's block at 4096 holds no small "
         "values",
         "T.MB block at 4096: a block of unknown kind 7"}},
+      {"a block of unknown kind: where the next one starts is not known",
+       {},
+       [](auto& m) { m[8192] = 9; },
+       {"T.MB block at 8192: a block of unknown kind 9"}},
       {"a block of no blocks",
        {},
        [](auto& m) { m[4097] = 0; },

@@ -190,13 +190,14 @@ TEST_F(TableReaderOnDisk, ASearchReadsTheBlocksThatHoldWhatItFinds) {
     ASSERT_EQ(student.view(), DecodeAlpha(table_.Record(n) + 12, 9));
   }
   EXPECT_EQ(n, table_.RecordCount());
-  EXPECT_LE(TheStatistics().tableBytesRead - before, bytes_.size());
+  // (A step also looks at the block after each of its two blocks in the file.)
+  EXPECT_LE(TheStatistics().tableBytesRead - before, bytes_.size() + 4 * kBlock);
   EXPECT_EQ(EngineCloseTable(t), kEngineOk);
 }
 
 // Lookups in ascending key order that land close together read the table forward, in runs of
 // blocks as a pass does: a few dozen reads for the 595 blocks, each block about once; spread
-// far apart they search, where the keys' spread puts them, reading a block or two each. The
+// far apart they search, where the keys' spread puts them, reading a few blocks each. The
 // answers are those of the whole-file parser either way.
 TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
   for (const int every : {2, 97}) {
@@ -223,7 +224,8 @@ TEST_F(TableReaderOnDisk, AscendingLookupsReadTheTableForward) {
       EXPECT_LE(TheStatistics().tableReadsMade - reads, 60u);
       EXPECT_LE(TheStatistics().tableBytesRead - bytes, bytes_.size() + 64 * kBlock);
     } else {
-      EXPECT_LE(TheStatistics().tableReadsMade - reads, 2u * lookups);
+      // A block or two a lookup, and the blocks beside them that a step looks at.
+      EXPECT_LE(TheStatistics().tableReadsMade - reads, 3u * lookups);
     }
     EXPECT_EQ(EngineCloseTable(t), kEngineOk);
   }
@@ -419,7 +421,8 @@ TEST_F(TableReaderOnDisk, ATableBeingWrittenOverIsReadAgainNotReportedDamaged) {
 
 // A keyed chain that turns out not to be in key order only when a pass reaches it: the reader
 // reads the table whole and sorts it then. Every place given before still names its record,
-// and a move goes on to the record after it in key order, never back over records given.
+// and a move goes on in key order, never back over records given, where that leaves none out;
+// otherwise the pass ends as damaged.
 TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
   const TableData t = ClassTable(850);
   const std::vector<std::uint8_t> inOrder = BytesOf(t);
@@ -449,7 +452,8 @@ TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
       std::vector<std::vector<std::uint8_t>> seen;
       RecordPlace place;
       bool found = false;
-      for (EngineResult r = reader->First(place, found); found; r = reader->Next(place, found)) {
+      EngineResult r = reader->First(place, found);
+      for (; found; r = reader->Next(place, found)) {
         ASSERT_EQ(r, kEngineOk);
         const std::uint8_t* rec = nullptr;
         std::shared_ptr<const void> keep;
@@ -461,6 +465,15 @@ TEST(TableReader, PlacesKeepTheirRecordsWhenTheTableTurnsOutOfKeyOrder) {
         places.push_back(place);
         seen.emplace_back(rec, rec + t.recordSize);
         ASSERT_LE(seen.size(), whole.RecordCount());
+      }
+      // Every record, or the pass ends as damaged where going on would leave records out: the
+      // halves are seen from the first block on, the hidden record only once records above it
+      // have been given.
+      if (file == &halves) {
+        EXPECT_EQ(r, kEngineOk);
+        EXPECT_EQ(seen.size(), whole.RecordCount());
+      } else {
+        EXPECT_EQ(r, kEngineKeysOutOfOrder);
       }
       for (std::size_t i = 0; i < places.size(); ++i) {
         const std::uint8_t* rec = nullptr;
