@@ -38,10 +38,10 @@ class PrinterOutput : public ReportOutput {
   static std::unique_ptr<PrinterOutput> Open();
   ~PrinterOutput() override;
 
-  void EndStatement() override { Flush(); }
   void NewPage() override;
 
  private:
+  void StatementEnded() override { Flush(); }
   PrinterOutput(std::unique_ptr<PrinterDefinition> definition, std::unique_ptr<PrinterPort> port);
   void WriteOut(const unsigned char* data, std::size_t n) override;
   void Finish() override;

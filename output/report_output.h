@@ -47,8 +47,10 @@ class ReportOutput {
 
   void Put(const char* data, std::size_t n);
   void PutRun(char c, std::size_t n);
-  // The end of a write statement.
-  virtual void EndStatement() {}
+  // The end of a write statement (nothing once closed).
+  void EndStatement() {
+    if (!closed_) StatementEnded();
+  }
 
   // Write statements. A value padded to n is followed by blanks up to n characters, a value
   // right-aligned in n is preceded by blanks; a longer value is written whole.
@@ -74,6 +76,8 @@ class ReportOutput {
 
  protected:
   explicit ReportOutput(std::size_t capacity) : capacity_(capacity) {}
+  // What an output does at the end of each write statement.
+  virtual void StatementEnded() {}
   // Writes out the buffered bytes (the tables are checked before).
   virtual void WriteOut(const unsigned char* data, std::size_t n) = 0;
   // Drops what is left of a report whose tables were written over.
