@@ -78,13 +78,13 @@ class ReportOutput {
   explicit ReportOutput(std::size_t capacity) : capacity_(capacity) {}
   // What an output does at the end of each write statement.
   virtual void StatementEnded() {}
-  // Writes out the buffered bytes (the tables are checked before).
+  // Writes out the buffered bytes, after CheckTables (the printer skips both when there are
+  // none).
   virtual void WriteOut(const unsigned char* data, std::size_t n) = 0;
   // Drops what is left of a report whose tables were written over.
   virtual void Abandon() {}
   // The end of Close, once the buffer is written out.
   virtual void Finish() {}
-  bool closed() const { return closed_; }
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;

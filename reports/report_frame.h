@@ -1,4 +1,4 @@
-// What all reports share: the frame of a run (open the stream, run the body over a fresh
+// What all reports share: the frame of a run (open the output, run the body over a fresh
 // ReportContext, close, show), the sort with its "Error sorting" message, and the common
 // lines of the page headers.
 #pragma once
