@@ -4,7 +4,7 @@
 // Only the definition's own operations move its position: a new line (carriage return, line
 // feed; the line position grows by one line height, the column goes back to 1), a line feed
 // (the line position grows by one line height) and a new page (column and line back to 1).
-// Text written to the report stream does not move it.
+// Text written to the report output does not move it.
 //
 // Sending: nothing is sent while the status is not 0. The bytes go to the output device as one
 // block; the device stops at the first byte it cannot write, and its error becomes the

@@ -9,13 +9,10 @@
 #include "output/printer_library.h"
 #include "output/printer_port.h"
 #include "output/printer_settings.h"
-#include "output/report_stream.h"
 
 namespace {
 
-std::unique_ptr<PrinterDefinition> definition;
-std::unique_ptr<PrinterPort> port;
-
+constexpr std::size_t kPrinterBufferSize = 128;
 constexpr ReadinessMode kReadinessMode = ReadinessMode::kNoFault;
 
 int HexDigit(char c) {
@@ -53,14 +50,12 @@ std::string_view PrinterLibraryAdvice(std::uint16_t status) {
 
 }  // namespace
 
-PrinterPort* CurrentPrinterPort() {
-  return port.get();
-}
-
-void ReleasePrinterPort() {
-  if (definition && definition->Device() == port.get()) definition->SetOutputDevice(nullptr);
-  const std::unique_ptr<PrinterPort> ended = std::move(port);
-  if (ended && !ended->Finish()) PrinterWriteFailed(*ended, ended->TakeError());
+void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error) {
+  std::string what = "printing on LPT" + std::to_string(port.Index() + 1) +
+                     " failed: the printer is not ready (out of paper, I/O error or time-out)";
+  const std::string note = port.FailureNote();
+  if (!note.empty()) what += "; " + note;
+  ReportWriteFailed(error, what.c_str());
 }
 
 bool LoadPrinterFamilyDefinition(std::uint16_t type, PrinterDefinitionData& data,
@@ -77,10 +72,7 @@ bool LoadPrinterFamilyDefinition(std::uint16_t type, PrinterDefinitionData& data
   return loaded && status == kLibOk;
 }
 
-bool OpenPrinterOutput() {
-  if (ReportOutputIsOpen()) CloseReportStream();
-  ReleasePrinterPort();
-
+std::unique_ptr<PrinterOutput> PrinterOutput::Open() {
   const std::uint16_t type =
       PrinterSettings.printerType >= 1 && PrinterSettings.printerType <= kPrinterFamilyCount
           ? PrinterSettings.printerType
@@ -89,40 +81,61 @@ bool OpenPrinterOutput() {
   std::uint16_t status = kLibOk;
   if (!LoadPrinterFamilyDefinition(type, data, status)) {
     ComponentError(kComponentPrinter, status, kPrinterLibraryName, PrinterLibraryAdvice(status));
-    return false;
+    return nullptr;
   }
-  definition = std::make_unique<PrinterDefinition>(std::move(data));
+  auto definition = std::make_unique<PrinterDefinition>(std::move(data));
 
   const std::string portName = "LPT" + std::to_string(PrinterSettings.port);
-  port = PrinterPort::Create(PrinterSettings.port - 1, kReadinessMode, 0);
+  std::unique_ptr<PrinterPort> port =
+      PrinterPort::Create(PrinterSettings.port - 1, kReadinessMode, 0);
   if (!port) {
     ComponentError(kComponentPrinter, kPrinterPortRejected, portName);
-    return false;
+    return nullptr;
   }
-  // The stored device is dropped; the definition prints on our port, which it does not own.
-  definition->SetOutputDevice(port.get());
-
-  BindReportOutputToPrinter(*port);
   if (!port->Ready()) {
-    // Nothing has been written yet, so closing the stream sends nothing.
-    CloseReportStream();
-    definition->SetOutputDevice(nullptr);
-    port.reset();
+    // Nothing has been written, so nothing is sent.
     StatusMessage("Printer is not ready", portName);
-    return false;
+    return nullptr;
   }
-
+  std::unique_ptr<PrinterOutput> output(new PrinterOutput(std::move(definition), std::move(port)));
   if (PrinterSettings.useControlCodes) {
     for (const auto& code : PrinterSettings.controlCodes) {
       if (code.empty()) continue;
-      if (const auto byte = ParseControlCode(code.view())) WriteReportByte(*byte);
+      if (const auto byte = ParseControlCode(code.view())) output->WriteByte(*byte);
     }
   }
-  FlushReportOutput();
-  port->MarkReportStart();
-  return true;
+  output->Flush();
+  output->port_->MarkReportStart();
+  return output;
 }
 
-void EjectPrinterPage() {
-  if (definition) definition->NewPage();
+PrinterOutput::PrinterOutput(std::unique_ptr<PrinterDefinition> definition,
+                             std::unique_ptr<PrinterPort> port)
+    : ReportOutput(kPrinterBufferSize), definition_(std::move(definition)), port_(std::move(port)) {
+  // The stored device is dropped; the definition prints on our port, which it does not own.
+  definition_->SetOutputDevice(port_.get());
+}
+
+PrinterOutput::~PrinterOutput() {
+  definition_->SetOutputDevice(nullptr);
+}
+
+void PrinterOutput::WriteOut(const unsigned char* data, std::size_t n) {
+  if (n == 0) return;
+  CheckTables();
+  const std::size_t written = port_->WriteBlock(data, n);
+  std::uint16_t error = port_->TakeError();
+  if (error == 0 && written < n) error = kPrinterNotReady;
+  if (error != 0) PrinterWriteFailed(*port_, error);
+}
+
+void PrinterOutput::NewPage() {
+  Flush();
+  definition_->NewPage();
+}
+
+void PrinterOutput::Finish() {
+  definition_->SetOutputDevice(nullptr);
+  const std::unique_ptr<PrinterPort> ended = std::move(port_);
+  if (!ended->Finish()) PrinterWriteFailed(*ended, ended->TakeError());
 }

@@ -1,82 +1,116 @@
 #include "output/report_output.h"
 
+#include <errno.h>
+
+#include <cassert>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
+#include "base/control_escape.h"
+#include "engine/engine.h"
+#include "kit/kit.h"
 #include "output/printer_output.h"
 #include "output/report_stream.h"
-#include "output/report_viewer.h"
 
-bool OpenReportOutput(const ReportTarget& target) {
-  if (ReportOutputIsOpen()) CloseReportStream();
+void ReportOutput::Put(const char* data, std::size_t n) {
+  if (closed_) return;
+  assert(used_ <= capacity_ && capacity_ <= sizeof buffer_);
+  while (n > 0) {
+    if (used_ == capacity_) Flush();
+    const std::size_t room = capacity_ - used_;
+    const std::size_t take = n < room ? n : room;
+    std::memcpy(buffer_ + used_, data, take);
+    used_ += take;
+    data += take;
+    n -= take;
+  }
+}
+
+void ReportOutput::PutRun(char c, std::size_t n) {
+  char chunk[64];
+  std::memset(chunk, c, sizeof chunk);
+  while (n > 0) {
+    const std::size_t take = n < sizeof chunk ? n : sizeof chunk;
+    Put(chunk, take);
+    n -= take;
+  }
+}
+
+void ReportOutput::Write(std::string_view text) {
+  Put(text.data(), text.size());
+  EndStatement();
+}
+
+void ReportOutput::WritePadded(std::string_view text, std::size_t n) {
+  Put(text.data(), text.size());
+  if (text.size() < n) PutRun(' ', n - text.size());
+  EndStatement();
+}
+
+void ReportOutput::WriteRightAligned(std::string_view text, std::size_t n) {
+  if (text.size() < n) PutRun(' ', n - text.size());
+  Put(text.data(), text.size());
+  EndStatement();
+}
+
+void ReportOutput::WriteRun(char c, std::size_t n) {
+  PutRun(c, n);
+  EndStatement();
+}
+
+void ReportOutput::WriteByte(std::uint8_t byte) {
+  const char c = static_cast<char>(byte);
+  Put(&c, 1);
+  EndStatement();
+}
+
+void ReportOutput::EndLine() {
+  Put("\r\n", 2);
+  EndStatement();
+}
+
+void ReportOutput::Flush() {
+  if (closed_) return;
+  const std::size_t n = used_;
+  used_ = 0;
+  WriteOut(buffer_, n);
+}
+
+void ReportOutput::CheckTables() {
+  const EngineResult r = EngineCheckRunTables();
+  if (r == kEngineOk) return;
+  // The report is not put in place, nor its bytes kept.
+  Abandon();
+  closed_ = true;
+  used_ = 0;
+  EngineCheck(r);
+}
+
+void ReportOutput::Close() {
+  if (closed_) return;
+  Flush();
+  closed_ = true;
+  used_ = 0;
+  Finish();
+}
+
+std::unique_ptr<ReportOutput> OpenReportOutput(const ReportTarget& target) {
   switch (target.sink) {
     case ReportSink::kStandardOutput:
-      OpenReportStreamOnStandardOutput();
-      return true;
+      return std::make_unique<StandardOutputOutput>();
     case ReportSink::kMemory:
-      OpenReportStreamInMemory();
-      return true;
+      return std::make_unique<MemoryOutput>();
     case ReportSink::kDestination:
       break;
   }
-  if (target.destination == Destination::kPrinter) return OpenPrinterOutput();
-  return OpenReportFileStream(kReportFileName, target.destination == Destination::kScreen);
+  if (target.destination == Destination::kPrinter) return PrinterOutput::Open();
+  return ReportFileOutput::Open(kReportFileName, target.destination == Destination::kScreen);
 }
 
-void CloseReportOutput(const ReportTarget& target) {
-  if (target.sink != ReportSink::kDestination) {
-    CloseReportStream();
-    return;
-  }
-  const bool onPrinter = ReportStreamOnPrinter() || target.destination == Destination::kPrinter;
-  CloseReportStream();
-  if (onPrinter) ReleasePrinterPort();
-  if (target.destination != Destination::kScreen) ForgetShownReport(kReportFileName);
-}
-
-std::string TakeReportOutputBytes() {
-  return TakeReportStreamBytes();
-}
-
-void ShowReportOutput() {
-  // The report this run wrote, even when another program has replaced "QJ.OUT" since.
-  const std::string shown = ShownReportFile().empty() ? kReportFileName : ShownReportFile();
-  // Once read, this run's file is no longer needed: another run may replace it.
-  ShowReportFile(shown.c_str(), [] { ForgetShownReport(kReportFileName); });
-  ForgetShownReport(kReportFileName);
-}
-
-void WriteText(std::string_view text) {
-  StreamPut(text.data(), text.size());
-  StreamEndStatement();
-}
-
-void WritePadded(std::string_view text, std::size_t n) {
-  StreamPut(text.data(), text.size());
-  if (text.size() < n) StreamPutRun(' ', n - text.size());
-  StreamEndStatement();
-}
-
-void WriteRightAligned(std::string_view text, std::size_t n) {
-  if (text.size() < n) StreamPutRun(' ', n - text.size());
-  StreamPut(text.data(), text.size());
-  StreamEndStatement();
-}
-
-void WriteRun(char c, std::size_t n) {
-  StreamPutRun(c, n);
-  StreamEndStatement();
-}
-
-void EndLine() {
-  StreamPut("\r\n", 2);
-  StreamEndStatement();
-}
-
-void NewPage() {
-  if (ReportStreamInMemory()) {
-    WriteReportByte('\f');
-    return;
-  }
-  FlushReportOutput();
-  EjectPrinterPage();
+void ReportWriteFailed(int exitCode, const char* what) {
+  TheKit().ReleaseTerminal();
+  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapeControlBytes(what).c_str());
+  std::exit(exitCode);
 }

@@ -1,9 +1,9 @@
-// Where reports go, and the one text stream they all write.
+// Where reports go: one ReportOutput for each run, made for its target by OpenReportOutput and
+// owned by the run's ReportContext.
 //
-// ReportOutput is open from a true OpenReportOutput to the matching CloseReportOutput, both
-// given the destination of the run. Lines end with carriage return and line feed. Screen and
-// File write "QJ.OUT" in the current directory (created anew at every run); Printer hands
-// every byte to the chosen port.
+// Lines end with carriage return and line feed. Screen and File write "QJ.OUT" in the current
+// directory (created anew at every run); Printer hands every byte to the chosen port; a run
+// without the screen may write standard output or memory instead.
 // Every write is tested: a failed write ends the program at once with the I/O error number
 // as its exit code (101 for "QJ.OUT", 152 for the printer), after a one-line message on
 // standard error; the terminal is restored by the kit on the way out.
@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,26 +32,73 @@ struct ReportTarget {
   ReportSink sink = ReportSink::kDestination;
 };
 
-bool OpenReportOutput(const ReportTarget& target);
-void CloseReportOutput(const ReportTarget& target);
-void ShowReportOutput();
-// Before every write of the stream, and by the report frame at the end of a run: when a table
+// The text stream of one run. A write statement is any number of puts followed by its end;
+// the bytes go through a buffer that each kind of output writes out in its own way. Before
+// every write out, and by the report frame at the end of a run (CheckTables): when a table
 // the run has read was written over in place since (EngineCheckRunTables), the program ends
 // as on an engine failure, the message naming the table file, and nothing more of the report
-// leaves: a new "QJ.OUT" is removed instead of put in place, a memory run's bytes are dropped.
-void CheckReportTables();
+// leaves (Abandon: a new "QJ.OUT" is removed instead of put in place, a memory run's bytes
+// are dropped).
+class ReportOutput {
+ public:
+  virtual ~ReportOutput() = default;
+  ReportOutput(const ReportOutput&) = delete;
+  ReportOutput& operator=(const ReportOutput&) = delete;
 
-// What a run on the memory sink wrote, once it is closed.
-std::string TakeReportOutputBytes();
+  void Put(const char* data, std::size_t n);
+  void PutRun(char c, std::size_t n);
+  // The end of a write statement (nothing once closed).
+  void EndStatement() {
+    if (!closed_) StatementEnded();
+  }
 
-// Writing to ReportOutput. A value padded to n is followed by blanks up to n characters, a
-// value right-aligned in n is preceded by blanks; a longer value is written whole.
-void WriteText(std::string_view text);
-void WritePadded(std::string_view text, std::size_t n);
-void WriteRightAligned(std::string_view text, std::size_t n);
-void WriteRun(char c, std::size_t n);
-void EndLine();
+  // Write statements. A value padded to n is followed by blanks up to n characters, a value
+  // right-aligned in n is preceded by blanks; a longer value is written whole.
+  void Write(std::string_view text);
+  void WritePadded(std::string_view text, std::size_t n);
+  void WriteRightAligned(std::string_view text, std::size_t n);
+  void WriteRun(char c, std::size_t n);
+  void WriteByte(std::uint8_t byte);
+  void EndLine();
 
-// Ejects the current sheet through the loaded printer definition (a form feed in memory).
-// Only on the printer.
-void NewPage();
+  // Ejects the current sheet (only the printer's page rules eject).
+  virtual void NewPage() {}
+  // Writes out what is buffered, so that bytes sent past it stay in order.
+  void Flush();
+  void CheckTables();
+  // Writes out what is buffered and ends the output (Finish): a report file takes its name,
+  // the printer's port is ended. Nothing is written after it.
+  void Close();
+  // After Close, on the screen: shows the report in the viewer.
+  virtual void Show() {}
+  // After Close: what a memory output took, handed over once (empty for the others).
+  virtual std::string TakeBytes() { return {}; }
+
+ protected:
+  explicit ReportOutput(std::size_t capacity) : capacity_(capacity) {}
+  // What an output does at the end of each write statement.
+  virtual void StatementEnded() {}
+  // Writes out the buffered bytes, after CheckTables (the printer skips both when there are
+  // none).
+  virtual void WriteOut(const unsigned char* data, std::size_t n) = 0;
+  // Drops what is left of a report whose tables were written over.
+  virtual void Abandon() {}
+  // The end of Close, once the buffer is written out.
+  virtual void Finish() {}
+
+ private:
+  static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  std::size_t capacity_;
+  std::size_t used_ = 0;
+  bool closed_ = false;
+  unsigned char buffer_[kBufferSize];
+};
+
+// The output of a run to target, opened; null after telling the user when it cannot be
+// opened ("Error opening file "QJ.OUT" (<DOS code>).", the printer's messages).
+std::unique_ptr<ReportOutput> OpenReportOutput(const ReportTarget& target);
+
+// Ends the program after a failed write: a one-line message on standard error, then exit with
+// the I/O error number (the kit restores the terminal on the way out).
+[[noreturn]] void ReportWriteFailed(int exitCode, const char* what);

@@ -1,57 +1,79 @@
-// Inside the output module: the report stream itself, on "QJ.OUT" or on a printer port.
-// Reports use report_output.h only.
+// Inside the output module: the outputs on a descriptor ("QJ.OUT", standard output) and in
+// memory. Reports use report_output.h only.
 //
-// On a file the stream writes through a 64 KiB buffer. On the printer it is a text device
-// with a 128-byte buffer, handed to the port at the end of every write statement and whenever
-// it fills. A failed write ends the program: 101 for the file, the port's error (152) for the
-// printer. Closing writes out what is buffered, and that write is tested like every other.
+// They write through a 64 KiB buffer. A failed write ends the program with 101. Closing
+// writes out what is buffered, and that write is tested like every other.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <string>
 
-class PrinterPort;
+#include "base/file_descriptor.h"
+#include "output/report_output.h"
 
-// Opens the stream on a new content of the file, which replaces the file when the stream is
-// closed, or when a write fails with what was written up to the failure (report_file.h);
-// forViewer when the viewer shows the report then (ShownReportFile). On failure shows "Error
-// opening file "<name>" (<DOS code>)." and gives false.
-bool OpenReportFileStream(const char* fileName, bool forViewer);
-// The name under which the report of the last closed file stream is read: the file, or a
-// link to what this run wrote until ForgetShownReport (empty before any run). Until then the
-// run's file also stays open and locked (report_file.h).
-const std::string& ShownReportFile();
-void ForgetShownReport(const char* fileName);
-// Opens the stream on standard output with the file's buffering; nothing is replaced or moved.
-// A failed write ends the program with 101, naming standard output.
-void OpenReportStreamOnStandardOutput();
-// Opens the stream on memory, for a run whose bytes are laid out afterwards (a PDF); such a
-// run is written with the printer's page rules (see report_output.h).
-void OpenReportStreamInMemory();
-bool ReportStreamInMemory();
-// The bytes the memory stream has taken (after it is closed), handed over once.
-std::string TakeReportStreamBytes();
-// Opens the stream on the port.
-void BindReportOutputToPrinter(PrinterPort& port);
-// Writes out what is buffered and closes the stream; the failure of the closing itself is
-// ignored.
-void CloseReportStream();
-bool ReportOutputIsOpen();
-bool ReportStreamOnPrinter();
-// Writes out what the stream holds, so that bytes sent past it stay in order.
-void FlushReportOutput();
+// The bytes written to a descriptor through the file's buffer.
+class DescriptorOutput : public ReportOutput {
+ protected:
+  DescriptorOutput(UniqueFd fd, std::string name);
+  void WriteOut(const unsigned char* data, std::size_t n) override;
+  // Before the program ends after a failed write.
+  virtual void WriteFailed() {}
+  void Abandon() override { fd_.reset(); }
 
-// A write statement is any number of puts followed by its end.
-void StreamPut(const char* data, std::size_t n);
-void StreamPutRun(char c, std::size_t n);
-void StreamEndStatement();
-// One write statement of a single byte.
-void WriteReportByte(std::uint8_t byte);
+  UniqueFd fd_;
+  std::string name_;
+};
 
-// Ends the program after a failed write: a one-line message on standard error, then exit with
-// the I/O error number (the kit restores the terminal on the way out).
-[[noreturn]] void ReportWriteFailed(int exitCode, const char* what);
-// The same for a failed print on the port, with what a failed command wrote first on its
-// standard error after the message.
-[[noreturn]] void PrinterWriteFailed(const PrinterPort& port, std::uint16_t error);
+// "QJ.OUT" (or another report file): a new content written beside the file, which replaces
+// the file when the output is closed, or when a write fails with what was written up to the
+// failure (report_file.h).
+class ReportFileOutput : public DescriptorOutput {
+ public:
+  // forViewer when the viewer shows the report after it is closed (Show). On failure shows
+  // "Error opening file "<name>" (<DOS code>)." and gives null.
+  static std::unique_ptr<ReportFileOutput> Open(const char* fileName, bool forViewer);
+  ~ReportFileOutput() override;
+
+  // The name under which the closed report is read: the file, or a link to what this run
+  // wrote until the viewer has read it (or the output ends). Until then the run's file also
+  // stays open and locked (report_file.h).
+  const std::string& ShownFile() const { return shown_; }
+  // The report this run wrote, even when another program has replaced the file since; once
+  // read, the run's file is no longer needed and another run may replace it.
+  void Show() override;
+
+ private:
+  ReportFileOutput(UniqueFd fd, const char* fileName, std::string temp, bool forViewer);
+  void WriteFailed() override;
+  void Abandon() override;
+  void Finish() override;
+  void ForgetShown();
+
+  std::string temp_;  // the run's new file beside the name (empty: written in place)
+  bool forViewer_;
+  std::string shown_;
+  UniqueFd shownLock_;  // the descriptor the shown report was written through
+};
+
+// Standard output with the file's buffering; nothing is replaced or moved. A failed write
+// ends the program with 101, naming standard output.
+class StandardOutputOutput : public DescriptorOutput {
+ public:
+  StandardOutputOutput();
+};
+
+// Memory, for a run whose bytes are laid out afterwards (a PDF); such a run is written with
+// the printer's page rules (see report_output.h), and NewPage is a form feed.
+class MemoryOutput : public ReportOutput {
+ public:
+  MemoryOutput();
+  void NewPage() override { WriteByte('\f'); }
+  std::string TakeBytes() override;
+
+ private:
+  void WriteOut(const unsigned char* data, std::size_t n) override;
+  void Abandon() override { bytes_.clear(); }
+
+  std::string bytes_;
+};

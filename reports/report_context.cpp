@@ -4,7 +4,7 @@
 
 void ReportContext::NewPage() const {
   assert(OnPrinter() && "only the printer ejects pages");
-  ::NewPage();
+  if (output_) output_->NewPage();
 }
 
 void ReportContext::BeginPageHeader() {

@@ -2,14 +2,17 @@
 // for every run (RunReport) and hands it to the report's body; the report keeps its own
 // tables and records beside it, in the body's scope, so nothing of a run outlives it.
 //
-// The writes go to the report stream opened for the run's destination. A value padded to n
+// The writes go to the run's output, which the context owns (a context without one writes
+// nowhere, for a run that only reads what a report reads). A value padded to n
 // is followed by blanks up to n characters, a value right-aligned in n is preceded by
 // blanks; a longer value is written whole. Lines end with carriage return and line feed.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
+#include <utility>
 
 #include "core/program_state.h"
 #include "output/report_output.h"
@@ -20,20 +23,32 @@ enum class ReportResult : std::uint8_t { kDone, kCannotRun, kCancelled };
 
 class ReportContext {
  public:
-  explicit ReportContext(Destination destination) : destination_(destination) {}
+  explicit ReportContext(Destination destination, std::unique_ptr<ReportOutput> output = nullptr)
+      : destination_(destination), output_(std::move(output)) {}
   ReportContext(const ReportContext&) = delete;
   ReportContext& operator=(const ReportContext&) = delete;
 
   Destination destination() const { return destination_; }
   bool OnPrinter() const { return destination_ == Destination::kPrinter; }
 
-  void Write(std::string_view text) const { WriteText(text); }
-  void WritePadded(std::string_view text, std::size_t n) const { ::WritePadded(text, n); }
-  void WriteRightAligned(std::string_view text, std::size_t n) const {
-    ::WriteRightAligned(text, n);
+  // The run's output (null when it writes nowhere).
+  ReportOutput* output() const { return output_.get(); }
+
+  void Write(std::string_view text) const {
+    if (output_) output_->Write(text);
   }
-  void WriteRun(char c, std::size_t n) const { ::WriteRun(c, n); }
-  void EndLine() const { ::EndLine(); }
+  void WritePadded(std::string_view text, std::size_t n) const {
+    if (output_) output_->WritePadded(text, n);
+  }
+  void WriteRightAligned(std::string_view text, std::size_t n) const {
+    if (output_) output_->WriteRightAligned(text, n);
+  }
+  void WriteRun(char c, std::size_t n) const {
+    if (output_) output_->WriteRun(c, n);
+  }
+  void EndLine() const {
+    if (output_) output_->EndLine();
+  }
   // Ejects the current sheet; only on the printer.
   void NewPage() const;
 
@@ -63,5 +78,6 @@ class ReportContext {
   void SectionSeparator();
 
   Destination destination_;
+  std::unique_ptr<ReportOutput> output_;
   bool firstPage_ = true;
 };

@@ -1,23 +1,28 @@
 #include "reports/report_frame.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/status.h"
 #include "engine/engine.h"
 #include "output/report_output.h"
 
-bool RunReport(const ReportTarget& target, const ReportBody& body) {
-  if (!OpenReportOutput(target)) return false;
+bool RunReport(const ReportTarget& target, const ReportBody& body, std::string* bytes) {
+  std::unique_ptr<ReportOutput> opened = OpenReportOutput(target);
+  if (!opened) return false;
+  ReportOutput& output = *opened;
+  ReportContext report(target.destination, std::move(opened));
   {
     // One report run: what lives for exactly the length of the body is made here and ends
     // here, and every table the report uses is read as it was at its first use.
     EngineRunScope run;
-    ReportContext report(target.destination);
     body(report);
-    CheckReportTables();  // what is still buffered leaves after the run
+    output.CheckTables();  // what is still buffered leaves after the run
   }
-  CloseReportOutput(target);
-  if (target.destination == Destination::kScreen) ShowReportOutput();
+  output.Close();
+  if (target.destination == Destination::kScreen) output.Show();
+  if (bytes) *bytes = output.TakeBytes();
   return true;
 }
 

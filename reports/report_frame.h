@@ -1,4 +1,4 @@
-// What all reports share: the frame of a run (open the stream, run the body over a fresh
+// What all reports share: the frame of a run (open the output, run the body over a fresh
 // ReportContext, close, show), the sort with its "Error sorting" message, and the common
 // lines of the page headers.
 #pragma once
@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +19,12 @@
 
 using ReportBody = std::function<void(ReportContext& report)>;
 
-// One report run to target (a destination, or a sink of a run without the screen): opens
-// ReportOutput (the run ends when that fails: false), runs body over the run's context, closes
-// the stream and, on the screen, shows "QJ.OUT". Everything the body opens lives inside the
-// run; the menu and the runs without the screen both come through here.
-bool RunReport(const ReportTarget& target, const ReportBody& body);
+// One report run to target (a destination, or a sink of a run without the screen): opens its
+// output (the run ends when that fails: false), runs body over the run's context, which owns
+// the output, closes the output and, on the screen, shows "QJ.OUT"; bytes, when given,
+// receives what a run on memory wrote. Everything the body opens lives inside the run; the
+// menu and the runs without the screen both come through here.
+bool RunReport(const ReportTarget& target, const ReportBody& body, std::string* bytes = nullptr);
 
 // What a report's sort holds, for the cause that a run without the screen gives after
 // "Error sorting": "more than <max> <what>: <rule>" ("more than 100 teachers: the teacher

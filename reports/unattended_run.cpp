@@ -71,8 +71,7 @@ bool RefusedPdfOutput(const std::string& path) {
 }
 
 // Lays the printer run's bytes out as a PDF at path, in the school's code page.
-int WritePdf(const std::string& path) {
-  const std::string bytes = TakeReportOutputBytes();
+int WritePdf(const std::string& bytes, const std::string& path) {
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
   options.creator = std::string(program_invocation_short_name) + " " + SR_VERSION;
@@ -149,9 +148,10 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
         // report that could not be written; a printer that cannot be set up is one that
         // cannot run.
         ReportResult result = ReportResult::kCannotRun;
-        const bool opened = RunReport(TargetOf(request.output), [&](ReportContext& context) {
-          result = report.write(context, choice);
-        });
+        std::string bytes;
+        const bool opened = RunReport(
+            TargetOf(request.output),
+            [&](ReportContext& context) { result = report.write(context, choice); }, &bytes);
         int code = kDone;
         if (!opened && request.output == UnattendedOutput::kFile) {
           code = kFileWriteError;
@@ -159,7 +159,7 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
           code = kCannotRun;
         }
         if (code == kDone && request.output == UnattendedOutput::kPdf)
-          code = WritePdf(request.outputPath);
+          code = WritePdf(bytes, request.outputPath);
         return code;
       });
 }

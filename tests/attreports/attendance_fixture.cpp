@@ -1,6 +1,8 @@
 #include "tests/attreports/attendance_fixture.h"
 
+#include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "attreports/by_class_report.h"
 #include "attreports/by_student_report.h"
@@ -80,12 +82,12 @@ ReportBody AttendanceReportTest::ByStudentOnSelected() {
 
 void AttendanceReportTest::Run(Destination destination, const ReportBody& body) {
   Program().ReportDestination = destination;
-  if (!OpenReportOutput(destination)) throw std::runtime_error("the output could not be opened");
-  {
-    ReportContext report(destination);
-    body(report);
-  }
-  CloseReportOutput(destination);
+  std::unique_ptr<ReportOutput> output = OpenReportOutput(destination);
+  if (!output) throw std::runtime_error("the output could not be opened");
+  ReportOutput& opened = *output;
+  ReportContext report(destination, std::move(output));
+  body(report);
+  opened.Close();
   Program().ReportDestination = Destination::kFile;
 }
 

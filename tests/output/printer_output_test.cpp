@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@ class OutputPrinting : public TempDirTest {
     lpt1_.emplace("LPT1", PathIn("lpt1.out"));
   }
   void TearDown() override {
+    out.reset();
     lpt1_.reset();
     Program().ReportDestination = Destination::kScreen;
     PrinterSettings = PrinterSettingsData{};
@@ -44,7 +46,18 @@ class OutputPrinting : public TempDirTest {
     return stat(PathIn(name).c_str(), &st) == 0;
   }
 
+  // The output of a run on the printer, made anew at every Open.
+  bool Open() {
+    out.reset();
+    out = OpenReportOutput(Program().ReportDestination);
+    return out != nullptr;
+  }
+  void Close() {
+    if (out) out->Close();
+  }
+
   std::optional<ScopedEnv> lpt1_;
+  std::unique_ptr<ReportOutput> out;
 };
 
 TEST_F(OutputPrinting, ControlCodesGoFirst) {
@@ -72,10 +85,10 @@ TEST_F(OutputPrinting, ControlCodesGoFirst) {
     PrinterSettings = PrinterSettingsData{};
     PrinterSettings.useControlCodes = c.on;
     for (std::size_t i = 0; i < c.codes.size(); ++i) PrinterSettings.controlCodes[i] = c.codes[i];
-    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-    WriteText("Text");
-    EndLine();
-    CloseReportOutput(Program().ReportDestination);
+    ASSERT_TRUE(Open());
+    out->Write("Text");
+    out->EndLine();
+    Close();
     EXPECT_TRUE(SameText(Printed(), c.first + "Text\r\n"));
     EXPECT_EQ(TheStatistics().lastMessage, "");
   }
@@ -93,14 +106,13 @@ TEST_F(OutputPrinting, ControlCodeParsing) {
 }
 
 TEST_F(OutputPrinting, EveryWriteReachesThePortAtOnce) {
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  WriteText("abc");
+  ASSERT_TRUE(Open());
+  out->Write("abc");
   EXPECT_EQ(Printed(), "abc");
-  WritePadded("de", 4);
-  WriteRun('-', 200);  // more than the device's buffer in one statement
+  out->WritePadded("de", 4);
+  out->WriteRun('-', 200);  // more than the device's buffer in one statement
   EXPECT_EQ(Printed(), "abcde  " + std::string(200, '-'));
-  CloseReportOutput(Program().ReportDestination);
-  EXPECT_EQ(CurrentPrinterPort(), nullptr);  // released
+  Close();
 }
 
 TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
@@ -117,14 +129,14 @@ TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     PrinterSettings.printerType = c.type;
-    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-    WriteText("Page 1");
-    EndLine();
-    NewPage();
-    WriteText("Page 2");
-    EndLine();
-    NewPage();
-    CloseReportOutput(Program().ReportDestination);
+    ASSERT_TRUE(Open());
+    out->Write("Page 1");
+    out->EndLine();
+    out->NewPage();
+    out->Write("Page 2");
+    out->EndLine();
+    out->NewPage();
+    Close();
     // The second eject starts from line 1 again: the report's own lines do not count.
     EXPECT_TRUE(SameText(Printed(), "Page 1\r\n" + c.eject + "Page 2\r\n" + c.eject));
   }
@@ -133,9 +145,9 @@ TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
 TEST_F(OutputPrinting, PortSettingChoosesTheDevice) {
   ScopedEnv lpt3("LPT3", PathIn("lpt3.out"));
   PrinterSettings.port = 3;
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  WriteText("on three");
-  CloseReportOutput(Program().ReportDestination);
+  ASSERT_TRUE(Open());
+  out->Write("on three");
+  Close();
   EXPECT_EQ(Printed("lpt3.out"), "on three");
   EXPECT_FALSE(Exists("lpt1.out"));
 }
@@ -180,15 +192,12 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     PrinterSettings.controlCodes[0] = "1B";
     TheStatistics().lastMessage.clear();
     c.arrange();
-    EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+    EXPECT_FALSE(Open());
     EXPECT_EQ(TheStatistics().lastMessage, c.message);
-    EXPECT_EQ(CurrentPrinterPort(), nullptr);
+    EXPECT_EQ(out, nullptr);
     // Nothing was sent; the library failures do not even open the port.
     const auto printed = ReadFileBytes(PathIn("lpt1.out"));
     EXPECT_TRUE(!printed || printed->empty());
-    // The report's writes after a failed open go nowhere.
-    WriteText("lost");
-    CloseReportOutput(Program().ReportDestination);
   }
 }
 
@@ -196,12 +205,12 @@ TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
   // Settings from memory that no dialog would give: an unknown family prints as family 1, a
   // port that does not exist cannot be made.
   PrinterSettings.printerType = 40;
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  NewPage();
-  CloseReportOutput(Program().ReportDestination);
+  ASSERT_TRUE(Open());
+  out->NewPage();
+  Close();
   EXPECT_EQ(Printed(), "\f");
   PrinterSettings.port = 4;
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Printer error.  Status = 7003");
 }
 
@@ -213,12 +222,12 @@ TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
     ScopedEnv env("LPT1", setting);
     EXPECT_EXIT(
         {
-          if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
+          if (!Open()) std::exit(1);
           for (int i = 0; i < 100000; ++i) {
-            WriteText("a line of the report");
-            EndLine();
+            out->Write("a line of the report");
+            out->EndLine();
           }
-          CloseReportOutput(Program().ReportDestination);
+          Close();
           std::exit(0);
         },
         ::testing::ExitedWithCode(152), "printing on LPT1 failed");
@@ -240,10 +249,10 @@ TEST_F(OutputPrintingDeathTest, ACommandThatFailsAtTheEndEndsTheProgramWith152) 
     ScopedEnv env("LPT1", setting);
     EXPECT_EXIT(
         {
-          if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
-          WriteText("one line");
-          EndLine();
-          CloseReportOutput(Program().ReportDestination);
+          if (!Open()) std::exit(1);
+          out->Write("one line");
+          out->EndLine();
+          Close();
           std::exit(0);
         },
         ::testing::ExitedWithCode(152), message);

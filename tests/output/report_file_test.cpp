@@ -1,4 +1,4 @@
-// The report stream on "QJ.OUT" and the viewer that shows it.
+// The report output on "QJ.OUT" and the viewer that shows it.
 #include "output/report_file.h"
 
 #include <fcntl.h>
@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,6 @@
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
-#include "output/report_stream.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/file_times.h"
 #include "tests/support/temp_dir.h"
@@ -38,79 +38,90 @@ class OutputReportFile : public TempDirTest {
     TheStatistics().lastMessage.clear();
   }
   void TearDown() override {
+    out.reset();
     Program().ReportDestination = Destination::kScreen;
     TempDirTest::TearDown();
   }
+  // The output of a run to destination, made anew at every Open.
+  bool Open(Destination destination = Program().ReportDestination) {
+    out.reset();
+    out = OpenReportOutput(destination);
+    return out != nullptr;
+  }
+  void Close() {
+    if (out) out->Close();
+  }
   // A report of the given lines, each ended with carriage return and line feed.
-  static void WriteLines(int count, const std::string& prefix = "Line ") {
+  void WriteLines(int count, const std::string& prefix = "Line ") {
     for (int i = 1; i <= count; ++i) {
-      WriteText(prefix);
-      WriteRightAligned(std::to_string(i), 2);
-      EndLine();
+      out->Write(prefix);
+      out->WriteRightAligned(std::to_string(i), 2);
+      out->EndLine();
     }
   }
+
+  std::unique_ptr<ReportOutput> out;
 };
 
 TEST_F(OutputReportFile, WritesExactlyWhatTheReportWrites) {
   for (Destination destination : {Destination::kScreen, Destination::kFile}) {
     SCOPED_TRACE(static_cast<int>(destination));
     Program().ReportDestination = destination;
-    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-    WriteText("Name");
-    WritePadded("ab", 5);
-    WriteRightAligned("7", 3);
-    WriteRun('\xCD', 4);
-    EndLine();
-    WritePadded("longer", 3);
-    WriteRightAligned("wider", 2);
-    WriteRun('x', 0);
-    WriteText("");
-    EndLine();
-    WriteText("no line end");
-    CloseReportOutput(Program().ReportDestination);
+    ASSERT_TRUE(Open());
+    out->Write("Name");
+    out->WritePadded("ab", 5);
+    out->WriteRightAligned("7", 3);
+    out->WriteRun('\xCD', 4);
+    out->EndLine();
+    out->WritePadded("longer", 3);
+    out->WriteRightAligned("wider", 2);
+    out->WriteRun('x', 0);
+    out->Write("");
+    out->EndLine();
+    out->Write("no line end");
+    Close();
     EXPECT_TRUE(FileHolds("QJ.OUT", "Nameab     7\xCD\xCD\xCD\xCD\r\nlongerwider\r\nno line end"));
   }
 }
 
 TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  ASSERT_TRUE(Open());
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
     const std::string line = "row " + std::to_string(i);
-    WriteText(line);
-    EndLine();
+    out->Write(line);
+    out->EndLine();
     expected += line + "\r\n";
   }
-  CloseReportOutput(Program().ReportDestination);
+  Close();
   EXPECT_TRUE(FileHolds("QJ.OUT", expected));
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  WriteText("short");
-  CloseReportOutput(Program().ReportDestination);
+  ASSERT_TRUE(Open());
+  out->Write("short");
+  Close();
   EXPECT_TRUE(FileHolds("QJ.OUT", "short"));
   // A report that writes nothing leaves an empty file.
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  CloseReportOutput(Program().ReportDestination);
+  ASSERT_TRUE(Open());
+  Close();
   EXPECT_TRUE(FileHolds("QJ.OUT", ""));
 }
 
 TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
   ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
-  WriteText("goes nowhere");
-  CloseReportOutput(Program().ReportDestination);
+  EXPECT_EQ(out, nullptr);
   // A FIFO of that name without a reader is refused instead of waiting forever.
   ASSERT_EQ(rmdir("QJ.OUT"), 0);
   ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
   TheStatistics().lastMessage.clear();
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
 }
 
 TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
   std::ofstream("QJ.OUT") << "earlier report";
   ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
 }
@@ -129,7 +140,7 @@ void LimitFileSize(rlim_t bytes) {
 TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
   EXPECT_EXIT(
       {
-        if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
+        if (!Open()) std::exit(1);
         LimitFileSize(10000);
         WriteLines(20000);  // more than the stream buffers, so a write fails mid-report
         std::exit(0);
@@ -141,10 +152,10 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
   EXPECT_EQ(ReadFileBytes("QJ.OUT").value_or("").substr(0, 16), "Line  1\r\nLine  2");
   EXPECT_EXIT(
       {
-        if (!OpenReportOutput(Program().ReportDestination)) std::exit(1);
+        if (!Open()) std::exit(1);
         LimitFileSize(2000);
-        WriteRun('x', 3000);  // still buffered
-        CloseReportOutput(Program().ReportDestination);
+        out->WriteRun('x', 3000);  // still buffered
+        Close();
         std::exit(0);
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed: File too large");
@@ -155,12 +166,12 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
 TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith101) {
   EXPECT_EXIT(
       {
-        if (!OpenReportOutput(Destination::kFile)) std::exit(1);
+        if (!Open(Destination::kFile)) std::exit(1);
         WriteLines(3);
         ::mkdir("QJ.OUT", 0755);
         std::FILE* inside = std::fopen("QJ.OUT/kept", "w");
         if (inside) std::fclose(inside);
-        CloseReportOutput(Destination::kFile);
+        Close();
         std::exit(0);
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed");
@@ -172,13 +183,13 @@ TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith
 TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
   std::ofstream(PathIn("outside.txt")) << "outside";
   ASSERT_EQ(symlink(PathIn("outside.txt").c_str(), "QJ.OUT"), 0);
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds(PathIn("outside.txt"), "outside"));
   ASSERT_EQ(unlink("QJ.OUT"), 0);
   ASSERT_EQ(symlink(PathIn("created.txt").c_str(), "QJ.OUT"), 0);
   TheStatistics().lastMessage.clear();
-  EXPECT_FALSE(OpenReportOutput(Program().ReportDestination));
+  EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   struct stat st;
   EXPECT_NE(stat(PathIn("created.txt").c_str(), &st), 0) << "the link was followed";
@@ -213,10 +224,10 @@ TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(91);
       }
       if (chmod(".", 0555) != 0) _exit(92);
-      if (!OpenReportOutput(Program().ReportDestination))
+      if (!Open())
         _exit(TheStatistics().lastMessage == "Error opening file \"QJ.OUT\" (5)." ? 1 : 93);
-      WriteText("report");
-      CloseReportOutput(Program().ReportDestination);
+      out->Write("report");
+      Close();
       _exit(0);
     }
     int status = 0;
@@ -234,10 +245,10 @@ TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
 TEST_F(OutputReportFile, ReplacedWholeWhenTheReportEnds) {
   std::ofstream("QJ.OUT") << "previous report";
   ASSERT_EQ(chmod("QJ.OUT", 0640), 0);
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  ASSERT_TRUE(Open());
   for (int i = 0; i < 20; ++i) WriteLines(99);
   EXPECT_TRUE(FileHolds("QJ.OUT", "previous report"));
-  CloseReportOutput(Program().ReportDestination);
+  Close();
   EXPECT_EQ(ReadFileBytes("QJ.OUT").value_or("").size(), 20u * 99 * 9);
   struct stat st;
   ASSERT_EQ(stat("QJ.OUT", &st), 0);
@@ -253,12 +264,12 @@ TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
       const pid_t pid = fork();
       ASSERT_GE(pid, 0);
       if (pid == 0) {
-        if (!OpenReportOutput(Program().ReportDestination)) _exit(1);
+        if (!Open()) _exit(1);
         for (int i = 0; i < 20; ++i) {
           WriteLines(99, prefix);
           usleep(200);
         }
-        CloseReportOutput(Program().ReportDestination);
+        Close();
         _exit(0);
       }
       children.push_back(pid);
@@ -285,9 +296,9 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    if (!OpenReportOutput(Program().ReportDestination)) _exit(1);
+    if (!Open()) _exit(1);
     WriteLines(99);
-    FlushReportOutput();
+    out->Flush();
     raise(SIGKILL);
   }
   int status = 0;
@@ -304,9 +315,9 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
   const UniqueFd holder(::open(running.c_str(), O_RDWR | O_CLOEXEC));
   ASSERT_EQ(LockWholeFile(holder.get(), true), FileLock::kTaken);
   for (const std::string& name : {left, running}) ASSERT_TRUE(MakeFileOld(name));
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-  WriteText("next");
-  CloseReportOutput(Program().ReportDestination);
+  ASSERT_TRUE(Open());
+  out->Write("next");
+  Close();
   std::vector<std::string> files = FilesHereBesides("QJ.OUT");
   std::vector<std::string> expected = {running, young};
   std::sort(files.begin(), files.end());
@@ -319,9 +330,9 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
 // (no clean-up takes it for abandoned); afterwards nothing is left beside QJ.OUT.
 TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
   Program().ReportDestination = Destination::kScreen;
-  ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+  ASSERT_TRUE(Open());
   WriteLines(3);
-  FlushReportOutput();
+  out->Flush();
   const std::vector<std::string> writing = FilesHereBesides("QJ.OUT");
   ASSERT_EQ(writing.size(), 1u);
   const auto locked = [](const std::string& name) {
@@ -329,7 +340,7 @@ TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
     return fd.valid() && LockWholeFile(fd.get(), false) == FileLock::kHeld;
   };
   EXPECT_TRUE(locked(writing[0]));
-  CloseReportOutput(Program().ReportDestination);
+  Close();
   const std::vector<std::string> shown = FilesHereBesides("QJ.OUT");
   ASSERT_EQ(shown.size(), 1u);  // the viewer's link to this run's report
   EXPECT_TRUE(locked(shown[0]));
@@ -339,7 +350,7 @@ TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
     EXPECT_FALSE(locked("QJ.OUT"));
   });
   backend().PushKey(kKeyEsc);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(backend().Pending(), 0u);
 }
 
@@ -390,13 +401,13 @@ TEST_F(OutputReportFileInPlace, ReportsAtOnceWaitForEachOther) {
       char go;
       close(start[1]);
       if (read(start[0], &go, 1) != 0) return 2;  // all start when the pipe closes
-      if (!OpenReportOutput(Program().ReportDestination)) return 1;
+      if (!Open()) return 1;
       for (int i = 0; i < 10; ++i) {
         WriteLines(20, prefix);
-        FlushReportOutput();
+        out->Flush();
         usleep(2000);
       }
-      CloseReportOutput(Program().ReportDestination);
+      Close();
       return 0;
     }));
   }
@@ -426,8 +437,8 @@ TEST_F(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
     return waited >= std::chrono::milliseconds(300) && waited < std::chrono::seconds(3) ? 0 : 3;
   });
   EXPECT_EQ(ExitCodeOf(bounded), 0);
-  const pid_t menu = RunInChild([] {
-    if (OpenReportOutput(Program().ReportDestination)) return 1;
+  const pid_t menu = RunInChild([this] {
+    if (Open()) return 1;
     return TheStatistics().lastMessage == "Error opening file \"QJ.OUT\" (32)." ? 0 : 2;
   });
   EXPECT_EQ(ExitCodeOf(menu), 0);
@@ -441,14 +452,14 @@ class OutputViewer : public OutputReportFile {
     Program().ReportDestination = Destination::kScreen;
   }
   void WriteReport(int lines) {
-    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
+    ASSERT_TRUE(Open());
     WriteLines(lines);
-    CloseReportOutput(Program().ReportDestination);
+    Close();
   }
   void WriteBytes(std::size_t n) {
-    ASSERT_TRUE(OpenReportOutput(Program().ReportDestination));
-    WriteRun('x', n);
-    CloseReportOutput(Program().ReportDestination);
+    ASSERT_TRUE(Open());
+    out->WriteRun('x', n);
+    Close();
   }
 };
 
@@ -465,7 +476,7 @@ TEST_F(OutputViewer, ShowsTheReportReadOnlyWithoutStatusLineUntilEsc) {
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
   backend().PushKey(kKeyEsc);
   backend().PushKey(kKeyEsc);  // left for whatever runs next
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(backend().Pending(), 1u);
   EXPECT_EQ(TheStatistics().lastMessage, "");
   std::string expected;
@@ -477,13 +488,13 @@ TEST_F(OutputViewer, ShowsTheReportReadOnlyWithoutStatusLineUntilEsc) {
 TEST_F(OutputViewer, EmptyOrMissingReportShowsNothing) {
   WriteReport(0);
   backend().PushKey(kKeyEsc);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(backend().Pending(), 1u);  // no viewer ran
   EXPECT_EQ(TheStatistics().lastMessage, "");
   ASSERT_EQ(unlink("QJ.OUT"), 0);
-  ShowReportOutput();
+  out->Show();
   ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(backend().Pending(), 1u);
   EXPECT_EQ(TheStatistics().lastMessage, "");
 }
@@ -491,7 +502,7 @@ TEST_F(OutputViewer, EmptyOrMissingReportShowsNothing) {
 TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
   // The buffer is 65,535 bytes; the viewer takes a file of at most 3 bytes less.
   WriteBytes(65533);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 7115");
   struct stat st;
   ASSERT_EQ(stat("QJ.OUT", &st), 0);
@@ -501,7 +512,7 @@ TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
   WriteBytes(65532);
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownAt(1, 1).ch, 'x'); });
   backend().PushKey(kKeyEsc);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(TheStatistics().lastMessage, "");
   EXPECT_EQ(backend().Pending(), 0u);
 }
@@ -514,7 +525,7 @@ TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
   ASSERT_EQ(rename("QJ.OUT.other", "QJ.OUT"), 0);
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
   backend().PushKey(kKeyEsc);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(backend().Pending(), 0u);
   EXPECT_EQ(TheStatistics().lastMessage, "");
   EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
@@ -524,7 +535,7 @@ TEST_F(OutputViewer, UnreadableReportIsAMemoError) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
   WriteReport(3);
   ASSERT_EQ(chmod("QJ.OUT", 0200), 0);
-  ShowReportOutput();
+  out->Show();
   EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 5");
 }
 

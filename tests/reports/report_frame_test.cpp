@@ -71,13 +71,13 @@ class ReportFrameDeathTest : public TempDirTest {
     }
     EngineCheckRunTablesWhenAsked(true);
     EngineRunScope outer;  // as the runs without the screen hold one around everything
-    RunReport(ReportTarget(Destination::kFile, sink), [&](ReportContext&) {
+    RunReport(ReportTarget(Destination::kFile, sink), [&](ReportContext& report) {
       EngineTable attend("Attend");
       const auto write = [&](const char* cls, int times) {
         attend.ForEachRecordOfClass(cls, [&] {
           for (int i = 0; i < times; ++i) {
-            WriteText(attend.Field<9>(2).view());
-            EndLine();
+            report.Write(attend.Field<9>(2).view());
+            report.EndLine();
           }
           return true;
         });
