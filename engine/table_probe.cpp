@@ -10,7 +10,6 @@
 namespace {
 
 constexpr std::size_t kBlockHeader = kBlockHeaderBytes;
-constexpr EngineResult kNeedsMap = ProbedChain::kNeedsMap;
 // A key the blocks near the last place given do not hold: the search goes over the file.
 constexpr EngineResult kNotNear = 0xFFFE;
 // How far past the last place's block a search walks before it searches the file: at most

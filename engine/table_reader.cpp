@@ -96,65 +96,25 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   return kEngineOk;
 }
 
-// The chain, with the checks (and results) of the whole-file parser.
+// The map, with the checks (and results) of the whole-file parser; a table out of key order is
+// read whole then.
 EngineResult TableReader::MapChain() {
-  assert(probe_ == nullptr && !whole_ && entries_.empty());
-  const TableGeometry& g = geometry_;
-  const std::size_t recordSize = layout_->recordSize;
-  entries_.clear();
-  marks_.clear();
-  ChainWalk walk(blocks_);
-  std::vector<std::uint8_t> head(kBlockHeader + markBytes_);
+  assert(probe_ == nullptr && map_ == nullptr && !whole_);
   bool inKeyOrder = true;
-  bool repeated = false;  // two blocks begin with the same key
-  std::size_t count = 0;
-  for (std::size_t b = g.firstBlock; b != 0;) {
-    const EngineResult reached = walk.Visit(b);
-    if (reached != kEngineOk) return reached;
-    const std::int64_t got = source_->ReadAt(BlockOffset(g, b), head.data(), head.size());
-    if (got < 0) return kEngineCannotRead;
-    if (static_cast<std::size_t>(got) < head.size()) return kEngineBlockPastEnd;  // cut since
-    const long inBlock = RecordsInBlock(head.data(), recordSize, g.blockSize);
-    if (inBlock < 0) return kEngineBadBlockOffset;
-    const std::size_t next = NextBlockOf(head.data());
-    if (inBlock > 0) {
-      const std::uint8_t* mark = head.data() + kBlockHeader;
-      if (keyBytes_ > 0 && !entries_.empty()) {
-        const KeyStep step = StepOfKeys(MarkOf(entries_.size() - 1), mark, keyBytes_);
-        repeated = repeated || step == KeyStep::kRepeats;
-        inKeyOrder = inKeyOrder && step != KeyStep::kFalls;
-      }
-      Entry e;
-      e.block = static_cast<std::uint16_t>(b);
-      e.next = static_cast<std::uint16_t>(next);
-      e.count = static_cast<std::uint16_t>(inBlock);
-      e.first = count;
-      try {
-        entries_.push_back(e);
-        marks_.insert(marks_.end(), mark, mark + markBytes_);
-      } catch (const std::bad_alloc&) {
-        return kEngineOutOfMemory;
-      }
-      count += static_cast<std::size_t>(inBlock);
-    }
-    b = next;
-  }
-  const EngineResult counted = CheckRecordCount(count, g.recordCount);
-  if (counted != kEngineOk) return counted;
-  if (repeated) return kEngineRepeatedKey;
-  count_ = count;
-  try {
-    entryOfBlock_.assign(blocks_ + 1, static_cast<std::uint32_t>(entries_.size()));
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  for (std::size_t k = 0; k < entries_.size(); ++k)
-    entryOfBlock_[entries_[k].block] = static_cast<std::uint32_t>(k);
-  if (!inKeyOrder) {
-    const EngineResult whole = ReadWhole();
-    if (whole != kEngineOk) return whole;
-  }
-  return kEngineOk;
+  const EngineResult r = MappedChain::Make(source_, geometry_, layout_->recordSize, keyBytes_,
+                                           markBytes_, blocks_, kKeptBytes, map_, inKeyOrder);
+  if (r != kEngineOk) return r;
+  count_ = map_->RecordCount();
+  return inKeyOrder ? kEngineOk : ReadWhole();
+}
+
+EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
+                                std::shared_ptr<const void>& keep) {
+  assert(probe_ == nullptr && map_ != nullptr && !whole_);
+  const EngineResult r = map_->Block(k, block, keep);
+  if (r != MappedChain::kOutOfKeyOrder) return r;
+  block = nullptr;  // the caller reads from the whole table now
+  return ReadWhole();
 }
 
 std::shared_ptr<TableReader> TableReader::FromData(std::shared_ptr<const TableData> data) {
@@ -166,135 +126,20 @@ std::shared_ptr<TableReader> TableReader::FromData(std::shared_ptr<const TableDa
   return reader;
 }
 
-std::size_t TableReader::EntryOf(std::size_t i) const {
-  assert(!whole_ && i < count_);
-  auto holds = [&](std::size_t k) {
-    return k < entries_.size() && i >= entries_[k].first &&
-           i < entries_[k].first + entries_[k].count;
-  };
-  if (holds(lastEntry_)) return lastEntry_;
-  if (lastEntry_ != static_cast<std::size_t>(-1) && holds(lastEntry_ + 1)) return lastEntry_ + 1;
-  const auto it = std::upper_bound(entries_.begin(), entries_.end(), i,
-                                   [](std::size_t pos, const Entry& e) { return pos < e.first; });
-  const std::size_t k = static_cast<std::size_t>(it - entries_.begin()) - 1;
-  assert(holds(k));  // the entries cover the chain's positions, each record once
-  return k;
-}
-
-// Reads the blocks of entries k .. k+n-1, which lie one after another in the file, and checks
-// each against the map and the file's status. A file changed since the map was made gives
-// kEngineTableChangedWhileRead; blocks that do not agree with the map in a file whose status
-// has not changed (written again within one tick of its clock) are read again after a pause,
-// for about a second.
-EngineResult TableReader::ReadRun(std::size_t k, std::size_t n,
-                                  std::shared_ptr<const BlockRun>& out) {
-  assert(!whole_ && n >= 1 && k + n <= entries_.size());
-  const TableGeometry& g = geometry_;
-  const std::size_t recordSize = layout_->recordSize;
-  const std::size_t length =
-      (n - 1) * g.blockSize + kBlockHeader + entries_[k + n - 1].count * recordSize;
-  std::shared_ptr<BlockRun> bytes;
-  if (!BlockRun::Make(length, bytes)) return kEngineOutOfMemory;
-  // Written since the map was made: what the map describes is gone.
-  const EngineResult read =
-      ReadRunAgreeing(*source_, BlockOffset(g, entries_[k].block), *bytes, [&] {
-        for (std::size_t j = 0; j < n; ++j) {
-          const Entry& e = entries_[k + j];
-          const std::uint8_t* block = bytes->data() + j * g.blockSize;
-          if (NextBlockOf(block) != e.next ||
-              RecordsInBlock(block, recordSize, g.blockSize) != static_cast<long>(e.count) ||
-              std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) != 0)
-            return false;
-        }
-        return true;
-      });
-  if (read != kEngineOk) return read;
-  out = std::move(bytes);
-  return kEngineOk;
-}
-
-// How the keys of the run go, within each block and up to the next block's first record: the
-// first step that does not rise, or kRises when every one does.
-KeyStep TableReader::KeysOfRun(const BlockRun& bytes, std::size_t k, std::size_t n) const {
-  if (keyBytes_ == 0) return KeyStep::kRises;
-  const std::size_t recordSize = layout_->recordSize;
-  for (std::size_t j = 0; j < n; ++j) {
-    const std::uint8_t* rec = bytes.data() + j * geometry_.blockSize + kBlockHeader;
-    const std::size_t inBlock = entries_[k + j].count;
-    const std::size_t i = FirstKeyNotRising(rec, inBlock, recordSize, keyBytes_);
-    if (i < inBlock) return StepOfKeys(rec + (i - 1) * recordSize, rec + i * recordSize, keyBytes_);
-    if (k + j + 1 < entries_.size()) {
-      const KeyStep step =
-          StepOfKeys(rec + (inBlock - 1) * recordSize, MarkOf(k + j + 1), keyBytes_);
-      if (step != KeyStep::kRises) return step;
-    }
-  }
-  return KeyStep::kRises;
-}
-
-void TableReader::MakeCurrent(std::size_t k, const std::uint8_t* block,
-                              const std::shared_ptr<const void>& keep) {
-  assert(!whole_ && k < entries_.size() && block != nullptr && keep != nullptr);
-  lastEntry_ = k;
-  current_ = block;
-  currentKeep_ = keep;
-}
-
-EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
-                                std::shared_ptr<const void>& keep) {
-  assert(probe_ == nullptr && !whole_ && k < entries_.size());
-  if (kept_.Find(k, block, keep)) {
-    MakeCurrent(k, block, keep);
-    return kEngineOk;
-  }
-  // Reading on in order: read the next blocks with it while they follow it in the file,
-  // twice as many each time, up to kLongestRun bytes.
-  const bool inOrder = lastEntry_ != static_cast<std::size_t>(-1) && k == lastEntry_ + 1;
-  run_ = NextRunLength(inOrder, run_, geometry_.blockSize);
-  std::size_t n = 1;
-  while (n < run_ && k + n < entries_.size() && !kept_.Holds(k + n) &&
-         entries_[k + n].block == entries_[k].block + n)
-    ++n;
-  std::shared_ptr<const BlockRun> bytes;
-  EngineResult r = ReadRun(k, n, bytes);
-  if (r != kEngineOk) return r;
-  const KeyStep keys = KeysOfRun(*bytes, k, n);
-  if (keys == KeyStep::kRepeats) return kEngineRepeatedKey;
-  if (keys == KeyStep::kFalls) {
-    r = ReadWhole();
-    if (r != kEngineOk) return r;
-    block = nullptr;  // the caller reads from the whole table now
-    return kEngineOk;
-  }
-  kept_.Keep(k, n, bytes, geometry_.blockSize, kKeptBytes);
-  block = bytes->data();
-  keep = std::move(bytes);
-  MakeCurrent(k, block, keep);
-  return kEngineOk;
-}
-
 EngineResult TableReader::RecordAt(std::size_t i, const std::uint8_t*& record,
                                    std::shared_ptr<const void>& keep) {
   if (i >= count_) return kEngineNoCurrentRecord;
   if (!whole_) {
     const std::size_t recordSize = layout_->recordSize;
     // Most calls are for the block of the call before.
-    if (current_ != nullptr && lastEntry_ < entries_.size()) {
-      const Entry& e = entries_[lastEntry_];
-      if (i >= e.first && i < e.first + e.count) {
-        assert(currentKeep_ != nullptr);
-        record = current_ + kBlockHeader + (i - e.first) * recordSize;
-        if (keep != currentKeep_) keep = currentKeep_;
-        return kEngineOk;
-      }
-    }
-    const std::size_t k = EntryOf(i);
+    if (map_->InCurrent(i, record, keep)) return kEngineOk;
+    const std::size_t k = map_->EntryOf(i);
     const std::uint8_t* block = nullptr;
     std::shared_ptr<const void> held;
     const EngineResult r = Block(k, block, held);
     if (r != kEngineOk) return r;
     if (block != nullptr) {
-      record = block + kBlockHeader + (i - entries_[k].first) * recordSize;
+      record = block + kBlockHeader + (i - map_->At(k).first) * recordSize;
       keep = std::move(held);
       return kEngineOk;
     }
@@ -325,11 +170,8 @@ EngineResult TableReader::MappedLowerBound(const std::uint8_t* key, std::size_t 
   if (!whole_) {
     // The first block whose first record is not below the key: the answer is in the block
     // before it or is that block's first record.
-    const auto it = std::partition_point(entries_.begin(), entries_.end(), [&](const Entry& e) {
-      return std::memcmp(MarkOf(static_cast<std::size_t>(&e - entries_.data())), key, n) < 0;
-    });
-    const std::size_t j = static_cast<std::size_t>(it - entries_.begin());
-    at = j < entries_.size() ? entries_[j].first : count_;
+    const std::size_t j = map_->FirstNotBelow(key, n);
+    at = j < map_->Entries() ? map_->At(j).first : count_;
     if (j == 0) return kEngineOk;
     const std::uint8_t* block = nullptr;
     std::shared_ptr<const void> keep;
@@ -337,8 +179,8 @@ EngineResult TableReader::MappedLowerBound(const std::uint8_t* key, std::size_t 
     if (r != kEngineOk) return r;
     if (block != nullptr) {
       const std::size_t lo =
-          LowerBoundOfKey(block + kBlockHeader, entries_[j - 1].count, recordSize, key, n);
-      if (lo < entries_[j - 1].count) at = entries_[j - 1].first + lo;
+          LowerBoundOfKey(block + kBlockHeader, map_->At(j - 1).count, recordSize, key, n);
+      if (lo < map_->At(j - 1).count) at = map_->At(j - 1).first + lo;
       return kEngineOk;
     }
   }
@@ -357,13 +199,8 @@ EngineResult TableReader::ReadWhole() {
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
-  for (std::size_t k = 0; k < entries_.size(); ++k) {
-    std::shared_ptr<const BlockRun> bytes;
-    const EngineResult r = ReadRun(k, 1, bytes);
-    if (r != kEngineOk) return r;
-    const std::uint8_t* rec = bytes->data() + kBlockHeader;
-    whole->records.insert(whole->records.end(), rec, rec + entries_[k].count * recordSize);
-  }
+  const EngineResult read = map_->ReadRecords(whole->records);
+  if (read != kEngineOk) return read;
   std::vector<std::uint32_t> moved;
   try {
     SortRecordsByKey(*whole, &moved);
@@ -383,9 +220,7 @@ EngineResult TableReader::ReadWhole() {
   assert(whole->RecordCount() == count_);
   layout_ = std::move(whole);
   whole_ = true;
-  current_ = nullptr;
-  currentKeep_.reset();
-  kept_.Clear();
+  map_->LetGo();  // kept for the places given before
   return kEngineOk;
 }
 
@@ -401,14 +236,14 @@ EngineResult TableReader::ReadAll(TableData& out) {
     } catch (const std::bad_alloc&) {
       return kEngineOutOfMemory;
     }
-    for (std::size_t k = 0; k < entries_.size() && !whole_; ++k) {
+    for (std::size_t k = 0; k < map_->Entries() && !whole_; ++k) {
       const std::uint8_t* block = nullptr;
       std::shared_ptr<const void> keep;
       const EngineResult r = Block(k, block, keep);
       if (r != kEngineOk) return r;
       if (block == nullptr) break;  // held whole now
       const std::uint8_t* rec = block + kBlockHeader;
-      all.records.insert(all.records.end(), rec, rec + entries_[k].count * recordSize);
+      all.records.insert(all.records.end(), rec, rec + map_->At(k).count * recordSize);
     }
     if (!whole_) {
       out = std::move(all);
@@ -442,10 +277,10 @@ bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
     i = at.slot;
     return i < count_;
   }
-  if (at.block >= entryOfBlock_.size()) return false;
-  const std::size_t k = entryOfBlock_[at.block];
-  if (k >= entries_.size() || at.slot >= entries_[k].count) return false;
-  i = entries_[k].first + at.slot;
+  if (map_ == nullptr) return false;
+  const std::size_t k = map_->EntryOfBlock(at.block);
+  if (k >= map_->Entries() || at.slot >= map_->At(k).count) return false;
+  i = map_->At(k).first + at.slot;
   if (whole_) i = SortedPosition(i);
   return i < count_;
 }
@@ -453,7 +288,7 @@ bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
 RecordPlace TableReader::PlaceOf(std::size_t i, std::size_t ordinal) const {
   assert(probe_ == nullptr && i < count_);
   if (whole_) return RecordPlace{0, i, ordinal};
-  const Entry& e = entries_[EntryOf(i)];
+  const MappedChain::Entry& e = map_->At(map_->EntryOf(i));
   return RecordPlace{e.block, i - e.first, ordinal};
 }
 
@@ -461,7 +296,7 @@ EngineResult TableReader::ReadBlockOf(std::size_t i) {
   if (whole_ || i >= count_) return kEngineOk;
   const std::uint8_t* block = nullptr;
   std::shared_ptr<const void> keep;
-  return Block(EntryOf(i), block, keep);
+  return Block(map_->EntryOf(i), block, keep);
 }
 
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
@@ -482,7 +317,7 @@ EngineResult TableReader::Next(RecordPlace& at, bool& found) {
   std::size_t i = 0;
   if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
   if (!whole_ && i + 1 < count_) {
-    const Entry& e = entries_[EntryOf(i)];
+    const MappedChain::Entry& e = map_->At(map_->EntryOf(i));
     if (i + 1 == e.first + e.count) {
       r = ReadBlockOf(i + 1);  // the next block's keys, before a record of it is given
       if (r != kEngineOk) return r;
@@ -515,10 +350,8 @@ EngineResult TableReader::Record(const RecordPlace& at, const std::uint8_t*& rec
 
 EngineResult TableReader::LeaveProbing() {
   if (!mapTried_) {
-    // The one change of mode a reader makes: from probing to its map. The map's state is
-    // untouched while probing.
-    assert(probe_ != nullptr && !whole_ && entries_.empty() && kept_.Empty() &&
-           current_ == nullptr && lastEntry_ == static_cast<std::size_t>(-1) && run_ == 1);
+    // From probing to the map: the change of mode a probed reader makes.
+    assert(probe_ != nullptr && map_ == nullptr && !whole_);
     mapTried_ = true;
     probe_.reset();
     mapResult_ = MapChain();

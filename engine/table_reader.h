@@ -53,6 +53,7 @@
 #include "engine/record_place.h"
 #include "engine/table_checks.h"
 #include "engine/table_file.h"
+#include "engine/table_map.h"
 #include "engine/table_probe.h"
 #include "engine/table_source.h"
 
@@ -103,23 +104,14 @@ class TableReader {
   static constexpr std::size_t kProbeKeptBytes = ProbedChain::kKeptAtFirst;
 
  private:
-  struct Entry {
-    std::uint16_t block = 0;  // its number in the file
-    std::uint16_t next = 0;   // the chain link it had when the map was made
-    std::uint16_t count = 0;  // records, at least 1 (empty blocks are left out)
-    std::size_t first = 0;    // position of its first record
-  };
   TableReader() = default;
-  const std::uint8_t* MarkOf(std::size_t k) const { return marks_.data() + k * markBytes_; }
-  std::size_t EntryOf(std::size_t i) const;
+  // Maps the chain (and reads the table whole when it is out of key order).
   EngineResult MapChain();
-  // The block of entry k, read or kept; it becomes the current one. block is null (with
-  // kEngineOk) when the table turned out to need reading whole, which it now is.
+  // The block of entry k of the map, read or kept. block is null (with kEngineOk) when the
+  // table turned out to need reading whole, which it now is.
   EngineResult Block(std::size_t k, const std::uint8_t*& block, std::shared_ptr<const void>& keep);
-  void MakeCurrent(std::size_t k, const std::uint8_t* block,
-                   const std::shared_ptr<const void>& keep);
-  EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const BlockRun>& bytes);
-  KeyStep KeysOfRun(const BlockRun& bytes, std::size_t k, std::size_t n) const;
+  // Reads every block of the chain into the layout's records and sorts them by key: the
+  // change from the map to the table held whole.
   EngineResult ReadWhole();
   EngineResult RecordAt(std::size_t i, const std::uint8_t*& record,
                         std::shared_ptr<const void>& keep);
@@ -150,19 +142,13 @@ class TableReader {
   std::size_t count_ = 0;
   std::size_t keyBytes_ = 0;   // bytes of the whole key; 0 when unkeyed
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
-  std::vector<Entry> entries_;
-  std::vector<std::uint8_t> marks_;
-  std::vector<std::uint32_t> entryOfBlock_;  // by block number; entries_.size() when none
   // Once read whole and sorted: the sorted position of the record at each chain position
   // (empty when the sort moved nothing).
   std::vector<std::uint32_t> sortedOf_;
-  KeptBlocks kept_;  // by entry
-  std::size_t lastEntry_ = static_cast<std::size_t>(-1);
-  const std::uint8_t* current_ = nullptr;  // the block of lastEntry_, held by currentKeep_
-  std::shared_ptr<const void> currentKeep_;
-  std::size_t run_ = 1;  // blocks to read at once; grows while the reads go on in order
-
-  // While the table is probed (no map made so far); null once it is mapped or held whole.
+  // The modes: probe_ while the table is probed (no map made so far), then map_ once its chain
+  // is mapped (kept when it is read whole, for the places given before); whole_ once the
+  // records are held in layout_, as they are from the start for a table read whole at once.
+  std::unique_ptr<MappedChain> map_;
   std::unique_ptr<ProbedChain> probe_;
   bool mapTried_ = false;
   EngineResult mapResult_ = kEngineOk;
