@@ -152,6 +152,7 @@ EngineResult TableReader::RecordAt(std::size_t i, const std::uint8_t*& record,
 
 EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& place,
                                      bool& found) {
+  assert(ModesAgree());
   found = false;
   EngineResult r = kEngineOk;
   if (Answered(probe_ ? probe_->LowerBound(key, n, place, found) : kNeedsMap, r)) return r;
@@ -225,6 +226,7 @@ EngineResult TableReader::ReadWhole() {
 }
 
 EngineResult TableReader::ReadAll(TableData& out) {
+  assert(ModesAgree());
   out = TableData{};
   EngineResult failed = kEngineOk;
   if (Answered(kNeedsMap, failed)) return failed;
@@ -300,6 +302,7 @@ EngineResult TableReader::ReadBlockOf(std::size_t i) {
 }
 
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
+  assert(ModesAgree());
   found = false;
   EngineResult r = kEngineOk;
   if (Answered(probe_ ? probe_->First(at, found) : kNeedsMap, r)) return r;
@@ -311,6 +314,7 @@ EngineResult TableReader::First(RecordPlace& at, bool& found) {
 }
 
 EngineResult TableReader::Next(RecordPlace& at, bool& found) {
+  assert(ModesAgree());
   found = false;
   EngineResult r = kEngineOk;
   if (Answered(probe_ ? probe_->Next(at, found) : kNeedsMap, r)) return r;
@@ -336,6 +340,7 @@ EngineResult TableReader::Next(RecordPlace& at, bool& found) {
 
 EngineResult TableReader::Record(const RecordPlace& at, const std::uint8_t*& record,
                                  std::shared_ptr<const void>& keep) {
+  assert(ModesAgree());
   if (mapTried_ && mapResult_ != kEngineOk) return mapResult_;
   if (probe_ != nullptr) {
     const EngineResult r = probe_->Record(at, record, keep);

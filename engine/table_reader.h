@@ -1,6 +1,11 @@
 // A table read by blocks, as the engine's open tables read it: the header, then only the
 // blocks a search or a move reaches.
 //
+// The reader is one face over three modes: probing (ProbedChain, table_probe.h), the chain
+// mapped (MappedChain, table_map.h) and the table held whole (its records in Layout()). It
+// owns the changes between them, which go one way only: probing to mapped when a proof fails,
+// mapped to whole when the records turn out not to be in key order.
+//
 // A keyed table whose header says every block of the file is in use is read by probing: a
 // key search is a binary search over the blocks in file order (writers lay the chain out in
 // key order), reading each probed block once, and the block it lands on is proved locally
@@ -130,6 +135,12 @@ class TableReader {
   // Reads the block of the record at position i of a mapped table (it may turn out to need
   // reading whole, which it then is).
   EngineResult ReadBlockOf(std::size_t i);
+  // The modes agree: never probed and mapped at once, never probed once held whole, and in no
+  // mode only once the map could not be made.
+  bool ModesAgree() const {
+    return !(probe_ && map_) && !(probe_ && whole_) &&
+           (probe_ || map_ || whole_ || (mapTried_ && mapResult_ != kEngineOk));
+  }
   // The position in the sorted whole table of the record at chain position i.
   std::size_t SortedPosition(std::size_t i) const {
     return i < sortedOf_.size() ? sortedOf_[i] : i;
