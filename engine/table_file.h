@@ -78,6 +78,10 @@ struct TableGeometry {
   std::size_t blocksInFile = 0;
   std::size_t lastBlock = 0;  // as the header names it
 };
+// Where block number block (from 1) starts in the file.
+inline std::uint64_t BlockOffset(const TableGeometry& g, std::size_t block) {
+  return g.headerSize + static_cast<std::uint64_t>(block - 1) * g.blockSize;
+}
 // Block numbers are 16-bit: no chain reaches past block 65535.
 inline constexpr std::size_t kMaxTableBlocks = 0xFFFF;
 

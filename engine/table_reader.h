@@ -1,6 +1,11 @@
 // A table read by blocks, as the engine's open tables read it: the header, then only the
 // blocks a search or a move reaches.
 //
+// The reader is one face over three modes: probing (ProbedChain, table_probe.h), the chain
+// mapped (MappedChain, table_map.h) and the table held whole (its records in Layout()). It
+// owns the changes between them, which go one way only: probing to mapped when a proof fails,
+// mapped to whole when the records turn out not to be in key order.
+//
 // A keyed table whose header says every block of the file is in use is read by probing: a
 // key search is a binary search over the blocks in file order (writers lay the chain out in
 // key order), reading each probed block once, and the block it lands on is proved locally
@@ -46,28 +51,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/kept_blocks.h"
+#include "engine/record_place.h"
 #include "engine/table_checks.h"
 #include "engine/table_file.h"
+#include "engine/table_map.h"
+#include "engine/table_probe.h"
 #include "engine/table_source.h"
-
-// Where a record is. In a table read whole: block 0 and the record's position in key order as
-// slot. In a probed or mapped table: the block's number and the record's slot in it. Places
-// stay valid for the reader's life: a probed reader that goes over to its map, and a table
-// read whole and sorted once its records turn out not to be in key order, find the same
-// records for them.
-struct RecordPlace {
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::size_t block = 0;
-  std::size_t slot = 0;
-  // Records before it in the chain when it was reached from the first record by moves (a
-  // whole pass), so that the pass can check the record count at the end, and can go on in key
-  // order when the table turns out not to be in it.
-  std::size_t ordinal = kUnknown;
-};
 
 class TableReader {
  public:
@@ -88,7 +81,7 @@ class TableReader {
   // The record count: the header's while the table is probed, the chain's once it is mapped.
   std::size_t RecordCount() const { return count_; }
   // Whether the table is read by probing (no map made so far).
-  bool Probing() const { return probing_; }
+  bool Probing() const { return probe_ != nullptr; }
 
   // The first record in key order; found false when there is none.
   EngineResult First(RecordPlace& at, bool& found);
@@ -113,73 +106,22 @@ class TableReader {
 
   // Bytes of blocks kept at most, through the map and while probing.
   static constexpr std::size_t kKeptBytes = 2 << 20;
-  static constexpr std::size_t kProbeKeptBytes = 256 << 10;
+  static constexpr std::size_t kProbeKeptBytes = ProbedChain::kKeptAtFirst;
 
  private:
-  struct Entry {
-    std::uint16_t block = 0;  // its number in the file
-    std::uint16_t next = 0;   // the chain link it had when the map was made
-    std::uint16_t count = 0;  // records, at least 1 (empty blocks are left out)
-    std::size_t first = 0;    // position of its first record
-  };
-  // What a probed reader learnt of a block the first time it read it.
-  struct BlockInfo {
-    std::uint16_t next = 0;
-    std::uint16_t prev = 0;
-    std::int16_t count = -1;  // -1: not read yet
-    bool inChain = false;     // proved: the first block, or its previous one links to it
-  };
-  // Blocks read in one go (left uninitialised until read).
-  struct Run {
-    std::unique_ptr<std::uint8_t[]> bytes;
-    std::size_t size = 0;
-    const std::uint8_t* data() const { return bytes.get(); }
-  };
-  struct Kept {
-    std::shared_ptr<const Run> bytes;
-    std::size_t at = 0;  // where the block starts in bytes
-  };
-
   TableReader() = default;
-  const std::uint8_t* MarkOf(std::size_t k) const { return marks_.data() + k * markBytes_; }
-  std::size_t EntryOf(std::size_t i) const;
+  // Maps the chain (and reads the table whole when it is out of key order).
   EngineResult MapChain();
-  // The block of entry k, read or kept; it becomes the current one. block is null (with
-  // kEngineOk) when the table turned out to need reading whole, which it now is.
+  // The block of entry k of the map, read or kept. block is null (with kEngineOk) when the
+  // table turned out to need reading whole, which it now is.
   EngineResult Block(std::size_t k, const std::uint8_t*& block, std::shared_ptr<const void>& keep);
-  void MakeCurrent(std::size_t k, const std::uint8_t* block,
-                   const std::shared_ptr<const void>& keep);
-  // Room for length bytes; false when there is none.
-  static bool MakeRun(std::size_t length, std::shared_ptr<Run>& out);
-  EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const Run>& bytes);
-  KeyStep KeysOfRun(const Run& bytes, std::size_t k, std::size_t n) const;
+  // Reads every block of the chain into the layout's records and sorts them by key: the
+  // change from the map to the table held whole.
   EngineResult ReadWhole();
   EngineResult RecordAt(std::size_t i, const std::uint8_t*& record,
                         std::shared_ptr<const void>& keep);
   EngineResult MappedLowerBound(const std::uint8_t* key, std::size_t n, std::size_t& at);
-  void KeepRun(std::size_t key, std::size_t n, const std::shared_ptr<const Run>& bytes,
-               std::size_t budget);
 
-  // Probing.
-  const std::uint8_t* FirstKey(std::size_t b) const { return keys_.get() + 2 * b * keyBytes_; }
-  const std::uint8_t* LastKey(std::size_t b) const { return FirstKey(b) + keyBytes_; }
-  EngineResult ProbedBlock(std::size_t b, const std::uint8_t*& block,
-                           std::shared_ptr<const void>& keep);
-  EngineResult Learn(std::size_t b);
-  EngineResult CheckCountsCanAddUp();
-  EngineResult CheckStep(std::size_t b, std::size_t c);
-  EngineResult ProveInChain(std::size_t b);
-  EngineResult ProbeFirst(RecordPlace& at, bool& found);
-  EngineResult ProbeNext(RecordPlace& at, bool& found);
-  EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
-                               bool& found);
-  EngineResult ProbeNear(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
-  std::size_t GuessBlock(const std::uint8_t* key, std::size_t n, std::size_t lo,
-                         std::size_t hi) const;
-  EngineResult ProbeNearThenSearch(const std::uint8_t* key, std::size_t n, RecordPlace& at,
-                                   bool& found);
-  // Keeps the block of a place a move gave as the one the next search tries first; gives r.
-  EngineResult MovedTo(EngineResult r, const RecordPlace& at, const bool& found);
   // Makes the map after a probe could not go on; gives the map's result.
   EngineResult LeaveProbing();
   // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
@@ -193,6 +135,12 @@ class TableReader {
   // Reads the block of the record at position i of a mapped table (it may turn out to need
   // reading whole, which it then is).
   EngineResult ReadBlockOf(std::size_t i);
+  // The modes agree: never probed and mapped at once, never probed once held whole, and in no
+  // mode only once the map could not be made.
+  bool ModesAgree() const {
+    return !(probe_ && map_) && !(probe_ && whole_) &&
+           (probe_ || map_ || whole_ || (mapTried_ && mapResult_ != kEngineOk));
+  }
   // The position in the sorted whole table of the record at chain position i.
   std::size_t SortedPosition(std::size_t i) const {
     return i < sortedOf_.size() ? sortedOf_[i] : i;
@@ -205,33 +153,15 @@ class TableReader {
   std::size_t count_ = 0;
   std::size_t keyBytes_ = 0;   // bytes of the whole key; 0 when unkeyed
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
-  std::vector<Entry> entries_;
-  std::vector<std::uint8_t> marks_;
-  std::vector<std::uint32_t> entryOfBlock_;  // by block number; entries_.size() when none
   // Once read whole and sorted: the sorted position of the record at each chain position
   // (empty when the sort moved nothing).
   std::vector<std::uint32_t> sortedOf_;
-  std::unordered_map<std::size_t, Kept> kept_;  // by entry, or by block number while probing
-  std::size_t keptBytes_ = 0;
-  std::size_t lastEntry_ = static_cast<std::size_t>(-1);
-  const std::uint8_t* current_ = nullptr;  // the block of lastEntry_, held by currentKeep_
-  std::shared_ptr<const void> currentKeep_;
-  std::size_t run_ = 1;  // blocks to read at once; grows while the reads go on in order
-
-  bool probing_ = false;
+  // The modes: probe_ while the table is probed (no map made so far), then map_ once its chain
+  // is mapped (kept when it is read whole, for the places given before); whole_ once the
+  // records are held in layout_, as they are from the start for a table read whole at once.
+  std::unique_ptr<MappedChain> map_;
+  std::unique_ptr<ProbedChain> probe_;
   bool mapTried_ = false;
   EngineResult mapResult_ = kEngineOk;
-  std::size_t blocks_ = 0;    // blocks in the file
-  std::size_t capacity_ = 0;  // records a block has room for
-  std::size_t missing_ = 0;   // records the blocks learnt have room for and do not hold
-  std::vector<BlockInfo> info_;
-  std::unique_ptr<std::uint8_t[]> keys_;      // first and last key of each block read
-  std::size_t currentBlock_ = 0;              // while probing, the block current_ holds
-  std::size_t readEnd_ = 0;                   // the block after the last ones read
-  std::size_t aroundGuess_ = 0;               // blocks the next read takes at least (a guess's)
-  std::size_t readsAgain_ = 0;                // reads of blocks read before and let go
-  std::size_t keptBudget_ = kProbeKeptBytes;  // bytes of blocks kept while probing
-  std::size_t near_ = 0;                      // the block of the last place given (in the chain)
-  std::size_t gapAverage_ = 64;  // blocks between the answers of searches, in quarters, averaged
-  bool walkAhead_ = false;       // the answers of searches lie close together
+  std::size_t blocks_ = 0;  // blocks in the file
 };
