@@ -215,8 +215,8 @@ void ApplyCheckMode() {
   SetChecksWhenAsked(runChecksWhenAsked && runDepth > 0);
 }
 
-EngineResult WholeTable(std::shared_ptr<TableReader>& reader,
-                        std::shared_ptr<const TableData>& table) {
+EngineResult ReadWholeTable(std::shared_ptr<TableReader>& reader,
+                            std::shared_ptr<const TableData>& table) {
   auto whole = std::make_shared<TableData>();
   const EngineResult r = reader->ReadAll(*whole);
   if (r != kEngineOk) return r;
@@ -312,7 +312,7 @@ EngineResult LoadTableByName(std::string_view name, std::string& path,
   std::shared_ptr<TableReader> reader;
   r = LoadReader(path, st, reader);
   if (r != kEngineOk) return r;
-  return WholeTable(reader, table);
+  return ReadWholeTable(reader, table);
 }
 
 EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table) {
@@ -322,7 +322,7 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
   std::shared_ptr<TableReader> reader;
   const EngineResult r = LoadReader(path, st, reader);
   if (r != kEngineOk) return r;
-  return WholeTable(reader, table);
+  return ReadWholeTable(reader, table);
 }
 
 void ForgetTableFile(const std::string& path) {

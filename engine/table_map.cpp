@@ -220,3 +220,106 @@ std::size_t MappedChain::FirstNotBelow(const std::uint8_t* key, std::size_t n) c
   });
   return static_cast<std::size_t>(it - entries_.begin());
 }
+
+bool MappedChain::PositionOf(const RecordPlace& at, std::size_t& i) const {
+  if (at.block == 0) {
+    i = at.slot;
+    return i < count_;
+  }
+  const std::size_t k = EntryOfBlock(at.block);
+  if (k >= entries_.size() || at.slot >= entries_[k].count) return false;
+  i = entries_[k].first + at.slot;
+  return i < count_;
+}
+
+RecordPlace MappedChain::PlaceOf(std::size_t i, std::size_t ordinal) const {
+  assert(i < count_);
+  const Entry& e = At(EntryOf(i));
+  return RecordPlace{e.block, i - e.first, ordinal};
+}
+
+EngineResult MappedChain::ReadBlockOf(std::size_t i) {
+  if (i >= count_) return kEngineOk;
+  const std::uint8_t* block = nullptr;
+  std::shared_ptr<const void> keep;
+  return Block(EntryOf(i), block, keep);
+}
+
+EngineResult MappedChain::First(RecordPlace& at, bool& found) {
+  const EngineResult r = ReadBlockOf(0);
+  if (r != kEngineOk) return r;
+  found = count_ > 0;
+  if (found) at = PlaceOf(0, 0);
+  return kEngineOk;
+}
+
+EngineResult MappedChain::Next(RecordPlace& at, bool& found) {
+  std::size_t i = 0;
+  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
+  if (i + 1 < count_) {
+    const Entry& e = At(EntryOf(i));
+    if (i + 1 == e.first + e.count) {
+      const EngineResult r = ReadBlockOf(i + 1);  // the next block's keys, before a record of
+      if (r != kEngineOk) return r;               // it is given
+    }
+  }
+  found = i + 1 < count_;
+  if (found) at = PlaceOf(i + 1, at.ordinal == RecordPlace::kUnknown ? at.ordinal : i + 1);
+  return kEngineOk;
+}
+
+EngineResult MappedChain::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& place,
+                                     bool& found) {
+  // The first block whose first record is not below the key: the answer is in the block
+  // before it or is that block's first record.
+  const std::size_t j = FirstNotBelow(key, n);
+  std::size_t at = j < entries_.size() ? entries_[j].first : count_;
+  if (j > 0) {
+    const std::uint8_t* block = nullptr;
+    std::shared_ptr<const void> keep;
+    const EngineResult r = Block(j - 1, block, keep);
+    if (r != kEngineOk) return r;
+    const Entry& e = entries_[j - 1];
+    const std::size_t lo = LowerBoundOfKey(block + kBlockHeader, e.count, recordSize_, key, n);
+    if (lo < e.count) at = e.first + lo;
+  }
+  assert(at <= count_);
+  found = at < count_;
+  if (found) place = PlaceOf(at);
+  return kEngineOk;
+}
+
+EngineResult MappedChain::Record(const RecordPlace& at, const std::uint8_t*& record,
+                                 std::shared_ptr<const void>& keep) {
+  std::size_t i = 0;
+  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
+  // Most calls are for the block of the call before.
+  if (InCurrent(i, record, keep)) return kEngineOk;
+  const std::size_t k = EntryOf(i);
+  const std::uint8_t* block = nullptr;
+  std::shared_ptr<const void> held;
+  const EngineResult r = Block(k, block, held);
+  if (r != kEngineOk) return r;
+  record = block + kBlockHeader + (i - entries_[k].first) * recordSize_;
+  keep = std::move(held);
+  return kEngineOk;
+}
+
+EngineResult MappedChain::ReadAll(const TableData& layout, TableData& out) {
+  TableData all = layout;
+  try {
+    all.records.reserve(count_ * recordSize_);
+  } catch (const std::bad_alloc&) {
+    return kEngineOutOfMemory;
+  }
+  for (std::size_t k = 0; k < entries_.size(); ++k) {
+    const std::uint8_t* block = nullptr;
+    std::shared_ptr<const void> keep;
+    const EngineResult r = Block(k, block, keep);
+    if (r != kEngineOk) return r;
+    const std::uint8_t* rec = block + kBlockHeader;
+    all.records.insert(all.records.end(), rec, rec + entries_[k].count * recordSize_);
+  }
+  out = std::move(all);
+  return kEngineOk;
+}

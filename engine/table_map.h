@@ -11,15 +11,17 @@
 
 #include "engine/engine.h"
 #include "engine/kept_blocks.h"
+#include "engine/reader_mode.h"
+#include "engine/record_place.h"
 #include "engine/table_checks.h"
 #include "engine/table_file.h"
 #include "engine/table_source.h"
 
-class MappedChain {
+class MappedChain final : public ReaderMode {
  public:
   // A block whose keys do not rise as a chain in key order has them: the table must be read
   // whole and sorted. Never leaves the reader.
-  static constexpr EngineResult kOutOfKeyOrder = 0xFFFD;
+  static constexpr EngineResult kOutOfKeyOrder = kNeedsWhole;
 
   struct Entry {
     std::uint16_t block = 0;  // its number in the file
@@ -38,7 +40,18 @@ class MappedChain {
                            std::unique_ptr<MappedChain>& out, bool& inKeyOrder);
 
   // The chain's record count.
-  std::size_t RecordCount() const { return count_; }
+  std::size_t RecordCount() const override { return count_; }
+  // As the reader's calls of the same names; kNeedsWhole once a block read shows the records
+  // out of key order. Places name a block and a slot in it; those of block 0 name a position.
+  EngineResult First(RecordPlace& at, bool& found) override;
+  EngineResult Next(RecordPlace& at, bool& found) override;
+  EngineResult LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                          bool& found) override;
+  EngineResult Record(const RecordPlace& at, const std::uint8_t*& record,
+                      std::shared_ptr<const void>& keep) override;
+  EngineResult ReadAll(const TableData& layout, TableData& out) override;
+  // The chain position of a place; false when it names no record.
+  bool PositionOf(const RecordPlace& at, std::size_t& i) const;
   std::size_t Entries() const { return entries_.size(); }
   const Entry& At(std::size_t k) const {
     assert(k < entries_.size());
@@ -68,6 +81,10 @@ class MappedChain {
  private:
   MappedChain() = default;
   EngineResult MapChain(std::size_t blocks, bool& inKeyOrder);
+  // The place of the record at chain position i.
+  RecordPlace PlaceOf(std::size_t i, std::size_t ordinal = RecordPlace::kUnknown) const;
+  // Reads the block of the record at chain position i (none past the last).
+  EngineResult ReadBlockOf(std::size_t i);
   void MakeCurrent(std::size_t k, const std::uint8_t* block,
                    const std::shared_ptr<const void>& keep);
   EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const BlockRun>& bytes);

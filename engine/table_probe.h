@@ -12,14 +12,13 @@
 
 #include "engine/engine.h"
 #include "engine/kept_blocks.h"
+#include "engine/reader_mode.h"
 #include "engine/record_place.h"
 #include "engine/table_file.h"
 #include "engine/table_source.h"
 
-class ProbedChain {
+class ProbedChain final : public ReaderMode {
  public:
-  // A probe that cannot go on. Never leaves the reader.
-  static constexpr EngineResult kNeedsMap = 0xFFFF;
   // Bytes of blocks kept at first; up to the whole table within mostKept once lookups keep
   // reading again blocks that were let go.
   static constexpr std::size_t kKeptAtFirst = 256 << 10;
@@ -32,13 +31,16 @@ class ProbedChain {
                            std::unique_ptr<ProbedChain>& out);
 
   // The header's record count.
-  std::size_t RecordCount() const { return count_; }
+  std::size_t RecordCount() const override { return count_; }
   // As the reader's calls of the same names; kNeedsMap where a proof fails.
-  EngineResult First(RecordPlace& at, bool& found);
-  EngineResult Next(RecordPlace& at, bool& found);
-  EngineResult LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at, bool& found);
+  EngineResult First(RecordPlace& at, bool& found) override;
+  EngineResult Next(RecordPlace& at, bool& found) override;
+  EngineResult LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                          bool& found) override;
   EngineResult Record(const RecordPlace& at, const std::uint8_t*& record,
-                      std::shared_ptr<const void>& keep);
+                      std::shared_ptr<const void>& keep) override;
+  // A whole pass is made through the map.
+  EngineResult ReadAll(const TableData&, TableData&) override { return kNeedsMap; }
 
  private:
   // What is learnt of a block the first time it is read.

@@ -12,12 +12,9 @@
 
 namespace {
 
-constexpr std::size_t kBlockHeader = kBlockHeaderBytes;
 constexpr std::size_t kHeaderRead = 64 * 1024;  // more than any header
 constexpr std::size_t kFirstRead = 2048;
 constexpr std::size_t kMarkAtLeast = 16;  // bytes of a first record kept, key or not
-// A probe that cannot go on: the reader maps the chain and answers from the map.
-constexpr EngineResult kNeedsMap = ProbedChain::kNeedsMap;
 
 std::uint16_t Le16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] | p[1] << 8);
@@ -85,13 +82,15 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
     const EngineResult made = ProbedChain::Make(r.source_, g, recordSize, r.keyBytes_, blocks,
                                                 perBlock, kKeptBytes, r.probe_);
     if (made != kEngineOk) return made;
+    r.mode_ = r.probe_.get();
     r.count_ = r.probe_->RecordCount();
+    assert(r.ModeHeld());
     out = std::move(reader);
     return kEngineOk;
   }
-  r.mapTried_ = true;
-  r.mapResult_ = r.MapChain();
-  if (r.mapResult_ != kEngineOk) return r.mapResult_;
+  const EngineResult mapped = r.MapChain();
+  if (mapped != kEngineOk) return mapped;
+  assert(r.ModeHeld());
   out = std::move(reader);
   return kEngineOk;
 }
@@ -99,282 +98,105 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
 // The map, with the checks (and results) of the whole-file parser; a table out of key order is
 // read whole then.
 EngineResult TableReader::MapChain() {
-  assert(probe_ == nullptr && map_ == nullptr && !whole_);
+  assert(mode_ == nullptr && probe_ == nullptr && map_ == nullptr && whole_ == nullptr);
   bool inKeyOrder = true;
   const EngineResult r = MappedChain::Make(source_, geometry_, layout_->recordSize, keyBytes_,
                                            markBytes_, blocks_, kKeptBytes, map_, inKeyOrder);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) {
+    map_.reset();
+    return r;
+  }
+  mode_ = map_.get();
   count_ = map_->RecordCount();
   return inKeyOrder ? kEngineOk : ReadWhole();
-}
-
-EngineResult TableReader::Block(std::size_t k, const std::uint8_t*& block,
-                                std::shared_ptr<const void>& keep) {
-  assert(probe_ == nullptr && map_ != nullptr && !whole_);
-  const EngineResult r = map_->Block(k, block, keep);
-  if (r != MappedChain::kOutOfKeyOrder) return r;
-  block = nullptr;  // the caller reads from the whole table now
-  return ReadWhole();
 }
 
 std::shared_ptr<TableReader> TableReader::FromData(std::shared_ptr<const TableData> data) {
   std::shared_ptr<TableReader> reader(new TableReader());
   reader->count_ = data->RecordCount();
   reader->keyBytes_ = data->keyFieldCount > 0 ? KeyPrefixBytes(*data, data->keyFieldCount) : 0;
+  reader->whole_ = std::make_unique<WholeTable>(data);
+  reader->mode_ = reader->whole_.get();
   reader->layout_ = std::move(data);
-  reader->whole_ = true;
+  assert(reader->ModeHeld());
   return reader;
 }
 
-EngineResult TableReader::RecordAt(std::size_t i, const std::uint8_t*& record,
-                                   std::shared_ptr<const void>& keep) {
-  if (i >= count_) return kEngineNoCurrentRecord;
-  if (!whole_) {
-    const std::size_t recordSize = layout_->recordSize;
-    // Most calls are for the block of the call before.
-    if (map_->InCurrent(i, record, keep)) return kEngineOk;
-    const std::size_t k = map_->EntryOf(i);
-    const std::uint8_t* block = nullptr;
-    std::shared_ptr<const void> held;
-    const EngineResult r = Block(k, block, held);
-    if (r != kEngineOk) return r;
-    if (block != nullptr) {
-      record = block + kBlockHeader + (i - map_->At(k).first) * recordSize;
-      keep = std::move(held);
-      return kEngineOk;
-    }
-    i = SortedPosition(i);  // held whole and sorted now
-  }
-  record = layout_->Record(i);
-  if (keep != layout_) keep = layout_;
-  return kEngineOk;
-}
-
-EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& place,
-                                     bool& found) {
-  assert(ModesAgree());
-  found = false;
-  EngineResult r = kEngineOk;
-  if (Answered(probe_ ? probe_->LowerBound(key, n, place, found) : kNeedsMap, r)) return r;
-  std::size_t at = 0;
-  r = MappedLowerBound(key, n, at);
-  if (r != kEngineOk) return r;
-  assert(at <= count_);
-  found = at < count_;
-  if (found) place = PlaceOf(at);
-  return kEngineOk;
-}
-
-EngineResult TableReader::MappedLowerBound(const std::uint8_t* key, std::size_t n,
-                                           std::size_t& at) {
-  const std::size_t recordSize = layout_->recordSize;
-  if (!whole_) {
-    // The first block whose first record is not below the key: the answer is in the block
-    // before it or is that block's first record.
-    const std::size_t j = map_->FirstNotBelow(key, n);
-    at = j < map_->Entries() ? map_->At(j).first : count_;
-    if (j == 0) return kEngineOk;
-    const std::uint8_t* block = nullptr;
-    std::shared_ptr<const void> keep;
-    const EngineResult r = Block(j - 1, block, keep);
-    if (r != kEngineOk) return r;
-    if (block != nullptr) {
-      const std::size_t lo =
-          LowerBoundOfKey(block + kBlockHeader, map_->At(j - 1).count, recordSize, key, n);
-      if (lo < map_->At(j - 1).count) at = map_->At(j - 1).first + lo;
-      return kEngineOk;
-    }
-  }
-  const TableData& t = *layout_;
-  at = LowerBoundOfKey(t.records.data(), t.RecordCount(), recordSize, key, n);
-  return kEngineOk;
-}
-
-// Reads every block of the chain into the layout's records and sorts them by key.
 EngineResult TableReader::ReadWhole() {
-  assert(probe_ == nullptr && !whole_);  // mapped, and read whole once
-  auto whole = std::make_shared<TableData>(*layout_);
-  const std::size_t recordSize = layout_->recordSize;
-  try {
-    whole->records.reserve(count_ * recordSize);
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  const EngineResult read = map_->ReadRecords(whole->records);
-  if (read != kEngineOk) return read;
-  std::vector<std::uint32_t> moved;
-  try {
-    SortRecordsByKey(*whole, &moved);
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  const EngineResult distinct =
-      CheckKeysDistinct(whole->records.data(), whole->RecordCount(), recordSize, keyBytes_);
-  if (distinct != kEngineOk) return distinct;
-  try {
-    sortedOf_.assign(moved.size(), 0);
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  for (std::size_t s = 0; s < moved.size(); ++s)
-    sortedOf_[moved[s]] = static_cast<std::uint32_t>(s);
-  assert(whole->RecordCount() == count_);
-  layout_ = std::move(whole);
-  whole_ = true;
-  map_->LetGo();  // kept for the places given before
+  assert(mode_ == map_.get() && map_ != nullptr && whole_ == nullptr);  // mapped; once
+  const EngineResult r = WholeTable::Make(*layout_, keyBytes_, map_, whole_);
+  if (r != kEngineOk) return r;  // still mapped
+  assert(map_ == nullptr && whole_ != nullptr);
+  mode_ = whole_.get();
   return kEngineOk;
 }
 
-EngineResult TableReader::ReadAll(TableData& out) {
-  assert(ModesAgree());
-  out = TableData{};
-  EngineResult failed = kEngineOk;
-  if (Answered(kNeedsMap, failed)) return failed;
-  if (!whole_) {
-    TableData all = *layout_;
-    const std::size_t recordSize = layout_->recordSize;
-    try {
-      all.records.reserve(count_ * recordSize);
-    } catch (const std::bad_alloc&) {
-      return kEngineOutOfMemory;
+EngineResult TableReader::LeaveProbing() {
+  assert(mode_ == probe_.get() && probe_ != nullptr && failed_ == kEngineOk);  // once
+  probe_.reset();
+  mode_ = nullptr;
+  EngineResult r = MapChain();
+  // Made from another version of the file than the blocks read so far. Where reads are
+  // checked only when asked, damage the map shows in a changed file is that change too.
+  if ((r == kEngineOk || !ChecksAfterEveryRead()) && source_->ChangedSinceOpened())
+    r = kEngineTableChangedWhileRead;
+  // Without a map, every operation gives the map's result from now on.
+  failed_ = r;
+  return r;
+}
+
+template <typename Op>
+EngineResult TableReader::Ask(Op op) {
+  assert(ModeHeld());
+  while (failed_ == kEngineOk) {
+    assert(mode_ != nullptr);
+    const EngineResult r = op(*mode_);
+    if (r == ReaderMode::kNeedsMap) {
+      assert(mode_ == probe_.get());
+      LeaveProbing();
+    } else if (r == ReaderMode::kNeedsWhole) {
+      assert(mode_ == map_.get());
+      const EngineResult whole = ReadWhole();
+      if (whole != kEngineOk) return whole;
+    } else {
+      assert(ModeHeld());
+      return r;
     }
-    for (std::size_t k = 0; k < map_->Entries() && !whole_; ++k) {
-      const std::uint8_t* block = nullptr;
-      std::shared_ptr<const void> keep;
-      const EngineResult r = Block(k, block, keep);
-      if (r != kEngineOk) return r;
-      if (block == nullptr) break;  // held whole now
-      const std::uint8_t* rec = block + kBlockHeader;
-      all.records.insert(all.records.end(), rec, rec + map_->At(k).count * recordSize);
-    }
-    if (!whole_) {
-      out = std::move(all);
-      return kEngineOk;
-    }
+    assert(ModeHeld());
   }
-  try {
-    out = *layout_;
-  } catch (const std::bad_alloc&) {
-    return kEngineOutOfMemory;
-  }
-  return kEngineOk;
-}
-
-bool TableReader::Answered(EngineResult probed, EngineResult& r) {
-  if (mapTried_ && mapResult_ != kEngineOk) {
-    r = mapResult_;
-    return true;
-  }
-  if (probed != kNeedsMap) {
-    r = probed;
-    return true;
-  }
-  if (probe_ == nullptr) return false;
-  r = LeaveProbing();
-  return r != kEngineOk;
-}
-
-bool TableReader::PositionOf(const RecordPlace& at, std::size_t& i) const {
-  if (at.block == 0) {
-    i = at.slot;
-    return i < count_;
-  }
-  if (map_ == nullptr) return false;
-  const std::size_t k = map_->EntryOfBlock(at.block);
-  if (k >= map_->Entries() || at.slot >= map_->At(k).count) return false;
-  i = map_->At(k).first + at.slot;
-  if (whole_) i = SortedPosition(i);
-  return i < count_;
-}
-
-RecordPlace TableReader::PlaceOf(std::size_t i, std::size_t ordinal) const {
-  assert(probe_ == nullptr && i < count_);
-  if (whole_) return RecordPlace{0, i, ordinal};
-  const MappedChain::Entry& e = map_->At(map_->EntryOf(i));
-  return RecordPlace{e.block, i - e.first, ordinal};
-}
-
-EngineResult TableReader::ReadBlockOf(std::size_t i) {
-  if (whole_ || i >= count_) return kEngineOk;
-  const std::uint8_t* block = nullptr;
-  std::shared_ptr<const void> keep;
-  return Block(map_->EntryOf(i), block, keep);
+  return failed_;
 }
 
 EngineResult TableReader::First(RecordPlace& at, bool& found) {
-  assert(ModesAgree());
   found = false;
-  EngineResult r = kEngineOk;
-  if (Answered(probe_ ? probe_->First(at, found) : kNeedsMap, r)) return r;
-  r = ReadBlockOf(0);
-  if (r != kEngineOk) return r;
-  found = count_ > 0;
-  if (found) at = PlaceOf(0, 0);
-  return kEngineOk;
+  return Ask([&](ReaderMode& m) { return m.First(at, found); });
 }
 
 EngineResult TableReader::Next(RecordPlace& at, bool& found) {
-  assert(ModesAgree());
   found = false;
-  EngineResult r = kEngineOk;
-  if (Answered(probe_ ? probe_->Next(at, found) : kNeedsMap, r)) return r;
-  std::size_t i = 0;
-  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
-  if (!whole_ && i + 1 < count_) {
-    const MappedChain::Entry& e = map_->At(map_->EntryOf(i));
-    if (i + 1 == e.first + e.count) {
-      r = ReadBlockOf(i + 1);  // the next block's keys, before a record of it is given
-      if (r != kEngineOk) return r;
-      if (whole_ && !PositionOf(at, i)) return kEngineNoCurrentRecord;
-    }
-  }
-  // A place given before the table turned out of key order (and was read whole and sorted):
-  // the move goes on in key order only from a whole pass that has given every record below
-  // this one, else records would be left out.
-  if (whole_ && at.block != 0 && !sortedOf_.empty() && at.ordinal != i)
-    return kEngineKeysOutOfOrder;
-  found = i + 1 < count_;
-  if (found) at = PlaceOf(i + 1, at.ordinal == RecordPlace::kUnknown ? at.ordinal : i + 1);
-  return kEngineOk;
+  return Ask([&](ReaderMode& m) { return m.Next(at, found); });
+}
+
+EngineResult TableReader::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
+                                     bool& found) {
+  found = false;
+  return Ask([&](ReaderMode& m) { return m.LowerBound(key, n, at, found); });
 }
 
 EngineResult TableReader::Record(const RecordPlace& at, const std::uint8_t*& record,
                                  std::shared_ptr<const void>& keep) {
-  assert(ModesAgree());
-  if (mapTried_ && mapResult_ != kEngineOk) return mapResult_;
-  if (probe_ != nullptr) {
-    const EngineResult r = probe_->Record(at, record, keep);
-    if (r != kNeedsMap) return r;
-    const EngineResult m = LeaveProbing();
-    if (m != kEngineOk) return m;
-  }
-  std::size_t i = 0;
-  if (!PositionOf(at, i)) return kEngineNoCurrentRecord;
-  return RecordAt(i, record, keep);
+  return Ask([&](ReaderMode& m) { return m.Record(at, record, keep); });
 }
 
-EngineResult TableReader::LeaveProbing() {
-  if (!mapTried_) {
-    // From probing to the map: the change of mode a probed reader makes.
-    assert(probe_ != nullptr && map_ == nullptr && !whole_);
-    mapTried_ = true;
-    probe_.reset();
-    mapResult_ = MapChain();
-    // Made from another version of the file than the blocks read so far. Where reads are
-    // checked only when asked, damage the map shows in a changed file is that change too.
-    if ((mapResult_ == kEngineOk || !ChecksAfterEveryRead()) && source_->ChangedSinceOpened())
-      mapResult_ = kEngineTableChangedWhileRead;
-    // Without a map, every operation gives the map's result from now on.
-  }
-  assert(probe_ == nullptr);
-  return mapResult_;
+EngineResult TableReader::ReadAll(TableData& out) {
+  out = TableData{};
+  return Ask([&](ReaderMode& m) { return m.ReadAll(*layout_, out); });
 }
 
 bool TableReader::ReadAfterChange() {
   if (source_ == nullptr || !source_->ReadAfterChange()) return false;
   // Whatever was read since the last check may be of the new file: nothing more is read.
-  mapTried_ = true;
-  mapResult_ = kEngineTableChangedWhileRead;
+  failed_ = kEngineTableChangedWhileRead;
   return true;
 }
 

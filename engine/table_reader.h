@@ -2,9 +2,10 @@
 // blocks a search or a move reaches.
 //
 // The reader is one face over three modes: probing (ProbedChain, table_probe.h), the chain
-// mapped (MappedChain, table_map.h) and the table held whole (its records in Layout()). It
-// owns the changes between them, which go one way only: probing to mapped when a proof fails,
-// mapped to whole when the records turn out not to be in key order.
+// mapped (MappedChain, table_map.h) and the table held whole (WholeTable, table_whole.h),
+// each a ReaderMode (reader_mode.h). It holds one at a time, asks it every operation, and owns the
+// changes between them, which go one way only: probing to mapped when a proof fails, mapped to
+// whole when the records turn out not to be in key order.
 //
 // A keyed table whose header says every block of the file is in use is read by probing: a
 // key search is a binary search over the blocks in file order (writers lay the chain out in
@@ -55,12 +56,14 @@
 
 #include "engine/engine.h"
 #include "engine/kept_blocks.h"
+#include "engine/reader_mode.h"
 #include "engine/record_place.h"
 #include "engine/table_checks.h"
 #include "engine/table_file.h"
 #include "engine/table_map.h"
 #include "engine/table_probe.h"
 #include "engine/table_source.h"
+#include "engine/table_whole.h"
 
 class TableReader {
  public:
@@ -77,7 +80,9 @@ class TableReader {
   static std::shared_ptr<TableReader> FromData(std::shared_ptr<const TableData> data);
 
   // The table's fields, key and code page; its records too once it is held whole.
-  const std::shared_ptr<const TableData>& Layout() const { return layout_; }
+  const std::shared_ptr<const TableData>& Layout() const {
+    return whole_ != nullptr ? whole_->Data() : layout_;
+  }
   // The record count: the header's while the table is probed, the chain's once it is mapped.
   std::size_t RecordCount() const { return count_; }
   // Whether the table is read by probing (no map made so far).
@@ -112,56 +117,45 @@ class TableReader {
   TableReader() = default;
   // Maps the chain (and reads the table whole when it is out of key order).
   EngineResult MapChain();
-  // The block of entry k of the map, read or kept. block is null (with kEngineOk) when the
-  // table turned out to need reading whole, which it now is.
-  EngineResult Block(std::size_t k, const std::uint8_t*& block, std::shared_ptr<const void>& keep);
-  // Reads every block of the chain into the layout's records and sorts them by key: the
-  // change from the map to the table held whole.
+  // Reads every block of the chain and sorts the records by key: the change from the map to
+  // the table held whole.
   EngineResult ReadWhole();
-  EngineResult RecordAt(std::size_t i, const std::uint8_t*& record,
-                        std::shared_ptr<const void>& keep);
-  EngineResult MappedLowerBound(const std::uint8_t* key, std::size_t n, std::size_t& at);
-
   // Makes the map after a probe could not go on; gives the map's result.
   EngineResult LeaveProbing();
-  // Whether an operation is answered by its probe's result (probed; kNeedsMap for none, or
-  // for a probe that could not go on) or by a map that could not be made, r receiving the
-  // result; false when the map answers.
-  bool Answered(EngineResult probed, EngineResult& r);
-  // The position of a place in a mapped or whole table; false when it names no record.
-  bool PositionOf(const RecordPlace& at, std::size_t& i) const;
-  // The place of the record at position i of a mapped or whole table.
-  RecordPlace PlaceOf(std::size_t i, std::size_t ordinal = RecordPlace::kUnknown) const;
-  // Reads the block of the record at position i of a mapped table (it may turn out to need
-  // reading whole, which it then is).
-  EngineResult ReadBlockOf(std::size_t i);
-  // The modes agree: never probed and mapped at once, never probed once held whole, and in no
-  // mode only once the map could not be made.
-  bool ModesAgree() const {
-    return !(probe_ && map_) && !(probe_ && whole_) &&
-           (probe_ || map_ || whole_ || (mapTried_ && mapResult_ != kEngineOk));
-  }
-  // The position in the sorted whole table of the record at chain position i.
-  std::size_t SortedPosition(std::size_t i) const {
-    return i < sortedOf_.size() ? sortedOf_[i] : i;
+  // Asks the current mode op, making the next mode and asking it again each time one cannot
+  // answer; or gives the result that holds for every operation once the map could not be made
+  // or the file changed.
+  template <typename Op>
+  EngineResult Ask(Op op);
+  // The current mode is exactly the one mode held (none only once failed_ holds), and gives
+  // the reader's record count.
+  bool ModeHeld() const {
+    const int held = (probe_ != nullptr) + (map_ != nullptr) + (whole_ != nullptr);
+    const ReaderMode* one = probe_ != nullptr ? static_cast<const ReaderMode*>(probe_.get())
+                            : map_ != nullptr ? static_cast<const ReaderMode*>(map_.get())
+                                              : whole_.get();
+    return held <= 1 && mode_ == one && (mode_ != nullptr || failed_ != kEngineOk) &&
+           (mode_ == nullptr || mode_->RecordCount() == count_);
   }
 
   std::shared_ptr<const TableSource> source_;
-  std::shared_ptr<const TableData> layout_;
+  std::shared_ptr<const TableData> layout_;  // the fields, key and code page; no records
   TableGeometry geometry_;
-  bool whole_ = false;  // the records are in layout_
   std::size_t count_ = 0;
   std::size_t keyBytes_ = 0;   // bytes of the whole key; 0 when unkeyed
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
-  // Once read whole and sorted: the sorted position of the record at each chain position
-  // (empty when the sort moved nothing).
-  std::vector<std::uint32_t> sortedOf_;
-  // The modes: probe_ while the table is probed (no map made so far), then map_ once its chain
-  // is mapped (kept when it is read whole, for the places given before); whole_ once the
-  // records are held in layout_, as they are from the start for a table read whole at once.
-  std::unique_ptr<MappedChain> map_;
+  std::size_t blocks_ = 0;     // blocks in the file
+  // The modes, of which one is held at a time: probe_ while the table is probed (no map made
+  // so far), then map_ once its chain is mapped, then whole_ (which takes the map over, for
+  // the places it gave) once the records are held whole, as they are from the start for a
+  // table read whole at once. mode_ is the one held. The places a mode gives are resolved by
+  // it, or by the modes after it: the map finds a probe's block and slot, the table held whole
+  // the map's.
   std::unique_ptr<ProbedChain> probe_;
-  bool mapTried_ = false;
-  EngineResult mapResult_ = kEngineOk;
-  std::size_t blocks_ = 0;  // blocks in the file
+  std::unique_ptr<MappedChain> map_;
+  std::unique_ptr<WholeTable> whole_;
+  ReaderMode* mode_ = nullptr;
+  // Once the map could not be made, or the file changed while it was read: the result of
+  // every operation from then on.
+  EngineResult failed_ = kEngineOk;
 };
