@@ -31,6 +31,20 @@ std::size_t WholeLowerBound(const TableData& t, const std::uint8_t* key, std::si
   return i;
 }
 
+// The table with the contents of blocks 2 and 5 swapped and relinked: the chain the same, in
+// another order than the blocks' places in the file.
+std::vector<std::uint8_t> ChainOutOfFileOrder(std::vector<std::uint8_t> bytes) {
+  auto at = [](int n) { return 2048 + static_cast<std::size_t>(n - 1) * kBlock; };
+  std::swap_ranges(bytes.begin() + static_cast<long>(at(2)),
+                   bytes.begin() + static_cast<long>(at(3)),
+                   bytes.begin() + static_cast<long>(at(5)));
+  PutLe16(bytes, at(1), 5);
+  PutLe16(bytes, at(5), 3);
+  PutLe16(bytes, at(4), 2);
+  PutLe16(bytes, at(2), 6);
+  return bytes;
+}
+
 TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   const TableData t = ClassTable(120);
   std::vector<std::uint8_t> bytes = BytesOf(t);
@@ -45,15 +59,7 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
   std::vector<std::uint8_t> skewedBytes = BytesOf(skewed);
   // Also with the chain in another order than the blocks' places in the file: swap the
   // contents of blocks 2 and 5 and relink them.
-  std::vector<std::uint8_t> shuffled = bytes;
-  auto at = [](int n) { return 2048 + static_cast<std::size_t>(n - 1) * kBlock; };
-  std::swap_ranges(shuffled.begin() + static_cast<long>(at(2)),
-                   shuffled.begin() + static_cast<long>(at(3)),
-                   shuffled.begin() + static_cast<long>(at(5)));
-  PutLe16(shuffled, at(1), 5);
-  PutLe16(shuffled, at(5), 3);
-  PutLe16(shuffled, at(4), 2);
-  PutLe16(shuffled, at(2), 6);
+  std::vector<std::uint8_t> shuffled = ChainOutOfFileOrder(bytes);
 
   for (const auto* file : {&bytes, &shuffled, &skewedBytes}) {
     TableData whole;
@@ -109,6 +115,42 @@ TEST(TableReader, AgreesWithTheWholeFileParserOnEveryRecordAndSearch) {
       // reader goes over to the map.
       EXPECT_EQ(reader->Probing(), probe && file != &shuffled);
     }
+  }
+}
+
+// The places a probe gave before a proof failed name the same records once the reader has gone
+// over to the map (the map's places through the table read whole are tested below).
+TEST(TableReader, PlacesGivenInOneModeNameTheirRecordsInTheNext) {
+  const TableData t = ClassTable(120);
+  // The chain out of file order, so that a probe cannot prove every answer.
+  const std::vector<std::uint8_t> bytes = ChainOutOfFileOrder(BytesOf(t));
+  TableData whole;
+  ASSERT_EQ(ParseTableBytes(bytes.data(), bytes.size(), whole), kEngineOk);
+  std::shared_ptr<TableReader> reader;
+  ASSERT_EQ(TableReader::Open(MemorySource(bytes), reader, 0, true), kEngineOk);
+  ASSERT_TRUE(reader->Probing());
+  struct Given {
+    RecordPlace place;
+    std::size_t record;
+  };
+  std::vector<Given> whileProbing;
+  // Searched here and there, so that the probes search the file rather than walk the links.
+  for (std::size_t k = 0; k < whole.RecordCount(); ++k) {
+    const std::size_t i = (k * 7919) % whole.RecordCount();
+    RecordPlace place;
+    bool found = false;
+    const bool probing = reader->Probing();
+    ASSERT_EQ(reader->LowerBound(whole.Record(i), 21, place, found), kEngineOk);
+    ASSERT_TRUE(found);
+    if (probing && reader->Probing()) whileProbing.push_back({place, i});
+  }
+  ASSERT_FALSE(reader->Probing());
+  ASSERT_FALSE(whileProbing.empty());
+  for (const Given& g : whileProbing) {
+    const std::uint8_t* rec = nullptr;
+    std::shared_ptr<const void> keep;
+    ASSERT_EQ(reader->Record(g.place, rec, keep), kEngineOk);
+    ASSERT_EQ(std::memcmp(rec, whole.Record(g.record), whole.recordSize), 0) << g.record;
   }
 }
 
