@@ -139,7 +139,7 @@ class TableReader {
   }
 
   std::shared_ptr<const TableSource> source_;
-  std::shared_ptr<const TableData> layout_;  // the fields, key and code page; no records
+  std::shared_ptr<const TableData> layout_;  // the fields, key and code page (records: the mode's)
   TableGeometry geometry_;
   std::size_t count_ = 0;
   std::size_t keyBytes_ = 0;   // bytes of the whole key; 0 when unkeyed
