@@ -13,7 +13,7 @@
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
 #include "tools/csv.h"
-#include "tools/memo_values.h"
+#include "tools/field_values.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_values.h"
@@ -44,67 +44,27 @@ bool OpenTable(const std::string& dir, std::string_view table, std::shared_ptr<T
 // One field's value as the export writes it; the empty text for a blank. False with the
 // reason in why for a value it cannot carry.
 bool ExportValue(const FieldInfo& f, const std::uint8_t* record, const CodePageMaps& codePage,
-                 MemoSource& memos, std::string& text, std::string& why) {
-  const std::uint8_t* p = record + f.offset;
-  std::int16_t s = 0;
-  std::int32_t l = 0;
-  double d = 0;
-  bool b = false;
+                 MemoSource& memos, FieldValue& value, std::string& text, std::string& why) {
   text.clear();
-  switch (f.type) {
-    case FieldType::kAlpha:
-      AppendCodePageAsUtf8(codePage, DecodeAlpha(p, f.width), text);
-      return true;
-    case FieldType::kShort:
-      if (DecodeShort(p, s)) text = std::to_string(s);
-      return true;
-    case FieldType::kLong:
-    case FieldType::kAutoInc:
-      if (DecodeLong(p, l)) text = std::to_string(l);
-      return true;
-    case FieldType::kDate:
-      if (DecodeLong(p, l)) text = FormatDateValue(l);
-      return true;
-    case FieldType::kTime:
-      if (DecodeLong(p, l)) text = FormatTimeValue(l);
-      return true;
-    case FieldType::kNumber:
-    case FieldType::kMoney:
-      if (DecodeDouble(p, d)) text = FormatNumberValue(d);
-      return true;
-    case FieldType::kTimestamp:
-      if (DecodeDouble(p, d)) text = FormatTimestampValue(d);
-      return true;
-    case FieldType::kLogical:
-      if (DecodeLogical(p, b)) text = b ? "true" : "false";
-      return true;
-    case FieldType::kBcd:
-      if (DecodeBcd(p, text) == BcdDecode::kBad) {
-        text.clear();
-        why = "a BCD value with bytes that are no decimal digits";
-        return false;
-      }
-      return true;
-    case FieldType::kBytes:
-      // All the field's bytes: a zero byte at the end may be part of the value.
-      if (!IsBlankValue(p, f.width))
-        text = FormatBase64(std::string_view(reinterpret_cast<const char*>(p), f.width));
-      return true;
-    case FieldType::kMemo:
-    case FieldType::kBinary:
-    case FieldType::kFormattedMemo:
-    case FieldType::kOle:
-    case FieldType::kGraphic:
+  if (!ReadFieldValue(f, record, codePage, memos, value, why)) return false;
+  switch (value.kind) {
+    case FieldValue::Kind::kBlank:
       break;
-  }
-  std::string value;
-  bool isText = false;
-  if (!ReadMemoFieldValue(f, p, memos, value, isText, why)) return false;
-  if (value.empty()) return true;
-  if (isText) {
-    AppendCodePageAsUtf8(codePage, value, text);
-  } else {
-    text = FormatBase64(value);
+    case FieldValue::Kind::kInteger:
+      text = std::to_string(value.integer);
+      break;
+    case FieldValue::Kind::kLogical:
+      text = value.integer ? "true" : "false";
+      break;
+    case FieldValue::Kind::kReal:
+      text = FormatNumberValue(value.real);
+      break;
+    case FieldValue::Kind::kText:
+      text.swap(value.bytes);
+      break;
+    case FieldValue::Kind::kBytes:
+      text = FormatBase64(value.bytes);
+      break;
   }
   return true;
 }
@@ -156,6 +116,7 @@ bool ExportTable(const std::string& dir, std::string_view table, const CsvSink& 
 
   const std::size_t fieldCount = layout.fields.size();
   std::string value, why;
+  FieldValue read;  // kept from one field to the next, with the room it has grown
   RecordPlace at;
   bool found = false;
   std::shared_ptr<const void> keep;
@@ -168,7 +129,7 @@ bool ExportTable(const std::string& dir, std::string_view table, const CsvSink& 
     for (std::size_t i = 0; i < fieldCount; ++i) {
       if (i) out.push_back(',');
       value.clear();
-      if (!ExportValue(layout.fields[i], record, maps, memos, value, why)) {
+      if (!ExportValue(layout.fields[i], record, maps, memos, read, value, why)) {
         Loss& loss = losses[i];
         if (loss.count++ == 0) {
           loss.firstRecord = number;

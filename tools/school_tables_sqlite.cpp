@@ -24,7 +24,7 @@
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
 #include "output/folder_files.h"
-#include "tools/memo_values.h"
+#include "tools/field_values.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_layout.h"
 #include "tools/school_tables_values.h"
@@ -147,86 +147,29 @@ bool IsIntegerType(FieldType type) {
 }
 
 // Binds the value of field f in record to parameter column of insert, whose bindings are all
-// NULL: a blank is left so. text keeps the bytes of a text or blob until the statement has
+// NULL: a blank is left so. value keeps the bytes of a text or blob until the statement has
 // run. False, with the value left NULL, when it cannot be read (why says why).
 bool BindValue(sqlite3_stmt* insert, int column, const FieldInfo& f, const std::uint8_t* record,
-               std::uint16_t codePage, MemoSource& memos, std::string& text, std::string& why) {
-  const std::uint8_t* p = record + f.offset;
-  std::int16_t s = 0;
-  std::int32_t l = 0;
-  double d = 0;
-  bool b = false;
-  auto bindText = [&] {
-    sqlite3_bind_text(insert, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-  };
-  auto bindBlob = [&] {
-    sqlite3_bind_blob(insert, column, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
-  };
-  switch (f.type) {
-    case FieldType::kAlpha:
-      if (const std::string_view alpha = DecodeAlpha(p, f.width); !alpha.empty()) {
-        text = CodePageToUtf8(alpha, codePage);
-        bindText();
-      }
-      return true;
-    case FieldType::kShort:
-      if (DecodeShort(p, s)) sqlite3_bind_int(insert, column, s);
-      return true;
-    case FieldType::kLong:
-    case FieldType::kAutoInc:
-      if (DecodeLong(p, l)) sqlite3_bind_int(insert, column, l);
-      return true;
-    case FieldType::kLogical:
-      if (DecodeLogical(p, b)) sqlite3_bind_int(insert, column, b ? 1 : 0);
-      return true;
-    case FieldType::kNumber:
-    case FieldType::kMoney:
-      if (DecodeDouble(p, d)) sqlite3_bind_double(insert, column, d);
-      return true;
-    case FieldType::kDate:
-    case FieldType::kTime:
-      if (DecodeLong(p, l)) {
-        text = f.type == FieldType::kDate ? FormatDateValue(l) : FormatTimeValue(l);
-        bindText();
-      }
-      return true;
-    case FieldType::kTimestamp:
-      if (DecodeDouble(p, d)) {
-        text = FormatTimestampValue(d);
-        bindText();
-      }
-      return true;
-    case FieldType::kBcd: {
-      const BcdDecode decoded = DecodeBcd(p, text);
-      if (decoded == BcdDecode::kBad) {
-        why = "a BCD value with bytes that are no decimal digits";
-        return false;
-      }
-      if (decoded == BcdDecode::kValue) bindText();
-      return true;
-    }
-    case FieldType::kBytes:
-      // All the field's bytes: a zero byte at the end may be part of the value.
-      if (!IsBlankValue(p, f.width)) {
-        text.assign(reinterpret_cast<const char*>(p), f.width);
-        bindBlob();
-      }
-      return true;
-    case FieldType::kMemo:
-    case FieldType::kBinary:
-    case FieldType::kFormattedMemo:
-    case FieldType::kOle:
-    case FieldType::kGraphic:
+               const CodePageMaps& codePage, MemoSource& memos, FieldValue& value,
+               std::string& why) {
+  if (!ReadFieldValue(f, record, codePage, memos, value, why)) return false;
+  const auto size = static_cast<int>(value.bytes.size());
+  switch (value.kind) {
+    case FieldValue::Kind::kBlank:
       break;
-  }
-  bool isText = false;
-  if (!ReadMemoFieldValue(f, p, memos, text, isText, why)) return false;
-  if (text.empty()) return true;
-  if (isText) {
-    text = CodePageToUtf8(text, codePage);
-    bindText();
-  } else {
-    bindBlob();
+    case FieldValue::Kind::kInteger:
+    case FieldValue::Kind::kLogical:
+      sqlite3_bind_int64(insert, column, value.integer);
+      break;
+    case FieldValue::Kind::kReal:
+      sqlite3_bind_double(insert, column, value.real);
+      break;
+    case FieldValue::Kind::kText:
+      sqlite3_bind_text(insert, column, value.bytes.data(), size, SQLITE_STATIC);
+      break;
+    case FieldValue::Kind::kBytes:
+      sqlite3_bind_blob(insert, column, value.bytes.data(), size, SQLITE_STATIC);
+      break;
   }
   return true;
 }
@@ -300,13 +243,14 @@ class SqliteWriter {
       std::string why;
     };
     std::map<std::size_t, Loss> losses;  // by field number
-    std::vector<std::string> texts(data.fields.size());
+    const CodePageMaps& maps = MapsForCodePage(codePage);
+    std::vector<FieldValue> values(data.fields.size());  // alive until the row's insert
     for (std::size_t r = 0; r < data.RecordCount(); ++r) {
       sqlite3_clear_bindings(insert.get());
       for (std::size_t i = 0; i < data.fields.size(); ++i) {
         std::string why;
-        if (!BindValue(insert.get(), static_cast<int>(i + 1), data.fields[i], data.Record(r),
-                       codePage, memos, texts[i], why)) {
+        if (!BindValue(insert.get(), static_cast<int>(i + 1), data.fields[i], data.Record(r), maps,
+                       memos, values[i], why)) {
           Loss& loss = losses[i];
           if (loss.count++ == 0) {
             loss.firstRecord = r + 1;

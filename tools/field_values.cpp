@@ -1,10 +1,12 @@
-#include "tools/memo_values.h"
+#include "tools/field_values.h"
 
 #include <sys/stat.h>
 
+#include "engine/bcd_value.h"
 #include "engine/engine.h"
 #include "engine/memo_file.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_values.h"
 
 const TableSource* MemoSource::File(std::string& why) {
   if (!tried_) {
