@@ -242,6 +242,14 @@ EngineResult ProbedChain::ProveInChain(std::size_t b) {
   return kEngineOk;
 }
 
+// Block b (in the chain, with records) ends the chain: it links to no block, it is the block
+// the header names as the last, and the block after it in the file lies wholly below it.
+EngineResult ProbedChain::ProveEnd(std::size_t b) {
+  assert(b >= 1 && b <= blocks_ && info_[b].inChain && info_[b].count > 0);
+  if (info_[b].next != 0 || b != geometry_.lastBlock) return kNeedsMap;
+  return CheckStep(b, 0);
+}
+
 EngineResult ProbedChain::StepTo(std::size_t b, std::size_t c) {
   const EngineResult r = Learn(c);
   if (r != kEngineOk) return r;
@@ -281,7 +289,7 @@ EngineResult ProbedChain::ProbeNext(RecordPlace& at, bool& found) {
   const std::size_t c = info_[b].next;
   if (c == 0) {
     if (ordinal != RecordPlace::kUnknown && ordinal != count_) return kNeedsMap;
-    return CheckStep(b, 0);
+    return ProveEnd(b);
   }
   if (more) return kNeedsMap;
   const EngineResult r = StepTo(b, c);
@@ -338,14 +346,14 @@ EngineResult ProbedChain::ProbeNear(const std::uint8_t* key, std::size_t n, Reco
       return kEngineOk;
     }
     const std::size_t c = info_[b].next;
-    if (c == 0) return kEngineOk;  // every record is below the key
+    if (c == 0) return ProveEnd(b);  // every record is below the key
     if (step == kNearBlocks || c > blocks_) return kNotNear;
-    if (info_[c].count < 0 && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
-    const EngineResult r = Learn(c);
+    // The step reads c, and the blocks after b and c in the file that prove it.
+    const bool unread = info_[c].count < 0 || (b + 1 <= blocks_ && info_[b + 1].count < 0) ||
+                        (c + 1 <= blocks_ && info_[c + 1].count < 0);
+    if (unread && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
+    const EngineResult r = StepTo(b, c);
     if (r != kEngineOk) return r;
-    if (info_[c].count <= 0 || std::memcmp(LastKey(b), FirstKey(c), keyBytes_) >= 0)
-      return kNeedsMap;
-    info_[c].inChain = true;
     if (std::memcmp(FirstKey(c), key, n) >= 0) {
       at = RecordPlace{c, 0};
       found = true;
@@ -467,7 +475,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   }
   // Every record of the block is below the key: the answer starts the next block.
   const std::size_t c = info_[b].next;
-  if (c == 0) return CheckStep(b, 0);
+  if (c == 0) return ProveEnd(b);
   r = Learn(c);
   if (r != kEngineOk) return r;
   if (info_[c].count <= 0 || std::memcmp(FirstKey(c), key, n) < 0) return kNeedsMap;

@@ -65,6 +65,7 @@ class ProbedChain final : public ReaderMode {
   // Learns block c and proves the chain may go from block b to it (b 0: c is the first
   // block), as CheckStep has it; c is in the chain then.
   EngineResult StepTo(std::size_t b, std::size_t c);
+  EngineResult ProveEnd(std::size_t b);
   EngineResult ProbeFirst(RecordPlace& at, bool& found);
   EngineResult ProbeNext(RecordPlace& at, bool& found);
   EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
