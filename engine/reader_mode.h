@@ -13,6 +13,25 @@
 // cannot answer one gives kNeedsMap (probing) or kNeedsWhole (mapped), and the reader makes the
 // next mode and asks it the same, with the same arguments as they were left. So a mode leaves
 // found, at, record and keep as they were whenever it gives one of the two.
+//
+// What every answer of a mode rests on, in every mode (the reader trusts nothing else, and
+// gives a sign of damage, kEngine* between kEngineHeaderTruncated and kEngineKeysOutOfOrder,
+// where a proof fails and no other mode can give one):
+// - a record given (found true) lies in a block whose place in the chain is proven: it is the
+//   header's first block, or its previous block links to it and it links back, the keys rise
+//   across that step, and the blocks after both in the file stand wholly below or above the
+//   step; the block is one of the header's blocks in use, and its records fit in it with their
+//   keys rising;
+// - no further record (Next, found false) only at a proven block that links to none and is
+//   the block the header names as the last, and, for a whole pass, with as many records
+//   passed as the header counts;
+// - no record at or above a key (LowerBound, found false) only when the key lies above every
+//   record of such a proven last block; a record at or above the key only when the record
+//   before it (by the real links) is below the key, or it is the chain's first record;
+// - a map of the chain (and the table held whole) rests on a walk of the whole chain from the
+//   header's first block, with every check of the whole-file parser, the record count among
+//   them.
+// Each proof costs at most a few block reads; none is a pass over the table.
 class ReaderMode {
  public:
   // The chain must be mapped before the operation can be answered. Never leaves the reader.

@@ -135,6 +135,8 @@ void Remember(const std::string& name, const struct stat& st, std::shared_ptr<Ta
   tables[id] = CachedTable{name, st, ReadTooSoonAfterChange(st), std::move(reader)};
 }
 
+std::uint64_t readWholeUpTo = TableReader::kReadWholeUpTo;
+
 bool IsDamage(EngineResult r) {
   return (r >= kEngineHeaderTruncated && r <= kEngineRecordCountMismatch) ||
          r == kEngineTableChangedWhileRead;
@@ -157,7 +159,7 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
     ++TheStatistics().tableFileReads;
     std::shared_ptr<const TableSource> source;
     EngineResult r = OpenFileSource(path, source, opened);
-    if (r == kEngineOk) r = TableReader::Open(source, reader);
+    if (r == kEngineOk) r = TableReader::Open(source, reader, readWholeUpTo);
     // Written while it was read: the map (or the bytes read whole) may mix two versions.
     if (r == kEngineOk && source->ChangedSinceOpened()) r = kEngineTableChangedWhileRead;
     if (r == kEngineOk || !IsDamage(r)) return r;
@@ -374,4 +376,8 @@ void ClearTableCache() {
   tables.clear();
   names.clear();
   runTables.clear();
+}
+
+void SetTablesReadWholeUpTo(std::uint64_t bytes) {
+  readWholeUpTo = bytes;
 }

@@ -79,5 +79,9 @@ EngineResult CheckRunTables(std::string& path);
 // Forgets every kept table and name, and the run's state.
 void ClearTableCache();
 
+// Files of at most this many bytes are read whole when opened, larger ones by blocks
+// (TableReader::kReadWholeUpTo unless set): a test sets 0 to read every table by blocks.
+void SetTablesReadWholeUpTo(std::uint64_t bytes);
+
 // The table files opened and mapped (cache misses), the questions for a table's file
 // (FindTableFile) and the directory scans among them are counted in TheStatistics().

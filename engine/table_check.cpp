@@ -162,6 +162,7 @@ TableCheck CheckTableStructure(const std::uint8_t* data, std::size_t size,
   const std::size_t keyBytes = KeyPrefixBytes(t, t.keyFieldCount);
   ChainWalk walk(blocks);
   std::size_t previous = 0;
+  std::size_t highest = 0;  // the chain's block of the highest number
   const std::uint8_t* lastRecord = nullptr;
   bool whole = true;  // the chain was followed to its end
   for (std::size_t b = g.firstBlock; b != 0;) {
@@ -174,6 +175,7 @@ TableCheck CheckTableStructure(const std::uint8_t* data, std::size_t size,
       break;
     }
     ++check.blocks;
+    highest = std::max(highest, b);
     const std::uint8_t* block = data + g.headerSize + (b - 1) * g.blockSize;
     if (PreviousBlockOf(block) != previous)
       check.Add(BlockPlace(b), "its previous link names block " +
@@ -215,6 +217,9 @@ TableCheck CheckTableStructure(const std::uint8_t* data, std::size_t size,
     if (g.blocksInUse != check.blocks)
       check.Add("header", "it counts " + std::to_string(g.blocksInUse) +
                               " blocks in use, the chain holds " + std::to_string(check.blocks));
+    if (g.blocksInFile < highest && g.blocksInFile <= blocks)
+      check.Add("header", "it says the file holds " + std::to_string(g.blocksInFile) +
+                              " blocks, the chain reaches block " + std::to_string(highest));
     if (g.lastBlock != previous)
       check.Add("header", "it names block " + std::to_string(g.lastBlock) +
                               " as the last, the chain ends " +

@@ -49,16 +49,33 @@ EngineResult ProbedChain::Make(std::shared_ptr<const TableSource> source,
 }
 
 EngineResult ProbedChain::First(RecordPlace& at, bool& found) {
-  return MovedTo(ProbeFirst(at, found), at, found);
+  provenEnd_ = 0;
+  return Proven(MovedTo(ProbeFirst(at, found), at, found), at, found);
 }
 
 EngineResult ProbedChain::Next(RecordPlace& at, bool& found) {
-  return MovedTo(ProbeNext(at, found), at, found);
+  provenEnd_ = 0;
+  return Proven(MovedTo(ProbeNext(at, found), at, found), at, found);
 }
 
 EngineResult ProbedChain::LowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
                                      bool& found) {
-  return ProbeNearThenSearch(key, n, at, found);
+  provenEnd_ = 0;
+  return Proven(ProbeNearThenSearch(key, n, at, found), at, found);
+}
+
+// An answer rests on what was proven for it (reader_mode.h): a record given lies in a block
+// proven in the chain; none given, on the chain's end proven by the call.
+EngineResult ProbedChain::Proven(EngineResult r, const RecordPlace& at, const bool& found) const {
+  if (r != kEngineOk) return r;
+  if (found) {
+    assert(at.block >= 1 && at.block <= blocks_ && info_[at.block].inChain);
+    assert(at.slot < static_cast<std::size_t>(std::max<int>(info_[at.block].count, 0)));
+  } else {
+    assert(provenEnd_ != 0 && provenEnd_ == geometry_.lastBlock && info_[provenEnd_].next == 0 &&
+           info_[provenEnd_].inChain);
+  }
+  return r;
 }
 
 EngineResult ProbedChain::Record(const RecordPlace& at, const std::uint8_t*& record,
@@ -247,7 +264,9 @@ EngineResult ProbedChain::ProveInChain(std::size_t b) {
 EngineResult ProbedChain::ProveEnd(std::size_t b) {
   assert(b >= 1 && b <= blocks_ && info_[b].inChain && info_[b].count > 0);
   if (info_[b].next != 0 || b != geometry_.lastBlock) return kNeedsMap;
-  return CheckStep(b, 0);
+  const EngineResult r = CheckStep(b, 0);
+  if (r == kEngineOk) provenEnd_ = b;
+  return r;
 }
 
 EngineResult ProbedChain::StepTo(std::size_t b, std::size_t c) {

@@ -65,7 +65,9 @@ class ProbedChain final : public ReaderMode {
   // Learns block c and proves the chain may go from block b to it (b 0: c is the first
   // block), as CheckStep has it; c is in the chain then.
   EngineResult StepTo(std::size_t b, std::size_t c);
+  // Proves that block b ends the chain (reader_mode.h); provenEnd_ is b then.
   EngineResult ProveEnd(std::size_t b);
+  EngineResult Proven(EngineResult r, const RecordPlace& at, const bool& found) const;
   EngineResult ProbeFirst(RecordPlace& at, bool& found);
   EngineResult ProbeNext(RecordPlace& at, bool& found);
   EngineResult ProbeLowerBound(const std::uint8_t* key, std::size_t n, RecordPlace& at,
@@ -101,4 +103,5 @@ class ProbedChain final : public ReaderMode {
   std::size_t near_ = 0;                   // the block of the last place given (in the chain)
   std::size_t gapAverage_ = 64;  // blocks between the answers of searches, in quarters, averaged
   bool walkAhead_ = false;       // the answers of searches lie close together
+  std::size_t provenEnd_ = 0;    // the chain's last block, once the current call proved it
 };

@@ -24,16 +24,12 @@
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
 #include "engine_test_support.h"
+#include "tests/support/table_damage.h"
 
 using namespace enginetest;
+using namespace tabledamage;
 
 namespace {
-
-std::size_t FromEnvironment(const char* name, std::size_t fallback) {
-  const char* v = std::getenv(name);
-  if (v == nullptr || *v == '\0') return fallback;
-  return static_cast<std::size_t>(std::strtoull(v, nullptr, 10));
-}
 
 std::string Padded(const char* prefix, int n, int digits) {
   std::string s = std::to_string(n);
@@ -213,148 +209,6 @@ std::vector<Sequence> SequencesFor(const Shape& shape, std::mt19937& random) {
     }
   });
   return out;
-}
-
-// The damages to a table's structure; each changes bytes only where the structure is kept.
-struct Damage {
-  const char* what;
-  std::function<void(std::vector<std::uint8_t>&, std::mt19937&, std::ostringstream&)> apply;
-};
-
-std::size_t HeaderSize(const std::vector<std::uint8_t>& b) {
-  return Le16(b, 0x02);
-}
-std::size_t BlockSize(const std::vector<std::uint8_t>& b) {
-  return b[0x05] * 1024u;
-}
-std::size_t Blocks(const std::vector<std::uint8_t>& b) {
-  return (b.size() - HeaderSize(b)) / BlockSize(b);
-}
-std::size_t BlockAt(const std::vector<std::uint8_t>& b, std::size_t n) {
-  return HeaderSize(b) + (n - 1) * BlockSize(b);
-}
-
-std::size_t Pick(std::mt19937& random, std::size_t lo, std::size_t hi) {
-  return std::uniform_int_distribution<std::size_t>(lo, hi)(random);
-}
-
-// A value for a link or a block number: one near the block's own, 0, the last, one past the
-// end, or any.
-std::size_t BlockNumberNear(std::mt19937& random, std::size_t b, std::size_t blocks) {
-  switch (Pick(random, 0, 7)) {
-    case 0:
-      return 0;
-    case 1:
-      return b + 2;
-    case 2:
-      return b > 1 ? b - 1 : b + 3;
-    case 3:
-      return b;
-    case 4:
-      return blocks;
-    case 5:
-      return blocks + 1;
-    case 6:
-      return b + 1 + Pick(random, 2, 20);
-    default:
-      return Pick(random, 1, blocks);
-  }
-}
-
-std::vector<Damage> Damages() {
-  return {
-      {"next link",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b), k = Pick(random, 1, n);
-         const std::size_t v = BlockNumberNear(random, k, n);
-         said << "block " << k << " next " << v;
-         PutLe16(b, BlockAt(b, k), static_cast<std::uint16_t>(v));
-       }},
-      {"previous link",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b), k = Pick(random, 1, n);
-         const std::size_t v = BlockNumberNear(random, k, n);
-         said << "block " << k << " previous " << v;
-         PutLe16(b, BlockAt(b, k) + 2, static_cast<std::uint16_t>(v));
-       }},
-      {"last-record offset",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b), k = Pick(random, 1, n);
-         const int size = Le16(b, 0x00);
-         const int last = static_cast<std::int16_t>(Le16(b, BlockAt(b, k) + 4));
-         const int choices[] = {last - size,
-                                last + size,
-                                -size,
-                                0,
-                                last - 2 * size,
-                                last + 1,
-                                static_cast<int>(Pick(random, 0, 0x7FFF))};
-         const int v = choices[Pick(random, 0, std::size(choices) - 1)];
-         said << "block " << k << " last offset " << v;
-         PutLe16(b, BlockAt(b, k) + 4, static_cast<std::uint16_t>(v));
-       }},
-      {"header",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b);
-         struct Word {
-           std::size_t at;
-           const char* name;
-         };
-         const Word words[] = {{0x06, "record count"},   {0x0A, "blocks in use"},
-                               {0x0C, "blocks in file"}, {0x0E, "first block"},
-                               {0x10, "last block"},     {0x23, "key fields"}};
-         const Word& w = words[Pick(random, 0, std::size(words) - 1)];
-         const std::size_t now = Le16(b, w.at);
-         std::size_t v = 0;
-         switch (Pick(random, 0, 4)) {
-           case 0:
-             v = now + 1;
-             break;
-           case 1:
-             v = now > 0 ? now - 1 : 2;
-             break;
-           case 2:
-             v = 0;
-             break;
-           case 3:
-             v = Pick(random, 1, n);
-             break;
-           default:
-             v = BlockNumberNear(random, now, n);
-             break;
-         }
-         said << w.name << " " << now << " to " << v;
-         PutLe16(b, w.at, static_cast<std::uint16_t>(v));
-       }},
-      {"blocks swapped",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b), k = Pick(random, 1, n);
-         const std::size_t j = Pick(random, 0, 1) ? std::min(n, k + 1) : Pick(random, 1, n);
-         said << "blocks " << k << " and " << j << " swapped";
-         std::swap_ranges(b.begin() + static_cast<long>(BlockAt(b, k)),
-                          b.begin() + static_cast<long>(BlockAt(b, k) + BlockSize(b)),
-                          b.begin() + static_cast<long>(BlockAt(b, j)));
-       }},
-      {"block copied over another",
-       [](auto& b, auto& random, auto& said) {
-         const std::size_t n = Blocks(b), k = Pick(random, 1, n);
-         const std::size_t j =
-             Pick(random, 0, 1) ? (k > 1 ? k - 1 : std::min(n, k + 1)) : Pick(random, 1, n);
-         said << "block " << k << " copied over block " << j;
-         std::copy_n(b.begin() + static_cast<long>(BlockAt(b, k)), BlockSize(b),
-                     b.begin() + static_cast<long>(BlockAt(b, j)));
-       }},
-      {"two links",
-       [](auto& b, auto& random, auto& said) {
-         // A block left out of the chain with both links around it made to agree.
-         const std::size_t n = Blocks(b);
-         if (n < 4) return;
-         const std::size_t k = Pick(random, 2, n - 1);
-         said << "block " << k << " left out, links agreeing";
-         PutLe16(b, BlockAt(b, k - 1), static_cast<std::uint16_t>(k + 1));
-         PutLe16(b, BlockAt(b, k + 1) + 2, static_cast<std::uint16_t>(k - 1));
-       }},
-  };
 }
 
 struct Found {
