@@ -741,3 +741,5 @@ EngineResult EngineCheckRunTables() {
   if (r != kEngineOk) return NoteFailedTable({}, path, r);
   return kEngineOk;
 }
+  #include "core/status.h"
+#include "../core/status.h"

@@ -1,9 +1,20 @@
 #!/usr/bin/env bash
-# Checks that no folder includes a header of a layer it may not know: each folder's own
-# headers, base/ (known to all) and the folders listed for it below, in the order of the
-# layers, lowest first. Prints each include that breaks the order and exits 1 when any does.
+# Checks that no folder reaches a layer it may not know, in its includes and in what its
+# targets link: each folder's own headers and libraries, base/ (known to all) and the folders
+# listed for it below, in the order of the layers, lowest first.
+#
+# Includes are read in every form the compiler takes: spaces after the # and before the name,
+# quotes or angle brackets, a path that climbs out of the folder first ("../core/status.h").
+# Links are read from every target_link_libraries of a folder's CMakeLists.txt (over several
+# lines too): each of the project's libraries named there belongs to the folder whose
+# CMakeLists.txt adds it.
+#
+# Prints each include or link that breaks the order and exits 1 when any does. With a folder
+# as its argument it checks that tree instead of this one (the test of the check plants
+# bypasses in a copy).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=${1:-"$(dirname "$0")/.."}
+cd "$root"
 
 declare -A knows=(
   [base]=""
@@ -20,23 +31,54 @@ declare -A knows=(
   [tools]="base engine kit core pdf output classsel reports attreports"
 )
 layered="${!knows[*]}"
-
 broken=0
+
+# reach WHERE FOLDER REACHED WHAT: tells a reach of FOLDER into REACHED when its layer does not
+# know that folder.
+reach() {
+  local where=$1 folder=$2 reached=$3 what=$4
+  case " $layered " in *" $reached "*) ;; *) return 0 ;; esac
+  case " $folder ${knows[$folder]} " in *" $reached "*) return 0 ;; esac
+  echo "$where: $folder/ may not $what $reached/"
+  broken=1
+}
+
+# Includes.
+include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 for folder in "${!knows[@]}"; do
-  allowed=" $folder ${knows[$folder]} "
+  [ -d "$folder" ] || continue
   while IFS=: read -r file line text; do
-    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"$text")
-    # Only the project's own folders are layers; other includes are not checked here.
-    case " $layered " in *" $included "*) ;; *) continue ;; esac
-    case "$allowed" in *" $included "*) ;; *)
-      echo "$file:$line: $folder/ may not include $included/ ($text)"
-      broken=1
-      ;;
-    esac
-  done < <(grep -rnE '^[[:space:]]*#[[:space:]]*include "[^/"]+/' "$folder" || true)
+    name=$(sed -E "s/${include_re}([^\">]*)[\">].*/\\1/" <<<"$text")
+    # A path that climbs out first names the folder after the climb.
+    while [[ $name == ./* || $name == ../* ]]; do name=${name#*/}; done
+    [[ $name == */* ]] || continue
+    reach "$file:$line" "$folder" "${name%%/*}" "include (${text#"${text%%[![:space:]]*}"})"
+  done < <(grep -rnE "${include_re}" "$folder" --include='*.h' --include='*.cpp' \
+    --include='*.in' || true)
 done
+
+# Links: which folder adds each library, then what each folder's targets link.
+declare -A home=()
+for folder in "${!knows[@]}"; do
+  [ -f "$folder/CMakeLists.txt" ] || continue
+  while read -r lib; do home[$lib]=$folder; done < <(
+    tr '\n' ' ' <"$folder/CMakeLists.txt" |
+      grep -oE 'add_library[[:space:]]*\([[:space:]]*[A-Za-z0-9_]+' | sed -E 's/.*\([[:space:]]*//')
+done
+for folder in "${!knows[@]}"; do
+  [ -f "$folder/CMakeLists.txt" ] || continue
+  while read -r lib; do
+    [ -n "${home[$lib]:-}" ] || continue
+    reach "$folder/CMakeLists.txt" "$folder" "${home[$lib]}" "link ($lib of)"
+  done < <(
+    tr '\n' ' ' <"$folder/CMakeLists.txt" |
+      grep -oE 'target_link_libraries[[:space:]]*\([^)]*\)' |
+      sed -E 's/target_link_libraries[[:space:]]*\([[:space:]]*[^[:space:])]+//; s/\)$//' |
+      tr ' ' '\n' | grep -E '^[A-Za-z0-9_]+$' || true)
+done
+
 if [ "$broken" -ne 0 ]; then
-  echo "check_layers: includes above a folder's layer (the table is in scripts/check_layers.sh)" >&2
+  echo "check_layers: includes or links above a folder's layer (the table is in scripts/check_layers.sh)" >&2
   exit 1
 fi
-echo "check_layers: every include keeps to the layers"
+echo "check_layers: every include and link keeps to the layers"
