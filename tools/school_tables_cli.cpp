@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -504,9 +505,7 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
   return true;
 }
 
-}  // namespace
-
-int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
+int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   std::string folder, error;
   if (!TakeFolderOption(words, folder, error)) {
@@ -550,4 +549,18 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
 #endif
   Report(err, "unknown command \"" + command + "\" (school_tables --help lists the commands)");
   return 2;
+}
+
+}  // namespace
+
+int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  // Memory that runs out anywhere ends the command with one line, its files left as they were
+  // (what it was writing is gone with the temporary files, removed on the way out).
+  try {
+    return RunCommandLine(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fflush(out);
+    std::fputs("school_tables: out of memory\n", err);
+    return 1;
+  }
 }
