@@ -108,6 +108,23 @@ if unshare --pid --fork true 2>/dev/null; then
     fail "the print command of the run as process 1 did not start"
     kill -KILL "$run" 2>/dev/null
   fi
+  # The menu as process 1: SIGTERM ends it with the terminal given back.
+  APP_WRAPPER="unshare --pid --fork"
+  launch_app "$school" $db
+  APP_WRAPPER=
+  if wait_for_text "Menu" 10; then
+    program=$(pgrep -f "^$BUILD_DIR/$db\$" -s "$(tmux display -p -t "$SESSION" '#{pane_pid}')")
+    if [ -n "$program" ]; then
+      kill -TERM $program
+      expect_exit 143
+      terminal_restored
+    else
+      fail "the menu run as process 1 was not found"
+    fi
+  else
+    fail "the program as process 1 did not show its menu"
+  fi
+  stop_app
 else
   echo "SKIP: process 1 of a PID namespace: unshare --pid is not allowed here"
 fi
