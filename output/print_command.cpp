@@ -16,6 +16,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/signal_end.h"
+
 extern char** environ;
 
 namespace {
@@ -72,13 +74,25 @@ volatile std::sig_atomic_t runningGroup = 0;
 struct sigaction previousActions[kEndingSignalCount];
 bool handlerInstalled[kEndingSignalCount] = {};
 
+// A SIGCHLD ignored (or SA_NOCLDWAIT), as whoever started the program may leave it, makes the
+// system discard the command's end, so that no wait could tell how it ended: the default
+// action keeps it for the wait.
+void KeepChildrensEnds() {
+  struct sigaction current {};
+  if (::sigaction(SIGCHLD, nullptr, &current) != 0) return;
+  if (current.sa_handler != SIG_IGN && (current.sa_flags & SA_NOCLDWAIT) == 0) return;
+  struct sigaction keep {};
+  keep.sa_handler = SIG_DFL;
+  sigemptyset(&keep.sa_mask);
+  ::sigaction(SIGCHLD, &keep, nullptr);
+}
+
 void AddEndingSignals(sigset_t& set) {
   for (const int sig : kEndingSignals) sigaddset(&set, sig);
 }
 
-// Async-signal-safe only: kill, waitpid, nanosleep, sigaction, raise.
+// Async-signal-safe only: kill, waitpid, nanosleep, sigaction, and the end by the signal.
 void EndCommandOnSignal(int sig) {
-  const int savedErrno = errno;
   const pid_t group = runningGroup;
   if (group > 0) {
     runningGroup = 0;
@@ -95,13 +109,13 @@ void EndCommandOnSignal(int sig) {
     }
     if (!gone) ::kill(-group, SIGKILL);
   }
-  // The program ends as the signal ends it: through the action it had before the command.
+  // The program ends as the signal ends it: through the action it had before the command, and
+  // in any case ends, also where that action leaves it running.
   for (std::size_t i = 0; i < kEndingSignalCount; ++i) {
     if (handlerInstalled[i]) ::sigaction(kEndingSignals[i], &previousActions[i], nullptr);
     handlerInstalled[i] = false;
   }
-  ::raise(sig);
-  errno = savedErrno;
+  EndBySignal(sig);
 }
 
 // With the ending signals blocked: the handler that ends the group, for each of them the
@@ -187,6 +201,15 @@ std::string PrintCommandTimeoutProblem() {
          " is not a time for a print command: it takes seconds from 0.001 to 86400";
 }
 
+CommandEnd CommandEndFound(pid_t pid, pid_t got, int status, int error) {
+  if (got == pid)
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? CommandEnd::ExitedWithZero
+                                                         : CommandEnd::EndedOtherwise;
+  // No such child any more: its end was taken by another wait, with a status unknown here.
+  if (got < 0 && error == ECHILD) return CommandEnd::EndedOtherwise;
+  return CommandEnd::Running;
+}
+
 PrintCommand::PrintCommand(pid_t pid, UniqueFd input, UniqueFd errors,
                            std::chrono::milliseconds bound)
     : pid_(pid), input_(std::move(input)), errors_(std::move(errors)), bound_(bound) {}
@@ -196,6 +219,7 @@ std::unique_ptr<PrintCommand> PrintCommand::Start(const std::string& command,
                                                   const CommandDefaults& defaults) {
   // A command that has ended must make writing fail, not end the program.
   ::signal(SIGPIPE, SIG_IGN);
+  KeepChildrensEnds();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;
   UniqueFd inRead(fds[0]), inWrite(fds[1]);
@@ -257,9 +281,10 @@ bool PrintCommand::Reap() {
   do {
     got = ::waitpid(pid_, &status, WNOHANG);
   } while (got < 0 && errno == EINTR);
-  if (got == pid_ || (got < 0 && errno == ECHILD)) {
+  const CommandEnd end = CommandEndFound(pid_, got, status, got < 0 ? errno : 0);
+  if (end != CommandEnd::Running) {
     ended_ = true;
-    status_ = got == pid_ ? status : 0;
+    exitedWithZero_ = end == CommandEnd::ExitedWithZero;
     StopWatchingCommand();
   }
   return ended_;
@@ -367,6 +392,6 @@ bool PrintCommand::Finish() {
   }
   if (!Reap()) Terminate();
   ReadErrors();
-  succeeded_ = !untaken && !timedOut && ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0;
+  succeeded_ = !untaken && !timedOut && ended_ && exitedWithZero_;
   return succeeded_;
 }

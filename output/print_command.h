@@ -13,7 +13,9 @@
 // ignore) ends the command's process group first (SIGTERM, and SIGKILL for what is still there
 // a second later), so that no command goes on with part of a print; the program then ends as
 // the signal would have ended it (through the action it had before, such as the terminal's
-// restoration).
+// restoration), or with exit status 128 + the signal where that action leaves it running (as
+// process 1 of a PID namespace). A SIGCHLD the program was started with ignored is set back to
+// its default action when a command starts, so that the command's end can be waited for.
 #pragma once
 
 #include <sys/types.h>
@@ -35,6 +37,13 @@ std::chrono::milliseconds PrintCommandTimeout();
 // round to no time at all, or is no number): a one-line message naming it. Empty when it is
 // usable or not set.
 std::string PrintCommandTimeoutProblem();
+
+// How a command stands after one look for its end, waitpid(pid, &status, WNOHANG), which
+// answered got (with errno error where it failed): running, ended with exit status 0, or ended
+// otherwise (another exit status, a signal). A command that no wait finds any more (another
+// wait took its end) has ended otherwise: its exit status is unknown, so never a success.
+enum class CommandEnd { Running, ExitedWithZero, EndedOtherwise };
+CommandEnd CommandEndFound(pid_t pid, pid_t got, int status, int error);
 
 // Settings given to the command when its environment lacks them: name and value.
 using CommandDefaults = std::vector<std::pair<std::string, std::string>>;
@@ -75,7 +84,7 @@ class PrintCommand {
   UniqueFd errors_;  // read end of its standard error; none once it reached its end
   std::chrono::milliseconds bound_;
   bool ended_ = false;
-  int status_ = 0;
+  bool exitedWithZero_ = false;
   bool finished_ = false;
   bool succeeded_ = false;
   bool failed_ = false;  // a write could not hand its bytes over

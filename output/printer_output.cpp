@@ -45,6 +45,10 @@ std::string_view PrinterLibraryAdvice(std::uint16_t status) {
   if (status == kLibBadSignature || status == kLibTruncated || status == kLibEntryMissing ||
       status == kLibLoadFailed)
     return "the printer library is damaged (school_tables printer-lib --replace writes it anew)";
+  if (status == kLibUnregisteredType)
+    return "the printer library holds a kind of entry this program does not know, so it was "
+           "written by another program or is damaged (school_tables printer-lib --replace "
+           "writes it anew)";
   return {};
 }
 

@@ -8,12 +8,9 @@
 #include "engine/file_io.h"
 #include "engine/table_check.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_messages.h"
 
 namespace {
-
-void Say(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", message.c_str());
-}
 
 std::string FileName(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -37,7 +34,7 @@ bool CheckOne(const std::string& path, std::FILE* out) {
   struct stat st;
   EngineResult r = ReadWholeFile(path, bytes, st);
   if (r != kEngineOk) {
-    std::fprintf(out, "%s: %s\n", name.c_str(), EngineErrorText(r).c_str());
+    SayLine(out, name + ": " + EngineErrorText(r));
     return false;
   }
   MemoFileBytes memo;
@@ -52,17 +49,16 @@ bool CheckOne(const std::string& path, std::FILE* out) {
       memoReadable = false;
   }
   const TableCheck check = CheckTableStructure(bytes.data(), bytes.size(), memo);
-  for (const TableProblem& p : check.problems)
-    std::fprintf(out, "%s: %s: %s\n", name.c_str(), p.place.c_str(), p.what.c_str());
+  for (const TableProblem& p : check.problems) SayLine(out, name + ": " + p.place + ": " + p.what);
   if (check.moreProblems > 0)
-    std::fprintf(out, "%s: %zu more problems\n", name.c_str(), check.moreProblems);
-  if (!memoReadable) std::fprintf(out, "%s: %s: cannot be read\n", name.c_str(), memo.name.c_str());
+    SayLine(out, name + ": " + std::to_string(check.moreProblems) + " more problems");
+  if (!memoReadable) SayLine(out, name + ": " + memo.name + ": cannot be read");
   if (!check.Sound() || !memoReadable) return false;
   std::string counts =
       std::to_string(check.records) + (check.records == 1 ? " record" : " records");
   counts += " in " + std::to_string(check.blocks) + (check.blocks == 1 ? " block" : " blocks");
   if (memo.bytes != nullptr) counts += ", with " + memo.name;
-  std::fprintf(out, "%s: no damage found (%s)\n", name.c_str(), counts.c_str());
+  SayLine(out, name + ": no damage found (" + counts + ")");
   return true;
 }
 
@@ -73,24 +69,24 @@ int CheckCommand(const std::string& dir, const std::vector<std::string>& words, 
   std::vector<std::string> paths;
   for (const std::string& w : words) {
     if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
-      Say(err, "unknown option " + w);
+      SayProblem(err, "unknown option " + w);
       return 2;
     }
     std::string error;
     if (!CheckTableNameFor(w, error)) {
-      Say(err, error);
+      SayProblem(err, error);
       return 2;
     }
     const std::string path = FindNamedTable(dir, w);
     if (path.empty()) {
-      Say(err, "no table " + w + " in " + dir);
+      SayProblem(err, "no table " + w + " in " + dir);
       return 2;
     }
     paths.push_back(path);
   }
   if (words.empty()) paths = TableFilesIn(dir);
   if (paths.empty()) {
-    Say(err, "no tables (NAME.DB) in " + dir);
+    SayProblem(err, "no tables (NAME.DB) in " + dir);
     return 2;
   }
   bool sound = true;

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "tools/school_tables_check.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_messages.h"
 #include "tools/school_tables_pdf.h"
 #include "tools/school_tables_picture.h"
 #include "tools/school_tables_printer_settings.h"
@@ -115,10 +117,6 @@ std::string Usage() {
          "error, 3 export or database incomplete.\n";
 }
 
-void Report(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
-}
-
 template <typename T>
 bool ParseCount(std::string_view text, T low, T high, T& value) {
   T v{};
@@ -190,13 +188,13 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
   std::string error;
   if (!SplitArguments(words, positional, {"--students", "--classes", "--seed", "--code-page"},
                       {"--replace"}, options, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (positional.size() != 1) {
-    Report(err,
-           "demo takes one folder: school_tables demo DIR [--students N] [--classes N] "
-           "[--seed N] [--code-page N] [--replace]");
+    SayProblem(err,
+               "demo takes one folder: school_tables demo DIR [--students N] [--classes N] "
+               "[--seed N] [--code-page N] [--replace]");
     return 2;
   }
   DemoSchoolOptions demo;
@@ -206,26 +204,26 @@ int Demo(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) 
     if (name == "--students") {
       ok = ParseCount(value, 1, kDemoMaxStudents, demo.students);
       if (!ok)
-        Report(err, "--students takes a number from 1 to " + std::to_string(kDemoMaxStudents) +
-                        ", not \"" + value + "\"");
+        SayProblem(err, "--students takes a number from 1 to " + std::to_string(kDemoMaxStudents) +
+                            ", not \"" + value + "\"");
     } else if (name == "--classes") {
       ok = ParseCount(value, 1, kDemoMaxClasses, demo.classes);
       if (!ok)
-        Report(err, "--classes takes a number from 1 to " + std::to_string(kDemoMaxClasses) +
-                        ", not \"" + value + "\"");
+        SayProblem(err, "--classes takes a number from 1 to " + std::to_string(kDemoMaxClasses) +
+                            ", not \"" + value + "\"");
     } else if (name == "--seed") {
       ok = ParseCount<std::uint64_t>(value, 0, UINT64_MAX, demo.seed);
-      if (!ok) Report(err, "--seed takes a whole number from 0, not \"" + value + "\"");
+      if (!ok) SayProblem(err, "--seed takes a whole number from 0, not \"" + value + "\"");
     } else if (name == "--code-page") {
       ok = ParseCodePage(value, demo.codePage, error);
-      if (!ok) Report(err, error);
+      if (!ok) SayProblem(err, error);
     } else {
       replace = true;
     }
     if (!ok) return 2;
   }
   if (!WriteDemoSchool(positional[0], demo, replace, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 1;
   }
   std::fprintf(out, "Wrote a school of %d students and %d classes into %s\n", demo.students,
@@ -239,7 +237,7 @@ bool SchoolCodePageSetting(TableTextOptions& text, std::FILE* err) {
   if (setting == nullptr || *setting == '\0') return true;
   std::string error;
   if (ReadSchoolCodePageSetting(setting, text.schoolCodePage, error)) return true;
-  Report(err, error);
+  SayProblem(err, error);
   return false;
 }
 
@@ -265,13 +263,13 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   std::string error;
   if (!SplitArguments(words, positional, {"--code-page", "--separator"}, {"--replace", "--update"},
                       options, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (positional.size() != 2) {
-    Report(err,
-           "import takes a table and a file: school_tables import TABLE FILE.csv "
-           "[--replace | --update] [--code-page N] [--separator C]");
+    SayProblem(err,
+               "import takes a table and a file: school_tables import TABLE FILE.csv "
+               "[--replace | --update] [--code-page N] [--separator C]");
     return 2;
   }
   ImportOptions import;
@@ -279,26 +277,26 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
     const ImportMode mode = name == "--update" ? ImportMode::kUpdate : ImportMode::kReplace;
     if (name == "--replace" || name == "--update") {
       if (import.mode != ImportMode::kNew && import.mode != mode) {
-        Report(err, "--replace and --update do not go together");
+        SayProblem(err, "--replace and --update do not go together");
         return 2;
       }
       import.mode = mode;
     } else if (name == "--separator" ? !ParseSeparator(value, import.separator, error)
                                      : !ParseCodePage(value, import.text.codePage, error)) {
-      Report(err, error);
+      SayProblem(err, error);
       return 2;
     }
   }
   if (!SchoolCodePageSetting(import.text, err)) return 2;
   const UniqueFd csv(::open(positional[1].c_str(), O_RDONLY | O_CLOEXEC));
   if (!csv.valid()) {
-    Report(err, "cannot open " + positional[1] + ": " + std::strerror(errno));
+    SayProblem(err, "cannot open " + positional[1] + ": " + std::strerror(errno));
     return 1;
   }
   ImportOutcome outcome;
   if (!ImportTable(".", positional[0], CsvFileInput(csv.get()), positional[1], import, outcome,
                    error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 1;
   }
   std::string path = outcome.path;
@@ -317,17 +315,18 @@ int TableCommand(const std::string& command, const std::vector<std::string>& wor
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
   if (!SplitArguments(words, positional, {"--code-page"}, {}, options, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (positional.size() != 1) {
-    Report(err, command + " takes one table: school_tables " + command + " TABLE [--code-page N]");
+    SayProblem(err,
+               command + " takes one table: school_tables " + command + " TABLE [--code-page N]");
     return 2;
   }
   TableTextOptions textOptions;
   for (const auto& option : options)
     if (!ParseCodePage(option.second, textOptions.codePage, error)) {
-      Report(err, error);
+      SayProblem(err, error);
       return 2;
     }
   if (!SchoolCodePageSetting(textOptions, err)) return 2;
@@ -340,12 +339,12 @@ int TableCommand(const std::string& command, const std::vector<std::string>& wor
                       ? ExportTable(".", positional[0], write, outcome, error, textOptions)
                       : DescribeTable(".", positional[0], text, error, textOptions) && write(text);
   if (!ok || std::fflush(out) != 0) {
-    Report(err, ok || error.empty()
-                    ? std::string("cannot write the output: ") + std::strerror(errno)
-                    : error);
+    SayProblem(err, ok || error.empty()
+                        ? std::string("cannot write the output: ") + std::strerror(errno)
+                        : error);
     return 1;
   }
-  for (const auto& line : outcome.incomplete) Report(err, "incomplete export: " + line);
+  for (const auto& line : outcome.incomplete) SayProblem(err, "incomplete export: " + line);
   return outcome.incomplete.empty() ? 0 : 3;
 }
 
@@ -354,13 +353,13 @@ int Sqlite(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
   if (!SplitArguments(words, positional, {"--code-page"}, {"--replace"}, options, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (positional.empty()) {
-    Report(err,
-           "sqlite takes a database file: school_tables sqlite FILE [TABLE...] [--replace] "
-           "[--code-page N]");
+    SayProblem(err,
+               "sqlite takes a database file: school_tables sqlite FILE [TABLE...] [--replace] "
+               "[--code-page N]");
     return 2;
   }
   bool replace = false;
@@ -369,20 +368,20 @@ int Sqlite(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
     if (name == "--replace") {
       replace = true;
     } else if (!ParseCodePage(value, text.codePage, error)) {
-      Report(err, error);
+      SayProblem(err, error);
       return 2;
     }
   }
   const std::vector<std::string> tables(positional.begin() + 1, positional.end());
   SqliteOutcome outcome;
   if (!WriteSqliteDatabase(positional[0], tables, replace, outcome, error, text)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 1;
   }
   std::fprintf(out, "Wrote %s: %zu %s, %zu %s\n", positional[0].c_str(), outcome.tables,
                outcome.tables == 1 ? "table" : "tables", outcome.rows,
                outcome.rows == 1 ? "row" : "rows");
-  for (const auto& line : outcome.incomplete) Report(err, "incomplete: " + line);
+  for (const auto& line : outcome.incomplete) SayProblem(err, "incomplete: " + line);
   return outcome.incomplete.empty() ? 0 : 3;
 }
 
@@ -392,13 +391,13 @@ int PrinterSettingsCommand(const std::vector<std::string>& words, std::FILE* out
   std::string error;
   if (!SplitArguments(words, positional, {"--family", "--port", "--codes"}, {"--no-codes"}, options,
                       error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (!positional.empty()) {
-    Report(err,
-           "printer-settings takes only options: school_tables printer-settings [--family "
-           "NAME|NUMBER] [--port 1|2|3] [--codes HEX,HEX,...|--no-codes]");
+    SayProblem(err,
+               "printer-settings takes only options: school_tables printer-settings [--family "
+               "NAME|NUMBER] [--port 1|2|3] [--codes HEX,HEX,...|--no-codes]");
     return 2;
   }
   PrinterSettingsRequest request;
@@ -419,12 +418,12 @@ int PrinterSettingsCommand(const std::vector<std::string>& words, std::FILE* out
       request.noCodes = true;
     }
     if (!ok) {
-      Report(err, error);
+      SayProblem(err, error);
       return 2;
     }
   }
   if (request.codes && request.noCodes) {
-    Report(err, "--codes and --no-codes cannot go together");
+    SayProblem(err, "--codes and --no-codes cannot go together");
     return 2;
   }
   return RunPrinterSettings(request, out, err);
@@ -436,18 +435,18 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
   if (!SplitArguments(words, positional, {}, {"--replace"}, options, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (positional.size() > 1) {
-    Report(err,
-           "printer-lib takes at most one folder: school_tables printer-lib [DIR] [--replace]");
+    SayProblem(err,
+               "printer-lib takes at most one folder: school_tables printer-lib [DIR] [--replace]");
     return 2;
   }
   const std::string dir = positional.empty() || positional[0].empty() ? "." : positional[0];
   const std::string existing = FindFileIn(dir, "PRINTER.LIB");
   if (!existing.empty() && options.empty()) {
-    Report(err, existing + " exists already; --replace replaces it");
+    SayProblem(err, existing + " exists already; --replace replaces it");
     return 1;
   }
   const std::string path =
@@ -456,11 +455,11 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
   const std::string temporary = writer.TemporaryPathFor(path);
   writer.Adopt(path, temporary);
   if (!WritePrinterLibrary(temporary)) {
-    Report(err, "cannot write " + path + ": " + std::strerror(errno));
+    SayProblem(err, "cannot write " + path + ": " + std::strerror(errno));
     return 1;
   }
   if (!writer.Commit(error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 1;
   }
   std::fprintf(out, "Wrote %s\n", EscapeControlBytes(path).c_str());
@@ -504,13 +503,11 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
   return true;
 }
 
-}  // namespace
-
-int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
+int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   std::string folder, error;
   if (!TakeFolderOption(words, folder, error)) {
-    Report(err, error);
+    SayProblem(err, error);
     return 2;
   }
   if (words.empty()) {
@@ -534,7 +531,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
       return 0;
     }
   if (!folder.empty() && !EnterFolder(folder, error)) {
-    Report(err, "--folder " + error);
+    SayProblem(err, "--folder " + error);
     return 2;
   }
   if (command == "demo") return Demo(words, out, err);
@@ -548,6 +545,20 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
 #ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
 #endif
-  Report(err, "unknown command \"" + command + "\" (school_tables --help lists the commands)");
+  SayProblem(err, "unknown command \"" + command + "\" (school_tables --help lists the commands)");
   return 2;
+}
+
+}  // namespace
+
+int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
+  // Memory that runs out anywhere ends the command with one line, its files left as they were
+  // (what it was writing is gone with the temporary files, removed on the way out).
+  try {
+    return RunCommandLine(argc, argv, out, err);
+  } catch (const std::bad_alloc&) {
+    std::fflush(out);
+    SayProblem(err, "out of memory");
+    return 1;
+  }
 }

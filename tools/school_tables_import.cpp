@@ -324,6 +324,21 @@ struct FixedRecords {
   std::uint8_t* InOrderMutable(std::size_t i) { return store.Record(order.empty() ? i : order[i]); }
 };
 
+// A row whose key fields are all empty or blanks alone (spaces, no-break spaces, ...) has no
+// key that could name its record. A row of another number of fields is left to TakeRow.
+bool CheckKeyNotBlank(ImportRun& run, const CsvRow& row, const TableData& layout,
+                      const std::vector<std::size_t>& columnOf) {
+  if (layout.keyFieldCount == 0 || row.FieldCount() != run.header.size()) return true;
+  for (std::size_t k = 0; k < layout.keyFieldCount; ++k)
+    if (!IsBlankText(row.fields[columnOf[k]])) return true;
+  std::string keys;
+  for (std::size_t k = 0; k < layout.keyFieldCount; ++k)
+    keys += (k ? ", \"" : "\"") + run.header[columnOf[k]] + "\"";
+  return run.Fail(row.line, layout.keyFieldCount == 1
+                                ? "the key field " + keys + " is blank"
+                                : "the key fields " + keys + " are all blank");
+}
+
 bool ReadFixedRows(ImportRun& run, CsvReader& reader, const TextInto& text, const TableData& layout,
                    const std::vector<std::size_t>& columnOf, FixedRecords& records) {
   const std::size_t keyBytes = KeyPrefixBytes(layout, layout.keyFieldCount);
@@ -332,7 +347,8 @@ bool ReadFixedRows(ImportRun& run, CsvReader& reader, const TextInto& text, cons
   CsvRow row;
   CsvError csvError;
   while (reader.Next(row, csvError)) {
-    if (!TakeRow(run, row, text, values)) return false;
+    if (!CheckKeyNotBlank(run, row, layout, columnOf) || !TakeRow(run, row, text, values))
+      return false;
     if (records.Count() == capacity) return run.Fail(row.line, TableFull(capacity));
     std::uint8_t* record = records.store.Append();
     for (std::size_t k = 0; k < layout.fields.size(); ++k) {
@@ -341,14 +357,6 @@ bool ReadFixedRows(ImportRun& run, CsvReader& reader, const TextInto& text, cons
       std::string why;
       if (!PutFieldValue(layout.fields[k], record, values[column], why))
         return run.Fail(row.line, run.Column(column) + ": " + why);
-    }
-    if (keyBytes > 0 && IsBlankValue(record, keyBytes)) {
-      std::string keys;
-      for (std::size_t k = 0; k < layout.keyFieldCount; ++k)
-        keys += (k ? ", \"" : "\"") + run.header[columnOf[k]] + "\"";
-      return run.Fail(row.line, layout.keyFieldCount == 1
-                                    ? "the key field " + keys + " is blank"
-                                    : "the key fields " + keys + " are all blank");
     }
     records.lines.push_back(static_cast<std::uint32_t>(row.line));
   }

@@ -9,21 +9,17 @@
 #include <optional>
 #include <string_view>
 
-#include "base/control_escape.h"
 #include "base/version.h"
 #include "engine/program_code_page.h"
 #include "output/folder_files.h"
 #include "pdf/report_pdf.h"
+#include "tools/school_tables_messages.h"
 
 namespace {
 
 const char kPdfUsage[] =
     "pdf takes at most one report: school_tables pdf [FILE] [--output OUT.pdf] "
     "[--paper letter|a4] [--code-page N]";
-
-void Say(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", EscapeControlBytes(message).c_str());
-}
 
 bool ReadAll(std::FILE* f, std::string& bytes) {
   char buffer[65536];
@@ -99,7 +95,7 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   PdfArguments a;
   std::string error;
   if (!ParsePdfArguments(words, a, error)) {
-    Say(err, error);
+    SayProblem(err, error);
     return 2;
   }
   // Without --code-page, the school's code page, which the report programs give their print
@@ -107,13 +103,14 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   const char* schoolCodePage = std::getenv(kSchoolCodePageSetting);
   if (!a.codePageGiven && schoolCodePage != nullptr && *schoolCodePage != '\0' &&
       !ReadSchoolCodePageSetting(schoolCodePage, a.options.codePage, error)) {
-    Say(err, error + "; --code-page N names the report's code page");
+    SayProblem(err, error + "; --code-page N names the report's code page");
     return 2;
   }
   a.options.creator = std::string("school_tables ") + SR_VERSION;
   const bool toStandardOutput = !a.output || *a.output == "-";
   if (toStandardOutput && isatty(fileno(out))) {
-    Say(err, "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");
+    SayProblem(err,
+               "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");
     return 2;
   }
 
@@ -121,21 +118,21 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   if (!a.input || *a.input == "-") {
     a.options.name = "the report on standard input";
     if (!ReadAll(in, report)) {
-      Say(err, std::string("cannot read standard input: ") + std::strerror(errno));
+      SayProblem(err, std::string("cannot read standard input: ") + std::strerror(errno));
       return 1;
     }
   } else {
     a.options.name = *a.input;
     std::FILE* f = std::fopen(a.input->c_str(), "rb");
     if (!f) {
-      Say(err, "cannot open " + *a.input + ": " + std::strerror(errno));
+      SayProblem(err, "cannot open " + *a.input + ": " + std::strerror(errno));
       return 1;
     }
     const bool read = ReadAll(f, report);
     const int readErrno = errno;
     std::fclose(f);
     if (!read) {
-      Say(err, "cannot read " + *a.input + ": " + std::strerror(readErrno));
+      SayProblem(err, "cannot read " + *a.input + ": " + std::strerror(readErrno));
       return 1;
     }
   }
@@ -143,20 +140,20 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   if (!toStandardOutput) {
     const std::string refusal = FolderFileOutputRefusal(*a.output);
     if (!refusal.empty()) {
-      Say(err, refusal);
+      SayProblem(err, refusal);
       return 1;
     }
   }
   ReportPdfResult r = toStandardOutput ? MakeReportPdf(report, a.options)
                                        : WriteReportPdf(report, a.options, *a.output);
   if (!r.ok()) {
-    Say(err, r.message);
+    SayProblem(err, r.message);
     return r.status == ReportPdfStatus::BadCodePage ? 2 : 1;
   }
-  for (const std::string& note : r.notes) Say(err, note);
+  for (const std::string& note : r.notes) SayProblem(err, note);
   if (toStandardOutput &&
       (std::fwrite(r.pdf.data(), 1, r.pdf.size(), out) != r.pdf.size() || std::fflush(out) != 0)) {
-    Say(err, std::string("cannot write the PDF: ") + std::strerror(errno));
+    SayProblem(err, std::string("cannot write the PDF: ") + std::strerror(errno));
     return 1;
   }
   return 0;

@@ -17,6 +17,7 @@
 #include "pdf/attendance_picture.h"
 #include "reports/unattended_run.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_messages.h"
 
 namespace {
 
@@ -27,10 +28,6 @@ constexpr int kUsageError = 2;
 const char kPictureUsage[] =
     "attendance-picture takes classes and an output: school_tables attendance-picture "
     "--class ID... [--class-prefix P] --output FILE.pdf|FILE.png|FILE.svg";
-
-void Say(std::FILE* err, const std::string& message) {
-  std::fprintf(err, "school_tables: %s\n", message.c_str());
-}
 
 struct PictureArguments {
   std::vector<std::string> classIds;
@@ -207,12 +204,12 @@ int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* o
   PictureArguments a;
   std::string error;
   if (!ParsePictureArguments(words, a, error)) {
-    Say(err, error);
+    SayProblem(err, error);
     return kUsageError;
   }
   if (const std::string refusal = FolderFileOutputRefusal(a.output, NameOf(a.format));
       !refusal.empty()) {
-    Say(err, refusal);
+    SayProblem(err, refusal);
     return kFailed;
   }
   return RunWithoutScreen(

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "base/signal_end.h"
 #include "kit/backend/curses_library.h"
 #include "kit/cp437.h"
 #include "kit/kit.h"
@@ -56,7 +57,7 @@ void RestoreTerminalRaw() {
 void OnFatalSignal(int sig) {
   RestoreTerminalRaw();
   std::signal(sig, SIG_DFL);
-  std::raise(sig);
+  EndBySignal(sig);
 }
 
 TerminalBackend* activeBackend = nullptr;

@@ -8,7 +8,7 @@
 // terminal has them. The 80x25 screen stands at the top-left; a smaller terminal shows "Please
 // enlarge the terminal to at least 80x25" until it is large enough. Only cells that changed are
 // sent. The terminal is restored by Stop, and also on exit (atexit), on SIGTERM and SIGHUP and on
-// fatal signals.
+// fatal signals, after which the program ends by the signal (EndBySignal).
 #pragma once
 
 #include <memory>

@@ -37,6 +37,8 @@ APP_COLS=100
 APP_ROWS=30
 # The largest file (in KiB) the next started program may write; empty for no limit.
 APP_FILE_LIMIT=
+# A command the next started program runs under (unshare --pid --fork); empty for none.
+APP_WRAPPER=
 
 # launch_app [NAME=VALUE...] DIR PROGRAM [ARGS...]: runs PROGRAM in DIR in an APP_COLS x
 # APP_ROWS pane, with the given environment assignments, without waiting for anything. The
@@ -51,7 +53,7 @@ launch_app() {
   local dir=$1 prog=$2
   shift 2
   rm -f "$WORK/exit_code" "$WORK/stty_before" "$WORK/stty_after"
-  local run="env"
+  local run="${APP_WRAPPER:+$APP_WRAPPER }env"
   for arg in "${envs[@]}"; do run+=" $(printf '%q' "$arg")"; done
   run+=" $(printf '%q' "$BUILD_DIR/$prog")"
   for arg in "$@"; do run+=" $(printf '%q' "$arg")"; done

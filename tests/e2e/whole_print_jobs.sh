@@ -3,7 +3,8 @@
 # complete: a run that ends with a message before its first line (no Grades table, no Attend
 # table) starts none, though the control codes were sent. A run
 # ended by SIGTERM, SIGHUP or SIGINT while the command takes the report ends the command with
-# its process group, leaves no PDF, and ends by that signal (the terminal restored in the menu).
+# its process group, leaves no PDF, and ends by that signal (the terminal restored in the menu),
+# or, as process 1 of a PID namespace, with the exit status of a run ended by it.
 # The command gets the school's code page in SCHOOL_CODE_PAGE (the PDF filter draws a Cyrillic
 # school's letters without --code-page), unless the environment sets it. A bound for commands
 # under a millisecond is a usage error.
@@ -86,6 +87,47 @@ for sig in TERM HUP INT; do
 done
 set +m
 expect_eq "" "$(ls -A "$WORK" | grep '\.tmp$')" "files left beside the PDF"
+
+# A run that is process 1 of a PID namespace (a container without an init), where a signal
+# raised again by the program itself has no effect: a SIGTERM while the command runs still
+# ends the command and the run, with the status of a run ended by SIGTERM, never as printed.
+if unshare --pid --fork true 2>/dev/null; then
+  rm -f "$WORK/pids"
+  (cd "$school" && exec unshare --pid --fork env -u TERM \
+    "LPT1=|echo started > '$WORK/pids'; cat >/dev/null; sleep 20" "$BUILD_DIR/$db" \
+    --report classes --to printer </dev/null >"$WORK/stdout" 2>"$WORK/stderr") &
+  run=$!
+  for ((i = 0; i < 200; i++)); do [ -s "$WORK/pids" ] && break; sleep 0.05; done
+  program=$(cat "/proc/$run/task/$run/children" 2>/dev/null)
+  if [ -s "$WORK/pids" ] && [ -n "$program" ]; then
+    kill -TERM $program
+    wait "$run"
+    expect_eq 143 "$?" "the exit status of a run as process 1 ended by SIGTERM"
+    [ -s "$WORK/stderr" ] && fail "process 1 ended by SIGTERM said: $(cat "$WORK/stderr")"
+  else
+    fail "the print command of the run as process 1 did not start"
+    kill -KILL "$run" 2>/dev/null
+  fi
+  # The menu as process 1: SIGTERM ends it with the terminal given back.
+  APP_WRAPPER="unshare --pid --fork"
+  launch_app "$school" $db
+  APP_WRAPPER=
+  if wait_for_text "Menu" 10; then
+    program=$(pgrep -f "^$BUILD_DIR/$db\$" -s "$(tmux display -p -t "$SESSION" '#{pane_pid}')")
+    if [ -n "$program" ]; then
+      kill -TERM $program
+      expect_exit 143
+      terminal_restored
+    else
+      fail "the menu run as process 1 was not found"
+    fi
+  else
+    fail "the program as process 1 did not show its menu"
+  fi
+  stop_app
+else
+  echo "SKIP: process 1 of a PID namespace: unshare --pid is not allowed here"
+fi
 
 # The same in the menu: the program ends by the signal with the terminal given back.
 rm -f "$WORK/pids" "$WORK/job.pdf"

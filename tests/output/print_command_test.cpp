@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -52,10 +53,15 @@ void ExitSeven(int) {
   _exit(7);
 }
 
+// An action that leaves the program running, as the default action does for process 1 of a
+// PID namespace.
+void ReturnOnly(int) {}
+
 // A signal that ends the program while a command prints ends the command's process group (the
 // command and what it started) and then ends the program as it would have without the command:
-// by the signal, or by the action the program had set for it (as the terminal's restoration).
-// An ignored signal stays ignored and ends nothing.
+// by the signal, or by the action the program had set for it (as the terminal's restoration),
+// and with exit status 128 + the signal where that action leaves it running. An ignored signal
+// stays ignored and ends nothing.
 TEST(OutputPrintCommand, ASignalThatEndsTheProgramEndsTheCommandFirst) {
   ScopedTempDir dir;
   const std::string pids = (dir.path() / "pids").string();
@@ -63,11 +69,16 @@ TEST(OutputPrintCommand, ASignalThatEndsTheProgramEndsTheCommandFirst) {
     int signal;
     void (*action)(int);  // the program's own action, SIG_DFL or SIG_IGN
     bool programEnds;
-    bool byTheSignal;  // else with exit status 7
+    bool byTheSignal;  // else with exitCode
+    int exitCode;
   } cases[] = {
-      {SIGTERM, SIG_DFL, true, true},  {SIGHUP, SIG_DFL, true, true},
-      {SIGINT, SIG_DFL, true, true},   {SIGTERM, ExitSeven, true, false},
-      {SIGINT, SIG_IGN, false, false},
+      {SIGTERM, SIG_DFL, true, true, 0},
+      {SIGHUP, SIG_DFL, true, true, 0},
+      {SIGINT, SIG_DFL, true, true, 0},
+      {SIGTERM, ExitSeven, true, false, 7},
+      {SIGTERM, ReturnOnly, true, false, 128 + SIGTERM},
+      {SIGHUP, ReturnOnly, true, false, 128 + SIGHUP},
+      {SIGINT, SIG_IGN, false, false, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(strsignal(c.signal));
@@ -93,7 +104,7 @@ TEST(OutputPrintCommand, ASignalThatEndsTheProgramEndsTheCommandFirst) {
     if (c.byTheSignal) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == (c.programEnds ? 7 : 0)) << status;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << status;
     }
     const auto text = ReadFileBytes(pids);
     ASSERT_TRUE(text.has_value());
@@ -144,6 +155,80 @@ TEST(OutputPrintCommand, AJobTheInputHoldsIsTheCommandsWholeAtOnce) {
     ::usleep(10000);
   }
   EXPECT_EQ(got, size);
+}
+
+// The wait status of a child that ends as run says (an exit code, or a signal).
+int EndedChildStatus(int exitCode, int signal) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (signal != 0) ::raise(signal);
+    _exit(exitCode);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return status;
+}
+
+// Only a command seen ending with exit status 0 has ended well. One that no wait finds any
+// more (another wait took its end, as when the program is process 1 of a PID namespace) has
+// ended with an exit status nobody knows, which is no success either.
+TEST(OutputPrintCommand, OnlyACommandSeenExitingWithZeroEndedWell) {
+  const pid_t pid = 4321;
+  const struct {
+    const char* what;
+    pid_t got;
+    int status;
+    int error;
+    CommandEnd end;
+  } cases[] = {
+      {"exit status 0", pid, EndedChildStatus(0, 0), 0, CommandEnd::ExitedWithZero},
+      {"exit status 1", pid, EndedChildStatus(1, 0), 0, CommandEnd::EndedOtherwise},
+      {"exit status 255", pid, EndedChildStatus(255, 0), 0, CommandEnd::EndedOtherwise},
+      {"ended by SIGTERM", pid, EndedChildStatus(0, SIGTERM), 0, CommandEnd::EndedOtherwise},
+      {"ended by SIGKILL", pid, EndedChildStatus(0, SIGKILL), 0, CommandEnd::EndedOtherwise},
+      {"still running", 0, 0, 0, CommandEnd::Running},
+      {"no such child", -1, 0, ECHILD, CommandEnd::EndedOtherwise},
+      {"interrupted", -1, 0, EINTR, CommandEnd::Running},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(CommandEndFound(pid, c.got, c.status, c.error), c.end);
+  }
+}
+
+// A print command ends well or badly as it says also in a program started with SIGCHLD
+// ignored (where the system would discard the command's end unasked), and one ended by a
+// signal never counts as printed.
+TEST(OutputPrintCommand, APrintSucceedsOnlyWhenTheCommandExitsWithZero) {
+  const struct {
+    const char* command;
+    bool printed;
+  } commands[] = {
+      {"cat >/dev/null", true},
+      {"cat >/dev/null; exit 1", false},
+      {"cat >/dev/null; kill -TERM $$", false},
+      {"cat >/dev/null; kill -KILL $$", false},
+  };
+  for (const bool ignored : {false, true}) {
+    for (const auto& c : commands) {
+      SCOPED_TRACE(std::string(c.command) + (ignored ? ", SIGCHLD ignored" : ""));
+      const pid_t program = ::fork();
+      ASSERT_GE(program, 0);
+      if (program == 0) {
+        if (ignored) ::signal(SIGCHLD, SIG_IGN);
+        auto command = PrintCommand::Start(c.command, std::chrono::milliseconds(20000));
+        if (!command) _exit(3);
+        const std::uint8_t job[] = {'x', '\n'};
+        std::size_t written = 0;
+        command->Write(job, sizeof job, written);
+        _exit(command->Finish() ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(program, &status, 0), program);
+      ASSERT_TRUE(WIFEXITED(status)) << status;
+      EXPECT_EQ(WEXITSTATUS(status), c.printed ? 0 : 1);
+    }
+  }
 }
 
 }  // namespace

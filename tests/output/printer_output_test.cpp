@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/statistics.h"
+#include "core/message_sink.h"
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
@@ -198,6 +199,55 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     // Nothing was sent; the library failures do not even open the port.
     const auto printed = ReadFileBytes(PathIn("lpt1.out"));
     EXPECT_TRUE(!printed || printed->empty());
+  }
+}
+
+// Without the screen, a printer library that cannot be used is told with what to do about it:
+// write one where there is none, write it anew where it cannot be read.
+TEST_F(OutputPrinting, ALibraryThatCannotBeUsedComesWithAdvice) {
+  const std::string damaged =
+      "the printer library is damaged (school_tables printer-lib --replace writes it anew)";
+  const struct {
+    const char* what;
+    std::function<void(LibrarySpec&)> change;  // none: no library at all
+    std::string line;
+  } cases[] = {
+      {"no library", nullptr,
+       "Status = 10002: there is no printer library in this folder (school_tables printer-lib "
+       "writes one)"},
+      {"a wrong signature", [](LibrarySpec& s) { s.signature = "PRNLIX"; },
+       "Status = 1202: " + damaged},
+      {"a directory entry without its marker", [](LibrarySpec& s) { s.entries[1].marker[1] = 'Q'; },
+       "Status = 11102: " + damaged},
+      {"the family is not in the library", [](LibrarySpec& s) { s.entries[0].name = "EPSON2"; },
+       "Status = 17401: " + damaged},
+      {"an entry of a type no loader knows", [](LibrarySpec& s) { s.entries[1].type = 77; },
+       "Status = 11101: the printer library holds a kind of entry this program does not know, "
+       "so it was written by another program or is damaged (school_tables printer-lib "
+       "--replace writes it anew)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    unlink("PRINTER.LIB");
+    if (c.change) {
+      LibrarySpec spec;
+      for (const char* name : {"EPSON", "FX"}) {
+        LibraryEntrySpec e;
+        e.name = name;
+        e.object = EncodePrinterDefinition(*StandardPrinterDefinition(name));
+        spec.entries.push_back(e);
+      }
+      c.change(spec);
+      ASSERT_TRUE(WriteLibraryFile("PRINTER.LIB", EncodeLibrary(spec)));
+    }
+    UseStandardErrorMessages();
+    testing::internal::CaptureStderr();
+    const bool opened = Open();
+    const std::string err = testing::internal::GetCapturedStderr();
+    UseMessageWindow();
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(err, std::string(program_invocation_short_name) + ": PRINTER.LIB: Printer error.  " +
+                       c.line + "\n");
   }
 }
 

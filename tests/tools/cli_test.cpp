@@ -302,6 +302,52 @@ TEST(ToolsCommandLine, CheckNamesEveryProblemOfTheFolderTables) {
   EXPECT_EQ(run.out.find("no damage found (0 records"), std::string::npos) << run.out;
 }
 
+// check quotes names as every message does: a control byte in a word of the command line or
+// in the name of a table file is written as its escape, so that it cannot forge a line or send
+// the terminal a command.
+TEST(ToolsCommandLine, CheckEscapesTheNamesItQuotes) {
+  TempFolder folder;
+  TableData table;
+  table.fields = {MakeField("Key", FieldType::kAlpha, 10)};
+  table.keyFieldCount = 1;
+  LayOutFields(table);
+  table.records.assign(table.recordSize, 0);
+  EncodeAlpha(table.Record(0), 10, "K1");
+  ASSERT_EQ(WriteTableFile(folder / "A\x1B[2J.DB", table), kEngineOk);
+  const struct {
+    const char* arguments;  // for sh, where printf makes the control bytes
+    int code;
+    std::string out, err;
+  } runs[] = {
+      {"check", 0, "A\\x1B[2J.DB: no damage found (1 record in 1 block)\n", ""},
+      {"check \"$(printf 'A\\033[2J')\"", 0,
+       "A\\x1B[2J.DB: no damage found (1 record in 1 block)\n", ""},
+      {"check \"$(printf 'No\\033]0;x\\007ne')\"", 2, "",
+       "school_tables: no table No\\x1B]0;x\\x07ne in .\n"},
+      {"check \"$(printf 'a/b\\rForged')\"", 2, "",
+       "school_tables: \"a/b\\rForged\" is not a table name: tables are named without a folder\n"},
+      {"check \"$(printf -- '--x\\033[31m')\"", 2, "",
+       "school_tables: unknown option --x\\x1B[31m\n"},
+  };
+  for (const auto& r : runs) {
+    const ProgramRun run = SchoolTables(folder, r.arguments);
+    EXPECT_EQ(run.code, r.code) << r.arguments;
+    EXPECT_EQ(run.out, r.out) << r.arguments;
+    EXPECT_EQ(run.err, r.err) << r.arguments;
+  }
+  // Damaged, the table is named escaped on each line of its problems.
+  std::string bytes = ReadFile(folder / "A\x1B[2J.DB");
+  bytes[2048 + 4] = 9;  // block 1 says it holds more records than there are
+  WriteFile(folder / "A\x1B[2J.DB", bytes);
+  const ProgramRun run = SchoolTables(folder, "check");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_NE(run.out, "");
+  const std::string named = "A\\x1B[2J.DB: ";
+  for (std::size_t at = 0; at < run.out.size(); at = run.out.find('\n', at) + 1)
+    EXPECT_EQ(run.out.compare(at, named.size(), named), 0) << run.out;
+  EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << run.out;
+}
+
 TEST(ToolsCommandLine, CheckTheSampleTables) {
   SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "EMPTY.DB", "MUSHROOMS.DB", "MUSHROOMS.MB", "TYPES.DB");
   TempFolder folder;

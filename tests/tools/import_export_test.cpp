@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/control_escape.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tests/support/sample_tables.h"
@@ -243,6 +244,50 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
         << c.csv << " -> " << error;
     EXPECT_NE(error.find(c.words), std::string::npos) << c.csv << " -> " << error;
     EXPECT_EQ(ListFolder(folder.path()), "") << c.csv;
+  }
+}
+
+// A key of blanks alone (spaces, tabs, the no-break and the other Unicode spaces) names no
+// record, as an empty one names none: it is refused at its line, whatever the code page holds of
+// it, and no table is made. A key that holds blanks among other characters is a key.
+TEST(ToolsImport, RefusesAKeyOfBlanksAlone) {
+  const char* const blanks[] = {
+      " ",      "   ",    "\t",           " \t ",   "\u00A0",          "\u00A0 \u00A0",
+      "\u1680", "\u2000", "\u2005\u2006", "\u200A", "\u2028",          "\u2029",
+      "\u202F", "\u205F", "\u3000",       "\uFEFF", " \u3000\u00A0\t",
+  };
+  for (const char* blank : blanks) {
+    SCOPED_TRACE(EscapeControlBytes(blank));
+    const std::string quoted = std::string("\"") + blank + "\"";
+    const struct {
+      const char* table;
+      std::string csv;
+      const char* error;
+    } cases[] = {
+        {"Student", "Student ID,Name\nS1,Ann\n" + quoted + ",Bob\n",
+         "in.csv, line 3: the key field \"Student ID\" is blank"},
+        {"Grades", "Class ID,Student ID\nC1,S1\n" + quoted + "," + quoted + "\n",
+         "in.csv, line 3: the key fields \"Class ID\", \"Student ID\" are all blank"},
+        {"Grades", "Class ID,Student ID\nC1,S1\n," + quoted + "\n",
+         "in.csv, line 3: the key fields \"Class ID\", \"Student ID\" are all blank"},
+        {"LGrades", "Value,Grade,Description\n" + quoted + ",X,None\n",
+         "in.csv, line 2: the key field \"Value\" is blank"},
+    };
+    for (const auto& c : cases) {
+      TempFolder folder;
+      std::string error;
+      EXPECT_FALSE(Import(folder.path(), c.table, c.csv, false, error)) << c.csv;
+      EXPECT_EQ(error, c.error);
+      EXPECT_EQ(ListFolder(folder.path()), "") << c.csv;
+    }
+  }
+  for (const char* key : {"S 1", " S1", "S1\u00A0", "\u00A0S"}) {
+    SCOPED_TRACE(key);
+    TempFolder folder;
+    std::string error;
+    EXPECT_TRUE(Import(folder.path(), "Student",
+                       std::string("Student ID,Name\n\"") + key + "\",Ann\n", false, error))
+        << error;
   }
 }
 

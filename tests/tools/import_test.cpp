@@ -422,6 +422,8 @@ TEST(ToolsImportUpdate, RefusalsLeaveTheTableAsItWas) {
       {"Student", "Student ID,Name\nS9,A\nS9,B\n", "in.csv, line 3: the same key as line 2"},
       {"Student", "Student ID,Name\nS000001,A\n,B\n",
        "in.csv, line 3: the key field \"Student ID\" is blank"},
+      {"Student", "Student ID,Name\nS000001,A\n\"\u00A0 \",B\n",
+       "in.csv, line 3: the key field \"Student ID\" is blank"},
       {"Student", "Name\nAnn\n",
        "in.csv, line 1: no column for \"Student ID\", a key field of the Student table"},
       {"Student", "Student ID,Nmae\nS1,Ann\n",
