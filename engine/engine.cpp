@@ -741,5 +741,3 @@ EngineResult EngineCheckRunTables() {
   if (r != kEngineOk) return NoteFailedTable({}, path, r);
   return kEngineOk;
 }
-  #include "core/status.h"
-#include "../core/status.h"

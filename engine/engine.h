@@ -180,6 +180,3 @@ class EngineRunScope {
 // operation on an open table or a record buffer, the open table's file ("attend.db"). Empty
 // when the operation named no table (a handle of none).
 const std::string& EngineFailedTableFile();
-#include "core/status.h"
-#  include "core/status.h"
-#include <core/status.h>

@@ -308,4 +308,3 @@ void Window::HandleDrag() {
   while (TheKit().ReadEvent(e) && e.type == EventType::kMouseLeftDrag)
     MoveTo(e.col - offsetCol, e.row - offsetRow);
 }
-# include <../engine/engine.h>

@@ -116,4 +116,3 @@ ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& 
   r.pdf.clear();
   return r;
 }
-#include "kit/screen.h"

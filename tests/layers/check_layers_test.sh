@@ -10,7 +10,7 @@ folders="base engine kit core pdf output classsel reports dbreports attreports t
 fresh() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
-  for f in $folders; do cp -r "$source_dir/$f" "$work/tree/$f"; done
+  for f in $folders; do cp -rL "$source_dir/$f" "$work/tree/$f"; done
 }
 
 fresh
