@@ -13,6 +13,7 @@
 #include "base/file_descriptor.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
+#include "base/test_hold.h"
 
 namespace {
 
@@ -110,6 +111,7 @@ EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::
     return kEngineCannotWrite;
   }
 
+  HoldForTest("before-move");
   EngineResult result = kEngineOk;
   if (replace) {
     if (::rename(temp.c_str(), path.c_str()) != 0) result = kEngineCannotWrite;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/test_hold.h"
 #include "engine/program_code_page.h"
 #include "output/dos_error.h"
 #include "output/folder_files.h"
@@ -79,6 +80,7 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   // A file of the school's folder, or one that would be taken for one, is not a printer: it is
   // refused before anything is opened, so that it is neither made nor emptied.
   if (WouldTakeFolderFilePlace(path)) return;
+  HoldForTest("port-open");
   // Opened without waiting (a FIFO without a reader would block), then switched to blocking
   // writes, which a printer device needs. A file is made only under the name just checked.
   const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;

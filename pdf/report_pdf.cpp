@@ -11,6 +11,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/temp_files.h"
+#include "base/test_hold.h"
 #include "pdf/report_pages.h"
 
 namespace {
@@ -55,6 +56,7 @@ int WriteBeside(const std::string& target, const struct stat* existing, const st
 
 // Writes the document to path as WriteReportPdf says. 0, or the errno.
 int WriteDocument(const std::string& path, const std::string& pdf) {
+  HoldForTest("before-move");
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) {
     if (errno != ENOENT) return errno;

@@ -12,6 +12,7 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/test_hold.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "engine/table_cache.h"
@@ -171,6 +172,7 @@ bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>
 }
 
 bool FileSetWriter::Commit(std::string& error) {
+  HoldForTest("before-move");
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (::rename(entries_[i].temporary.c_str(), entries_[i].path.c_str()) != 0) {
       error = Describe("cannot replace", entries_[i].path);
