@@ -65,6 +65,7 @@ struct HeldLock {
   UniqueFd fd;
   struct stat status = {};
   int users = 0;
+  pid_t owner = 0;  // a child after fork shares the descriptor, not the lock's ownership
 };
 
 std::vector<HeldLock>& HeldLocks() {
@@ -224,7 +225,7 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     if (!S_ISREG(st.st_mode)) return true;
     std::vector<HeldLock>& held = HeldLocks();
     for (std::size_t i = 0; i < held.size(); ++i) {
-      if (held[i].users > 0 && SameFile(held[i].status, st)) {
+      if (held[i].users > 0 && held[i].owner == ::getpid() && SameFile(held[i].status, st)) {
         ++held[i].users;
         held_ = static_cast<int>(i);
         return true;
@@ -242,6 +243,7 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
         held[i].fd = std::move(fd);
         held[i].status = st;
         held[i].users = 1;
+        held[i].owner = ::getpid();
         held_ = static_cast<int>(i);
         return true;
       }
