@@ -12,7 +12,6 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
-#include "base/path_parts.h"
 
 namespace {
 
@@ -69,31 +68,36 @@ void RemoveIfAbandoned(int dirFd, const char* name) {
 
 }  // namespace
 
-std::string NameBeside(const std::string& path) {
+std::string NameBeside(std::string_view name) {
   static std::atomic<unsigned> counter{0};
-  const auto slash = path.rfind('/');
-  const std::string prefix = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return prefix + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
-         std::string(kSuffix);
+  return "." + std::string(name) + "." + std::to_string(::getpid()) + "." +
+         std::to_string(counter++) + std::string(kSuffix);
 }
 
-UniqueFd CreateFileBeside(const std::string& path, std::string& temp) {
-  if (path.empty() || path.back() == '/') {
+UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp) {
+  if (name.empty() || name.find('/') != std::string_view::npos) {
     errno = EINVAL;
     return UniqueFd();
   }
-  RemoveAbandonedFilesBeside(path);
+  RemoveAbandonedFilesBeside(dirFd, name);
   for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = NameBeside(path);
-    UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    temp = NameBeside(name);
+    UniqueFd fd(::openat(dirFd, temp.c_str(),
+                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
     if (!fd.valid()) {
       if (errno == EEXIST) continue;  // a name another machine's writer has taken
       return UniqueFd();
     }
+    // What was made is a plain file of this name alone, or nothing to write in.
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+      ::unlinkat(dirFd, temp.c_str(), 0);
+      errno = EIO;
+      return UniqueFd();
+    }
     // Where the file system takes no locks, nobody can take one to remove the file either.
     if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd;
-    ::unlink(temp.c_str());  // held by another all the while: not a file to write in
+    ::unlinkat(dirFd, temp.c_str(), 0);  // held by another all the while: not a file to write in
     errno = EBUSY;
     return UniqueFd();
   }
@@ -101,17 +105,22 @@ UniqueFd CreateFileBeside(const std::string& path, std::string& temp) {
   return UniqueFd();
 }
 
-void RemoveAbandonedFilesBeside(const std::string& path) {
-  const std::string_view base = LastPathPart(path);
-  if (base.empty()) return;
-  DIR* d = ::opendir(FolderOfPath(path).c_str());
-  if (d == nullptr) return;
-  const std::string prefix = "." + std::string(base) + ".";
+void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
+  if (name.empty()) return;
+  // A descriptor of its own for the listing (the one given may be a path descriptor).
+  const int listed = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return;
+  DIR* d = ::fdopendir(listed);
+  if (d == nullptr) {
+    ::close(listed);
+    return;
+  }
+  const std::string prefix = "." + std::string(name) + ".";
   while (const dirent* entry = ::readdir(d)) {
-    const std::string_view name = entry->d_name;
-    if (name.size() > prefix.size() && name.substr(0, prefix.size()) == prefix &&
-        IsWriterTail(name.substr(prefix.size())))
-      RemoveIfAbandoned(::dirfd(d), entry->d_name);
+    const std::string_view entryName = entry->d_name;
+    if (entryName.size() > prefix.size() && entryName.substr(0, prefix.size()) == prefix &&
+        IsWriterTail(entryName.substr(prefix.size())))
+      RemoveIfAbandoned(dirFd, entry->d_name);
   }
   ::closedir(d);
 }

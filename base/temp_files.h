@@ -10,24 +10,31 @@
 // Only the files of the one name a writer is about to replace are ever removed, and only
 // abandoned ones: a file of another name, or of a form other than the one above, is never
 // touched, whatever its process id says.
+//
+// Everything is done relative to the folder's descriptor, so that the folder is the one that
+// was opened, whatever its path names meanwhile.
 #pragma once
 
 #include <chrono>
 #include <string>
+#include <string_view>
 
 #include "base/file_descriptor.h"
 
 inline constexpr std::chrono::seconds kAbandonedAfter{5};
 
-// A name of the form above for path that no earlier call of this process gave.
-std::string NameBeside(const std::string& path);
+// A name of the form above for the file name (no folder) that no earlier call of this process
+// gave.
+std::string NameBeside(std::string_view name);
 
-// Creates a new, empty file beside path (a name of the form above, never an existing file),
-// open for writing and locked through the descriptor given, after removing the abandoned
-// files of that form left beside path. Gives the descriptor and its name in temp, or no
-// descriptor with errno set. The lock ends when the descriptor (and every copy of it) is
-// closed: a writer keeps it open until the file is in place, or removed.
-UniqueFd CreateFileBeside(const std::string& path, std::string& temp);
+// Creates a new, empty file beside name in the folder open at dirFd (a name of the form above,
+// never an existing file, never through a link), open for writing and locked through the
+// descriptor given, after removing the abandoned files of that form left beside name. Gives
+// the descriptor and its name in temp, or no descriptor with errno set. The lock ends when the
+// descriptor (and every copy of it) is closed: a writer keeps it open until the file is in
+// place, or removed. Most writers want FileWriter (file_writer.h), which also registers the
+// file to be removed on every way out of the program.
+UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp);
 
-// Removes the abandoned files of the form above left beside path.
-void RemoveAbandonedFilesBeside(const std::string& path);
+// Removes the abandoned files of the form above left beside name in the folder open at dirFd.
+void RemoveAbandonedFilesBeside(int dirFd, std::string_view name);

@@ -1,7 +1,6 @@
 #include "engine/file_io.h"
 
 #include <fcntl.h>
-#include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,38 +10,6 @@
 #include <utility>
 
 #include "base/file_descriptor.h"
-#include "base/path_parts.h"
-#include "base/temp_files.h"
-
-namespace {
-
-void SyncDirectory(const std::string& dir) {
-  const UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid()) return;
-  ::fsync(fd.get());  // best effort: the rename is already done
-}
-
-// Puts the finished new file at path without replacing anything there.
-EngineResult LinkNoReplace(const std::string& temp, const std::string& path) {
-#ifdef RENAME_NOREPLACE
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) == 0)
-    return kEngineOk;
-  if (errno == EEXIST) return kEngineTableExists;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return kEngineCannotWrite;
-#endif
-  if (::link(temp.c_str(), path.c_str()) == 0) {
-    ::unlink(temp.c_str());
-    return kEngineOk;
-  }
-  if (errno == EEXIST) return kEngineTableExists;
-  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return kEngineCannotWrite;
-  // A file system without hard links: check, then rename.
-  struct stat st;
-  if (::lstat(path.c_str(), &st) == 0) return kEngineTableExists;
-  return ::rename(temp.c_str(), path.c_str()) == 0 ? kEngineOk : kEngineCannotWrite;
-}
-
-}  // namespace
 
 EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st) {
   fd.reset(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -85,44 +52,16 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written) {
-  const std::string dir = FolderOfPath(path);
-  if (LastPathPart(path).empty()) return kEngineCannotWrite;
-
-  std::string temp;
-  UniqueFd fd = CreateFileBeside(path, temp);
-  if (!fd.valid()) return kEngineCannotWrite;
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
-    ::unlink(temp.c_str());
-    return kEngineCannotWrite;
-  }
-  return MoveFileIntoPlace(std::move(fd), temp, path, replace, written);
+  FileWriter writer;
+  if (!writer.Begin(path, TargetLinks::kReplace)) return kEngineCannotWrite;
+  if (!WriteAll(writer.fd(), bytes.data(), bytes.size())) return kEngineCannotWrite;
+  return MoveFileIntoPlace(writer, replace, written);
 }
 
-EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
-                               bool replace, struct stat* written) {
-  const std::string dir = FolderOfPath(path);
-  const std::string_view base = LastPathPart(path);
-  struct stat old;
-  if (replace && ::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-    ::fchmod(fd.get(), old.st_mode & 07777);  // keep the replaced file's permissions
-  if (base.empty() || ::fsync(fd.get()) != 0) {
-    ::unlink(temp.c_str());
-    return kEngineCannotWrite;
-  }
-
-  EngineResult result = kEngineOk;
-  if (replace) {
-    if (::rename(temp.c_str(), path.c_str()) != 0) result = kEngineCannotWrite;
-  } else {
-    result = LinkNoReplace(temp, path);
-  }
-  if (result != kEngineOk) {
-    ::unlink(temp.c_str());
-    return result;
-  }
-  if (written != nullptr && ::fstat(fd.get(), written) != 0)
-    std::memset(written, 0, sizeof *written);
-  fd.Close();  // the data is on disk already (fsync above)
-  SyncDirectory(dir);
-  return kEngineOk;
+EngineResult MoveFileIntoPlace(FileWriter& writer, bool replace, struct stat* written) {
+  using Placing = FileWriter::Placing;
+  if (writer.Commit(replace ? Placing::kReplace : Placing::kNew, FileWriter::Durability::kFlushed,
+                    nullptr, written))
+    return kEngineOk;
+  return errno == EEXIST && !replace ? kEngineTableExists : kEngineCannotWrite;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "base/file_writer.h"
 #include "engine/engine.h"
 
 // Opens the regular file at path for reading into fd; st receives its status, taken on the
@@ -25,17 +26,16 @@ bool SameFileVersion(const struct stat& a, const struct stat& b);
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
                            struct stat& st);
 
-// Writes bytes as the new content of path: a new file in the same directory (a unique name
-// beginning with a dot, see temp_files.h), flushed to disk, then renamed over path (replace) or
-// linked to path only if path does not exist yet (!replace: kEngineTableExists otherwise). A
-// replaced file's permissions carry over. On any failure the new file is removed, path is untouched
-// and the result is kEngineCannotWrite. written (when given) receives the status of the new file
-// once it is in place, taken on the file itself, so it names what was written even if path is
-// replaced again at once.
+// Writes bytes as the new content of path, through a FileWriter (base/file_writer.h): a new file
+// in the same directory (a unique name beginning with a dot, see base/temp_files.h), flushed to
+// disk, then renamed over path (replace) or put at path only if path does not exist yet
+// (!replace: kEngineTableExists otherwise). A link at path is replaced as a name, never
+// followed. A replaced file's permissions carry over. On any failure the new file is removed,
+// path is untouched and the result is kEngineCannotWrite. written (when given) receives the
+// status of the new file once it is in place, taken on the file itself, so it names what was
+// written even if path is replaced again at once.
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                  bool replace, struct stat* written = nullptr);
-// The last step of such a write, for a file another writer filled: temp, made beside path with
-// CreateFileBeside (temp_files.h) and open as fd, is flushed to disk and put at path as above
-// (replace or not, the permissions carried over, temp removed on any failure).
-EngineResult MoveFileIntoPlace(UniqueFd fd, const std::string& temp, const std::string& path,
-                               bool replace, struct stat* written = nullptr);
+// The last step of such a write, for a file another writer filled: writer's new file is
+// flushed and put in place as above.
+EngineResult MoveFileIntoPlace(FileWriter& writer, bool replace, struct stat* written = nullptr);

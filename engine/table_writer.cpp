@@ -8,8 +8,6 @@
 #include <new>
 #include <utility>
 
-#include "base/temp_files.h"
-
 namespace {
 
 // Blocks gathered before each write.
@@ -22,9 +20,7 @@ TableWriter::~TableWriter() {
 }
 
 void TableWriter::Abandon() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
-  temp_.clear();
-  file_.reset();
+  file_.Abandon();
 }
 
 EngineResult TableWriter::Begin(const std::string& path, const TableData& t, bool replace) {
@@ -49,12 +45,7 @@ EngineResult TableWriter::Begin(const std::string& path, const TableData& t, boo
   } catch (const std::bad_alloc&) {
     return kEngineOutOfMemory;
   }
-  file_ = CreateFileBeside(path, temp_);
-  if (!file_.valid()) {
-    temp_.clear();
-    return kEngineCannotWrite;
-  }
-  path_ = path;
+  if (!file_.Begin(path, TargetLinks::kReplace)) return kEngineCannotWrite;
   replace_ = replace;
   begun_ = true;
   return kEngineOk;
@@ -75,7 +66,7 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
                     blocks_.data() + j * plan_.blockSize);
   }
   const off_t at = static_cast<off_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
-  if (!PwriteAll(file_.get(), blocks_.data(), blocks * plan_.blockSize, at))
+  if (!PwriteAll(file_.fd(), blocks_.data(), blocks * plan_.blockSize, at))
     return kEngineCannotWrite;
   flushedBlocks_ += blocks;
   pending_.clear();
@@ -115,8 +106,6 @@ EngineResult TableWriter::Commit(struct stat* written) {
     return kEngineOutOfMemory;
   }
   BuildTableHeader(layout_, tableName_, plan_, count_, header.data());
-  if (!PwriteAll(file_.get(), header.data(), header.size(), 0)) return kEngineCannotWrite;
-  const std::string temp = std::move(temp_);
-  temp_.clear();  // from here MoveFileIntoPlace removes it when it fails
-  return MoveFileIntoPlace(std::move(file_), temp, path_, replace_, written);
+  if (!PwriteAll(file_.fd(), header.data(), header.size(), 0)) return kEngineCannotWrite;
+  return MoveFileIntoPlace(file_, replace_, written);
 }

@@ -40,8 +40,7 @@ class TableWriter {
   EngineResult Flush(bool lastBlockIsLast);
   void Abandon();
 
-  std::string path_, temp_;  // temp_: the new file, while it is not in place
-  UniqueFd file_;
+  FileWriter file_;  // the new file, while it is not in place
   bool replace_ = false;
   TableData layout_;
   std::string tableName_;

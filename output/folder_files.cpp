@@ -2,8 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <limits.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -13,13 +11,10 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
-#include "base/path_parts.h"
+#include "base/file_writer.h"
 #include "output/printer_output.h"
 
 namespace {
-
-// How far symbolic links are followed, as the system itself follows them.
-constexpr int kMaxLinkHops = 40;
 
 // What identifies the files by content. Paradox tables and their index files share one header:
 // a record size, a header size, the file type (0 to 8), the block size in KiB and the format
@@ -90,16 +85,22 @@ bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-bool IsCurrentDirectory(const std::string& folder) {
+bool IsCurrentDirectory(int dirFd) {
   struct stat there, here;
-  return ::stat(folder.c_str(), &there) == 0 && ::stat(".", &here) == 0 && SameFile(there, here);
+  return ::fstat(dirFd, &there) == 0 && ::stat(".", &here) == 0 && SameFile(there, here);
 }
 
-// Whether folder holds an entry of a folder file's name for which matches says yes.
+// Whether the folder open at dirFd (AT_FDCWD: the current directory) holds an entry of a folder
+// file's name for which matches says yes. A folder that cannot be listed holds none.
 template <typename Matches>
-bool FolderHoldsFileNamed(const std::string& folder, Matches&& matches) {
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return false;
+bool FolderHoldsFileNamed(int dirFd, Matches&& matches) {
+  const int listed = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listed < 0) return false;
+  DIR* dir = ::fdopendir(listed);
+  if (dir == nullptr) {
+    ::close(listed);
+    return false;
+  }
   bool found = false;
   while (!found) {
     const dirent* entry = ::readdir(dir);
@@ -110,45 +111,22 @@ bool FolderHoldsFileNamed(const std::string& folder, Matches&& matches) {
   return found;
 }
 
-// Whether a file named name in folder would take the place of one of the folder's files, or be
-// taken for one, by its name.
-bool NameTakesPlace(const std::string& folder, std::string_view name) {
+// Whether a file named name in the folder open at dirFd would take the place of one of the
+// folder's files, or be taken for one, by its name.
+bool NameTakesPlace(int dirFd, std::string_view name) {
   if (!IsFolderFileName(name)) return false;
-  return IsCurrentDirectory(folder) || FolderHoldsFileNamed(folder, [&](const char* entry) {
+  return IsCurrentDirectory(dirFd) || FolderHoldsFileNamed(dirFd, [&](const char* entry) {
            return EqualIgnoringAsciiCase(entry, name);
          });
 }
 
-// Whether the file with status st is one of the folder files of folder under some name.
-bool IsFolderFileIn(const std::string& folder, const struct stat& st) {
-  const std::string prefix = folder == "/" ? "/" : folder + "/";
-  return FolderHoldsFileNamed(folder, [&](const char* entry) {
+// Whether the file with status st is one of the folder files of the folder open at dirFd
+// under some name.
+bool IsFolderFileIn(int dirFd, const struct stat& st) {
+  return FolderHoldsFileNamed(dirFd, [&](const char* entry) {
     struct stat other;
-    return ::stat((prefix + entry).c_str(), &other) == 0 && SameFile(other, st);
+    return ::fstatat(dirFd, entry, &other, 0) == 0 && SameFile(other, st);
   });
-}
-
-// Where the path leads once the symbolic links of its last part are followed, whether or not
-// the last of them leads to an existing file.
-std::string FollowLinks(const std::string& path) {
-  std::string current = path;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat st;
-    if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
-    char target[PATH_MAX];
-    const ssize_t n = ::readlink(current.c_str(), target, sizeof target);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) break;
-    const std::string to(target, static_cast<std::size_t>(n));
-    current = to[0] == '/' ? to : FolderOfPath(current) + "/" + to;
-  }
-  return current;
-}
-
-// The folder of path with its links resolved, or as given when it cannot be.
-std::string ResolvedFolderOf(const std::string& path) {
-  char resolved[PATH_MAX];
-  const std::string folder = FolderOfPath(path);
-  return ::realpath(folder.c_str(), resolved) != nullptr ? std::string(resolved) : folder;
 }
 
 }  // namespace
@@ -171,22 +149,32 @@ bool IsFolderFileName(std::string_view name) {
 
 bool WouldTakeFolderFilePlace(const std::string& path) {
   if (path.empty()) return false;
-  const std::string target = FollowLinks(path);
-  if (NameTakesPlace(FolderOfPath(path), LastPathPart(path)) ||
-      NameTakesPlace(ResolvedFolderOf(target), LastPathPart(target)))
+  // The name as given: a link of a table's name would be taken for the table.
+  FileTarget given;
+  if (ResolveFileTarget(path, TargetLinks::kReplace, given) &&
+      NameTakesPlace(given.folder.get(), given.name))
     return true;
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened;
-  if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
-    return IsOpenFolderFile(fd.get(), opened, path);
-  return IsFolderFileIn(".", st) || IsFolderFileIn(ResolvedFolderOf(target), st);
+  FileTarget target;
+  return ResolveFileTarget(path, TargetLinks::kFollow, target) &&
+         WouldTakeFolderFilePlaceAt(target);
 }
 
-bool IsOpenFolderFile(int fd, const struct stat& st, const std::string& path) {
+bool WouldTakeFolderFilePlaceAt(const FileTarget& target) {
+  const int dirFd = target.folder.get();
+  if (NameTakesPlace(dirFd, target.name)) return true;
+  struct stat st;
+  if (!StatusAt(target, st) || !S_ISREG(st.st_mode)) return false;
+  const UniqueFd fd(::openat(dirFd, target.name.c_str(),
+                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened;
+  if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
+    return IsOpenFolderFileAt(fd.get(), opened, target);
+  return IsFolderFileIn(AT_FDCWD, st) || IsFolderFileIn(dirFd, st);
+}
+
+bool IsOpenFolderFileAt(int fd, const struct stat& st, const FileTarget& target) {
   if (!S_ISREG(st.st_mode)) return false;
-  return IsFolderFileIn(".", st) || IsFolderFileIn(ResolvedFolderOf(FollowLinks(path)), st) ||
+  return IsFolderFileIn(AT_FDCWD, st) || IsFolderFileIn(target.folder.get(), st) ||
          OpenFileHoldsFolderFileContent(fd, st);
 }
 
@@ -196,6 +184,10 @@ std::string FolderFileOutputRefusal(const std::string& path) {
 
 std::string FolderFileOutputRefusal(const std::string& path, std::string_view what) {
   if (!WouldTakeFolderFilePlace(path)) return std::string();
+  return FolderFileRefusalText(path, what);
+}
+
+std::string FolderFileRefusalText(const std::string& path, std::string_view what) {
   return "cannot write " + path + ": it is one of the school's files; no " + std::string(what) +
          " was written";
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/file_writer.h"
+
 // Whether the name is one of those files by its form: NAME.DB, NAME.MB, NAME.PX, a secondary
 // index NAME.Xnn, NAME.Ynn, NAME.XGn or NAME.YGn (n hexadecimal digits), "PRINTER.LIB" or
 // "QJ.OUT", in any letter case.
@@ -25,12 +27,19 @@ bool IsFolderFileName(std::string_view name);
 // wherever it lies. A device, a FIFO or a directory is none of them.
 bool WouldTakeFolderFilePlace(const std::string& path);
 
-// The same for a plain file open at fd (its status st), reached as path, before it is
-// emptied: one of those files under another name, or a file whose content is theirs.
-bool IsOpenFolderFile(int fd, const struct stat& st, const std::string& path);
+// The same for a place resolved once (base/file_writer.h: the folder opened, the links
+// followed), asked of that folder's descriptor and the final name: what a writer checks before
+// it makes a file there, and again before it moves one into place.
+bool WouldTakeFolderFilePlaceAt(const FileTarget& target);
+
+// The same for a plain file open at fd (its status st) at target, before it is emptied: one of
+// those files under another name, or a file whose content is theirs.
+bool IsOpenFolderFileAt(int fd, const struct stat& st, const FileTarget& target);
 
 // Why a PDF may not be written at path, "cannot write <path>: ...", when
 // WouldTakeFolderFilePlace(path). Any other path gives an empty text.
 std::string FolderFileOutputRefusal(const std::string& path);
 // The same for another kind of output ("PNG"): "...; no PNG was written".
 std::string FolderFileOutputRefusal(const std::string& path, std::string_view what);
+// That refusal's text, for a path already found to be one.
+std::string FolderFileRefusalText(const std::string& path, std::string_view what);

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <utility>
 
+#include "base/file_writer.h"
+#include "base/test_hold.h"
 #include "engine/program_code_page.h"
 #include "output/dos_error.h"
 #include "output/folder_files.h"
@@ -77,15 +79,25 @@ std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, ReadinessMode re
 
 void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   // A file of the school's folder, or one that would be taken for one, is not a printer: it is
-  // refused before anything is opened, so that it is neither made nor emptied.
-  if (WouldTakeFolderFilePlace(path)) return;
+  // refused before anything is opened, so that it is neither made nor emptied. The place is
+  // resolved once (its folder opened, its links followed) and the check, the opening and the
+  // making of a file are all done in that folder: a folder or a link swapped meanwhile changes
+  // nothing.
+  FileTarget target;
+  if (WouldTakeFolderFilePlace(path) || !ResolveFileTarget(path, TargetLinks::kFollow, target) ||
+      WouldTakeFolderFilePlaceAt(target))
+    return;
+  HoldForTest("port-open");
   // Opened without waiting (a FIFO without a reader would block), then switched to blocking
-  // writes, which a printer device needs. A file is made only under the name just checked.
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-  UniqueFd fd(::open(path.c_str(), flags));
+  // writes, which a printer device needs. A file is made only under the name just checked,
+  // never through a link that leads nowhere.
+  const int dirFd = target.folder.get();
+  const char* name = target.name.c_str();
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  UniqueFd fd(::openat(dirFd, name, flags));
   bool created = false;
-  if (!fd.valid() && errno == ENOENT && mayCreate) {
-    fd.reset(::open(path.c_str(), flags | O_CREAT | O_EXCL, 0666));
+  if (!fd.valid() && errno == ENOENT && mayCreate && !target.followed) {
+    fd.reset(::openat(dirFd, name, flags | O_CREAT | O_EXCL, 0666));
     created = fd.valid();
   }
   if (!fd.valid()) return;
@@ -95,8 +107,8 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
     // A read-only file, or a file of the school's folder, is not a printer to empty (one just
-    // made, under the name checked, is empty already).
-    if (!created && (IsReadOnlyStatus(st) || IsOpenFolderFile(fd.get(), st, path) ||
+    // made, under the name checked in the same folder, is empty already).
+    if (!created && (IsReadOnlyStatus(st) || IsOpenFolderFileAt(fd.get(), st, target) ||
                      ::ftruncate(fd.get(), 0) != 0))
       return;
     kind_ = Kind::kFile;

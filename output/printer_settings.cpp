@@ -1,7 +1,7 @@
 #include "output/printer_settings.h"
 
-#include <string>
 #include <iterator>
+#include <string>
 #include <string_view>
 
 #include "core/status.h"
@@ -87,7 +87,7 @@ void LoadStoredPrinterSettings() {
   ReadStoredSettings(PrinterSettings, [](EngineResult r) { return r == kEngineOk; });
 }
 
-void SavePrinterSettings() {
+void CreatePrinterTableIfMissing() {
   bool exists = false;
   EngineCheck(EngineTableExists(kPrinterTable, exists));
   if (!exists) {
@@ -100,6 +100,10 @@ void SavePrinterSettings() {
     const EngineResult created = EngineCreateTable(kPrinterTable, kPrinterFieldCount, names, types);
     if (created != kEngineTableExists) EngineCheck(created);
   }
+}
+
+void SavePrinterSettings() {
+  CreatePrinterTableIfMissing();
   TableHandle table = 0;
   RecordHandle record = 0;
   EngineCheck(EngineOpenTable(kPrinterTable, table, 0, false));

@@ -40,5 +40,8 @@ void LoadStoredPrinterSettings();
 // Writes PrinterSettings as the only record of the Printer table, creating it when missing.
 void SavePrinterSettings();
 
+// Creates the Printer table, without records, when there is none.
+void CreatePrinterTableIfMissing();
+
 // The printer selection dialog: loads the settings, lets the user edit them, saves them.
 void SelectPrinter();

@@ -9,15 +9,17 @@
 
 #include "base/file_lock.h"
 #include "base/temp_files.h"
+#include "base/temporary_registry.h"
 #include "output/dos_error.h"
 
 namespace {
 
-int OpenInPlace(const std::string& name, std::chrono::milliseconds wait) {
+int OpenInPlace(const FileTarget& target, std::chrono::milliseconds wait) {
   // Without waiting, so that a FIFO of that name without a reader is refused instead of
   // hanging the program; then switched back to ordinary blocking writes.
-  const int fd = ::open(name.c_str(),
-                        O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
+  const int fd =
+      ::openat(target.folder.get(), target.name.c_str(),
+               O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) {
     if (errno == ELOOP) errno = EACCES;  // a link planted since the check
     return -1;
@@ -45,71 +47,79 @@ int OpenInPlace(const std::string& name, std::chrono::milliseconds wait) {
   return fd;
 }
 
-// Puts temp in the place of an existing plain file name by exchanging the two names, then
-// removes the old file: renamed over an existing file, a new file's data is written out to the
-// disk first on some file systems (ext4 does, to survive a crash), which the report would wait
-// for; a report file can be written again. False, with both names as they were, when there is
-// no file name, it is a directory, or the file system cannot exchange names.
-bool ExchangeWithOldFile(const std::string& temp, const std::string& name) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE) != 0)
-    return false;
-  struct stat old;
-  if (::lstat(temp.c_str(), &old) == 0 && S_ISDIR(old.st_mode)) {
-    // Made a directory since the run began: left for the rename to refuse, as it was.
-    ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_EXCHANGE);
-    return false;
-  }
-  ::unlink(temp.c_str());
-  return true;
-}
-
 }  // namespace
 
-int OpenReportFileForRun(const std::string& name, std::string& temp,
+int OpenReportFileForRun(const std::string& name, FileWriter& writer,
                          std::chrono::milliseconds wait) {
-  temp.clear();
+  writer.Abandon();
+  // The place is looked up once: the checks, the new file and the move are all done in the
+  // folder opened here.
+  FileTarget target;
+  if (!ResolveFileTarget(name, TargetLinks::kRefuse, target)) {
+    if (errno == ELOOP) errno = EACCES;  // a link stays as it is whoever runs the program
+    return -1;
+  }
   struct stat st;
-  const bool exists = ::lstat(name.c_str(), &st) == 0;
-  // A link, or a file nobody may write (the DOS read-only attribute), stays as it is whoever
-  // runs the program.
-  if (exists && (S_ISLNK(st.st_mode) || IsReadOnlyStatus(st))) {
+  const bool exists = StatusAt(target, st);
+  // A file nobody may write (the DOS read-only attribute) stays as it is whoever runs the
+  // program.
+  if (exists && IsReadOnlyStatus(st)) {
     errno = EACCES;
     return -1;
   }
-  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(name, wait);
-  UniqueFd fd = CreateFileBeside(name, temp);
-  if (!fd.valid()) {
-    temp.clear();
-    return OpenInPlace(name, wait);
-  }
-  if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
-  return fd.release();
+  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(target, wait);
+  FileTarget inPlace;
+  inPlace.folder.reset(::fcntl(target.folder.get(), F_DUPFD_CLOEXEC, 0));
+  inPlace.name = target.name;
+  if (!writer.Begin(std::move(target))) return OpenInPlace(inPlace, wait);
+  const int fd = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) writer.Abandon();
+  return fd;
 }
 
-bool PlaceReportFile(const std::string& name, const std::string& temp, bool forViewer,
-                     std::string& shown) {
-  shown = name;
-  if (temp.empty()) return true;
-  for (int attempt = 0; forViewer && attempt < 100; ++attempt) {
-    const std::string link = NameBeside(name);
-    if (::link(temp.c_str(), link.c_str()) == 0) {
-      shown = link;
-      break;
+bool ShownReportFile::Link(const FileWriter& writer) {
+  Forget();
+  const int dirFd = writer.Target().folder.get();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string link = NameBeside(writer.Target().name);
+    if (::linkat(dirFd, writer.TemporaryName().c_str(), dirFd, link.c_str(), 0) == 0) {
+      folder_.reset(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+      slot_ = folder_.valid() ? RegisterTemporaryFile(folder_.get(), link) : -1;
+      link_ = link;
+      if (slot_ < 0) Forget();
+      return slot_ >= 0;
     }
     if (errno != EEXIST) break;
   }
-  if (ExchangeWithOldFile(temp, name)) return true;
-  if (::rename(temp.c_str(), name.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    ForgetShownReportFile(name, shown);
-    errno = err;
-    return false;
-  }
-  return true;
+  return false;
 }
 
-void ForgetShownReportFile(const std::string& name, std::string& shown) {
-  if (!shown.empty() && shown != name) ::unlink(shown.c_str());
-  shown = name;
+std::string ShownReportFile::PathFor(const std::string& name) const {
+  if (link_.empty()) return name;
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? link_ : name.substr(0, slash + 1) + link_;
+}
+
+void ShownReportFile::Forget() {
+  if (!link_.empty()) {
+    if (folder_.valid()) ::unlinkat(folder_.get(), link_.c_str(), 0);
+    ForgetTemporaryFile(slot_);
+  }
+  slot_ = -1;
+  link_.clear();
+  folder_.reset();
+}
+
+bool PlaceReportFile(FileWriter& writer, bool forViewer, ShownReportFile& shown) {
+  shown.Forget();
+  if (writer.TemporaryName().empty()) return true;
+  if (forViewer) shown.Link(writer);
+  // Renamed over an existing file, a new file's data is written out to the disk first on some
+  // file systems, which the report would wait for: a report file can be written again.
+  if (writer.Commit(FileWriter::Placing::kReplace, FileWriter::Durability::kReplaceable))
+    return true;
+  const int err = errno;
+  shown.Forget();
+  errno = err;
+  return false;
 }

@@ -10,28 +10,47 @@
 #include <chrono>
 #include <string>
 
+#include "base/file_descriptor.h"
+#include "base/file_writer.h"
+
 // How long a run waits for another run writing QJ.OUT in place before it gives up.
 inline constexpr std::chrono::milliseconds kReportFileWait{5000};
 
 // Opens the run's file for writing. A symbolic link of that name is refused (EACCES), as is a
 // read-only file; an existing file that is not a plain file (a directory, a FIFO) is opened
-// as itself, without waiting; otherwise a new file beside it is made, keeping an existing
-// file's permissions. Where no file can be made beside it, the file itself is locked (waiting
-// up to wait while another run holds it, then EBUSY), emptied and written, unless it has
-// another name too (a hard link), which is refused (EACCES). Gives the descriptor, which
-// holds the lock, and the new file's name in temp (empty when the file is written directly),
-// or -1 with errno set.
-int OpenReportFileForRun(const std::string& name, std::string& temp,
+// as itself, without waiting; otherwise writer makes a new file beside it (base/file_writer.h),
+// which keeps an existing file's permissions when it is put in place. Where no file can be made
+// beside it, the file itself is locked (waiting up to wait while another run holds it, then
+// EBUSY), emptied and written, unless it has another name too (a hard link), which is refused
+// (EACCES); writer then holds nothing. Gives a descriptor of the run's own (which holds the
+// lock), or -1 with errno set.
+int OpenReportFileForRun(const std::string& name, FileWriter& writer,
                          std::chrono::milliseconds wait = kReportFileWait);
 
-// Puts the run's file in place of name (the old file goes). With forViewer, shown receives
-// the name under which this run's report stays readable for the viewer even if another run
-// replaces name at once (a second link, removed by ForgetShownReportFile); otherwise, or when
-// there is no second link, name itself.
-// False, with errno set, when the file could not be put in place (the run's file is then
-// removed and name is left as it was).
-bool PlaceReportFile(const std::string& name, const std::string& temp, bool forViewer,
-                     std::string& shown);
+// The name under which a run's report stays readable for the viewer even if another run
+// replaces the file at once: a second link beside it, of the form of the files written beside
+// (base/temp_files.h) and registered to go on every way out of the program like them.
+class ShownReportFile {
+ public:
+  ShownReportFile() = default;
+  ShownReportFile(const ShownReportFile&) = delete;
+  ShownReportFile& operator=(const ShownReportFile&) = delete;
+  ~ShownReportFile() { Forget(); }
+  // Links the new file of writer under such a name. False when it cannot.
+  bool Link(const FileWriter& writer);
+  // The path to read the report by: the link beside name, or name itself when there is none.
+  std::string PathFor(const std::string& name) const;
+  // Removes the link (nothing when there is none).
+  void Forget();
 
-// Removes the viewer's link of PlaceReportFile (nothing when shown is name).
-void ForgetShownReportFile(const std::string& name, std::string& shown);
+ private:
+  UniqueFd folder_;
+  std::string link_;
+  int slot_ = -1;
+};
+
+// Puts the run's file (writer's new file) in place of its name (the old file goes). With
+// forViewer, shown receives the viewer's link to it (ShownReportFile). True when there is no new
+// file (written in place). False, with errno set, when the file could not be put in place (the
+// run's file is then removed and the name is left as it was).
+bool PlaceReportFile(FileWriter& writer, bool forViewer, ShownReportFile& shown);

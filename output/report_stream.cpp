@@ -35,8 +35,8 @@ void DescriptorOutput::WriteOut(const unsigned char* data, std::size_t n) {
 }
 
 std::unique_ptr<ReportFileOutput> ReportFileOutput::Open(const char* fileName, bool forViewer) {
-  std::string temp;
-  const int fd = OpenReportFileForRun(fileName, temp);
+  auto file = std::make_unique<FileWriter>();
+  const int fd = OpenReportFileForRun(fileName, *file);
   if (fd < 0) {
     const std::uint16_t code = DosOpenErrorCode(fileName, errno);
     StatusMessage(std::string("Error opening file \"") + fileName + "\" (" + std::to_string(code) +
@@ -47,12 +47,12 @@ std::unique_ptr<ReportFileOutput> ReportFileOutput::Open(const char* fileName, b
   // killing the program with a signal.
   ::signal(SIGXFSZ, SIG_IGN);
   return std::unique_ptr<ReportFileOutput>(
-      new ReportFileOutput(UniqueFd(fd), fileName, std::move(temp), forViewer));
+      new ReportFileOutput(UniqueFd(fd), fileName, std::move(file), forViewer));
 }
 
-ReportFileOutput::ReportFileOutput(UniqueFd fd, const char* fileName, std::string temp,
-                                   bool forViewer)
-    : DescriptorOutput(std::move(fd), fileName), temp_(std::move(temp)), forViewer_(forViewer) {}
+ReportFileOutput::ReportFileOutput(UniqueFd fd, const char* fileName,
+                                   std::unique_ptr<FileWriter> file, bool forViewer)
+    : DescriptorOutput(std::move(fd), fileName), file_(std::move(file)), forViewer_(forViewer) {}
 
 ReportFileOutput::~ReportFileOutput() {
   ForgetShown();
@@ -60,34 +60,33 @@ ReportFileOutput::~ReportFileOutput() {
 
 void ReportFileOutput::WriteFailed() {
   // The file holds what was written up to the failure, as a file written in place would.
-  PlaceReportFile(name_, temp_, false, shown_);
+  PlaceReportFile(*file_, false, shown_);
 }
 
 void ReportFileOutput::Abandon() {
-  if (!temp_.empty()) ::unlink(temp_.c_str());
+  file_->Abandon();
   DescriptorOutput::Abandon();
 }
 
 void ReportFileOutput::Finish() {
   // Put in place while still open, so that it stays locked until the viewer has read it.
-  if (!PlaceReportFile(name_, temp_, forViewer_, shown_)) {
+  if (!PlaceReportFile(*file_, forViewer_, shown_)) {
     // The whole report was written, but it cannot take its name: it is lost, not done.
     const std::string what = "write to " + name_ + " failed: " + std::strerror(errno);
     ReportWriteFailed(kFileWriteError, what.c_str());
   }
-  temp_.clear();
   shownLock_ = std::move(fd_);
   if (!forViewer_) ForgetShown();
 }
 
 void ReportFileOutput::Show() {
-  const std::string shown = shown_.empty() ? name_ : shown_;
+  const std::string shown = shown_.PathFor(name_);
   ShowReportFile(shown.c_str(), [this] { ForgetShown(); });
   ForgetShown();
 }
 
 void ReportFileOutput::ForgetShown() {
-  ForgetShownReportFile(name_, shown_);
+  shown_.Forget();
   shownLock_.reset();
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "output/report_file.h"
 #include "output/report_output.h"
 
 // The bytes written to a descriptor through the file's buffer.
@@ -38,21 +39,22 @@ class ReportFileOutput : public DescriptorOutput {
   // The name under which the closed report is read: the file, or a link to what this run
   // wrote until the viewer has read it (or the output ends). Until then the run's file also
   // stays open and locked (report_file.h).
-  const std::string& ShownFile() const { return shown_; }
+  std::string ShownFile() const { return shown_.PathFor(name_); }
   // The report this run wrote, even when another program has replaced the file since; once
   // read, the run's file is no longer needed and another run may replace it.
   void Show() override;
 
  private:
-  ReportFileOutput(UniqueFd fd, const char* fileName, std::string temp, bool forViewer);
+  ReportFileOutput(UniqueFd fd, const char* fileName, std::unique_ptr<FileWriter> file,
+                   bool forViewer);
   void WriteFailed() override;
   void Abandon() override;
   void Finish() override;
   void ForgetShown();
 
-  std::string temp_;  // the run's new file beside the name (empty: written in place)
+  std::unique_ptr<FileWriter> file_;  // the run's new file beside the name (none: in place)
   bool forViewer_;
-  std::string shown_;
+  ShownReportFile shown_;
   UniqueFd shownLock_;  // the descriptor the shown report was written through
 };
 

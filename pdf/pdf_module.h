@@ -22,17 +22,19 @@ struct SchoolReportsPdfOutcome {
   char message[1024];  // why there is no PDF, NUL-ended
   char notes[1024];    // the notes of a PDF that was made, one a line, NUL-ended
 };
-// WriteReportPdf over plain buffers; paper 0 letter, 1 A4.
+// WriteReportPdfInto over plain buffers, into the open file fd (shown names it in messages);
+// paper 0 letter, 1 A4. The program makes the file and moves it into place: the module only
+// draws and writes.
 typedef void SchoolReportsWritePdf(const char* report, std::size_t size, int paper,
-                                   unsigned codePage, const char* name, const char* creator,
-                                   const char* path, SchoolReportsPdfOutcome* outcome);
+                                   unsigned codePage, const char* name, const char* creator, int fd,
+                                   const char* shown, SchoolReportsPdfOutcome* outcome);
 }
 
-inline constexpr const char* kPdfModuleEntry = "school_reports_write_pdf";
+inline constexpr const char* kPdfModuleEntry = "school_reports_write_pdf_into";
 inline constexpr const char* kPdfModuleFile = "school_reports_pdf.so";
 
-// WriteReportPdf through the module. No module, or one that cannot be loaded, gives
+// WriteReportPdfInto through the module. No module, or one that cannot be loaded, gives
 // NoPdfOutput with a message naming the file looked for.
 ReportPdfResult WriteReportPdfThroughModule(std::string_view report,
-                                            const ReportPdfOptions& options,
-                                            const std::string& path);
+                                            const ReportPdfOptions& options, int fd,
+                                            const std::string& shown);

@@ -1,4 +1,4 @@
-// The module's one entry: WriteReportPdf, its outcome copied into plain buffers.
+// The module's one entry: WriteReportPdfInto, its outcome copied into plain buffers.
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -16,16 +16,17 @@ void CopyText(const std::string& text, char* into, std::size_t size) {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void school_reports_write_pdf(
+extern "C" __attribute__((visibility("default"))) void school_reports_write_pdf_into(
     const char* report, std::size_t size, int paper, unsigned codePage, const char* name,
-    const char* creator, const char* path, SchoolReportsPdfOutcome* outcome) {
+    const char* creator, int fd, const char* shown, SchoolReportsPdfOutcome* outcome) {
   ReportPdfOptions options;
   options.paper = paper == 1 ? PaperSize::A4 : PaperSize::Letter;
   options.codePage = static_cast<std::uint16_t>(codePage);
   options.name = name;
   options.creator = creator;
   try {
-    const ReportPdfResult r = WriteReportPdf(std::string_view(report, size), options, path);
+    const ReportPdfResult r =
+        WriteReportPdfInto(std::string_view(report, size), options, fd, shown);
     outcome->status = static_cast<int>(r.status);
     outcome->pages = r.pages;
     CopyText(r.message, outcome->message, sizeof outcome->message);

@@ -56,8 +56,8 @@ SchoolReportsWritePdf* LoadEntry(std::string& problem) {
 }  // namespace
 
 ReportPdfResult WriteReportPdfThroughModule(std::string_view report,
-                                            const ReportPdfOptions& options,
-                                            const std::string& path) {
+                                            const ReportPdfOptions& options, int fd,
+                                            const std::string& shown) {
   ReportPdfResult result;
   std::string problem;
   SchoolReportsWritePdf* entry = LoadEntry(problem);
@@ -68,7 +68,7 @@ ReportPdfResult WriteReportPdfThroughModule(std::string_view report,
   }
   SchoolReportsPdfOutcome outcome{};
   entry(report.data(), report.size(), options.paper == PaperSize::A4 ? 1 : 0, options.codePage,
-        options.name.c_str(), options.creator.c_str(), path.c_str(), &outcome);
+        options.name.c_str(), options.creator.c_str(), fd, shown.c_str(), &outcome);
   result.status = static_cast<ReportPdfStatus>(outcome.status);
   result.pages = outcome.pages;
   result.message = outcome.message;

@@ -5,12 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "base/file_descriptor.h"
-#include "base/temp_files.h"
+#include "base/file_writer.h"
 #include "pdf/report_pages.h"
 
 namespace {
@@ -25,50 +24,6 @@ ReportPdfResult Failure(ReportPdfStatus status, std::string message) {
 // The errno of a failed write (a write that takes nothing: no room).
 int WriteError() {
   return errno != 0 ? errno : ENOSPC;
-}
-
-// Writes the document into a device or pipe that is there already. 0, or the errno.
-int WriteInto(const std::string& path, const std::string& pdf) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY));
-  if (!fd.valid()) return errno;
-  if (!WriteAll(fd.get(), pdf.data(), pdf.size())) return WriteError();
-  return fd.Close() ? 0 : errno;
-}
-
-// Writes the document beside target and renames it over target once it is whole and on disk;
-// existing holds target's status when there is a file. 0, or the errno; the new file is
-// removed on failure.
-int WriteBeside(const std::string& target, const struct stat* existing, const std::string& pdf) {
-  std::string temp;
-  UniqueFd fd = CreateFileBeside(target, temp);
-  if (!fd.valid()) return errno;
-  if (existing != nullptr) ::fchmod(fd.get(), existing->st_mode & 07777);
-  int error = 0;
-  if (!WriteAll(fd.get(), pdf.data(), pdf.size())) {
-    error = WriteError();
-  } else if (::fsync(fd.get()) != 0 || ::rename(temp.c_str(), target.c_str()) != 0) {
-    error = errno;
-  }
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
-}
-
-// Writes the document to path as WriteReportPdf says. 0, or the errno.
-int WriteDocument(const std::string& path, const std::string& pdf) {
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) {
-    if (errno != ENOENT) return errno;
-    // A link that leads nowhere is not followed to make a file.
-    if (::lstat(path.c_str(), &st) == 0) return ENOENT;
-    return WriteBeside(path, nullptr, pdf);
-  }
-  if (S_ISDIR(st.st_mode)) return EISDIR;
-  if (!S_ISREG(st.st_mode)) return WriteInto(path, pdf);
-  // The file a link leads to gets the document; the link stays a link.
-  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr),
-                                                         &std::free);
-  if (!real) return errno;
-  return WriteBeside(real.get(), &st, pdf);
 }
 
 }  // namespace
@@ -106,13 +61,32 @@ ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& o
   return r;
 }
 
-ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
-                               const std::string& path) {
+ReportPdfResult WriteReportPdfInto(std::string_view report, const ReportPdfOptions& options, int fd,
+                                   const std::string& shown) {
   ReportPdfResult r = MakeReportPdf(report, options);
   if (!r.ok()) return r;
-  if (const int error = WriteDocument(path, r.pdf); error != 0)
+  if (!WriteAll(fd, r.pdf.data(), r.pdf.size()))
     return Failure(ReportPdfStatus::WriteFailed,
-                   "cannot write " + path + ": " + std::strerror(error));
+                   "cannot write " + shown + ": " + std::strerror(WriteError()));
   r.pdf.clear();
+  return r;
+}
+
+ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
+                               const std::string& path) {
+  FileTarget target;
+  if (!ResolveFileTarget(path, TargetLinks::kFollow, target))
+    return Failure(ReportPdfStatus::WriteFailed,
+                   "cannot write " + path + ": " + std::strerror(errno));
+  if (const std::string refusal = CannotMakeFileAt(path, KindOf(target), "PDF"); !refusal.empty())
+    return Failure(ReportPdfStatus::WriteFailed, refusal);
+  FileWriter writer;
+  if (!writer.Begin(std::move(target)))
+    return Failure(ReportPdfStatus::WriteFailed,
+                   "cannot write " + path + ": " + std::strerror(errno));
+  ReportPdfResult r = WriteReportPdfInto(report, options, writer.fd(), path);
+  if (r.ok() && !writer.Commit(FileWriter::Placing::kReplace))
+    return Failure(ReportPdfStatus::WriteFailed,
+                   "cannot write " + path + ": " + std::strerror(errno));
   return r;
 }

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_writer.h"
 #include "pdf/pdf_document.h"
 
 struct ReportPdfOptions {
@@ -44,11 +45,17 @@ struct ReportPdfResult {
 
 ReportPdfResult MakeReportPdf(std::string_view report, const ReportPdfOptions& options);
 
+// MakeReportPdf, then the document written into fd, the new file of a FileWriter
+// (base/file_writer.h) that its caller moves into place; shown names it in messages. When no PDF
+// is made nothing is written.
+ReportPdfResult WriteReportPdfInto(std::string_view report, const ReportPdfOptions& options, int fd,
+                                   const std::string& shown);
+
 // MakeReportPdf, then the document written to path. When no PDF is made nothing is written.
-// A file (or the file a symbolic link at path leads to) gets the document whole or not at all:
-// it is written beside its place (base/temp_files.h), flushed to disk and then renamed over
-// it, keeping an earlier file's permissions; a failed write leaves an earlier file as it was
-// and removes the new one. Where no file can be made beside it, nothing is written. A device
-// or a pipe (a printer, standard output) is written into as it is.
+// A file (or the file a symbolic link at path leads to, resolved once) gets the document whole
+// or not at all: it is written beside its place (base/file_writer.h), flushed to disk and then
+// moved over it, keeping an earlier file's permissions; a failed write leaves an earlier file as
+// it was and removes the new one. Where no file can be made beside it, nothing is written. A
+// folder, a device or a FIFO at path (or a link that leads nowhere) is refused at once.
 ReportPdfResult WriteReportPdf(std::string_view report, const ReportPdfOptions& options,
                                const std::string& path);

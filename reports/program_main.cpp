@@ -10,6 +10,7 @@
 
 #include "base/control_escape.h"
 #include "base/current_folder.h"
+#include "base/temporary_registry.h"
 #include "core/program_info.h"
 #include "output/options_items.h"
 #include "output/print_command.h"
@@ -68,6 +69,9 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   // A file that grows past the size limit is a failed write, told and ended with its exit
   // code, never a signal that kills the program without a word.
   ::signal(SIGXFSZ, SIG_IGN);
+  // Before any other handler (the terminal's, a print command's), which come back to it: the
+  // files made on the way go however the program ends.
+  InstallTemporaryFileRemoval();
   // Memory freed during a report (blocks read, a sort's records) stays with the process for
   // the next use rather than going back to the system and being faulted in again.
   ::mallopt(M_TRIM_THRESHOLD, 64 << 20);

@@ -18,7 +18,7 @@
 #include "core/status.h"
 #include "engine/code_page.h"
 #include "engine/engine.h"
-#include "output/folder_files.h"
+#include "output/output_file.h"
 #include "output/printer_settings.h"
 #include "output/report_output.h"
 #include "pdf/pdf_module.h"
@@ -61,23 +61,18 @@ std::optional<std::string> ToSchoolCodePage(std::string& text) {
   return std::nullopt;
 }
 
-// A PDF never takes the place of one of the school's files: whether path is refused, with the
-// message given.
-bool RefusedPdfOutput(const std::string& path) {
-  const std::string refusal = FolderFileOutputRefusal(path);
-  if (refusal.empty()) return false;
-  StatusMessage(refusal, "");
-  return true;
-}
-
-// Lays the printer run's bytes out as a PDF at path, in the school's code page.
-int WritePdf(const std::string& bytes, const std::string& path) {
+// Lays the printer run's bytes out as a PDF in output (checked at path before the report ran),
+// in the school's code page.
+int WritePdf(const std::string& bytes, OutputFile& output, const std::string& path) {
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
   options.creator = std::string(program_invocation_short_name) + " " + SR_VERSION;
-  // Checked again: a school's file may have been made under that name while the report ran.
-  if (RefusedPdfOutput(path)) return kFileWriteError;
-  const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, path);
+  std::string error;
+  if (!output.Begin(error)) {
+    StatusMessage(error, "");
+    return kFileWriteError;
+  }
+  const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, output.fd(), path);
   if (result.status == ReportPdfStatus::EmptyReport) {
     StatusMessage("the report is empty; no PDF was written", path);
     return kDone;
@@ -86,6 +81,12 @@ int WritePdf(const std::string& bytes, const std::string& path) {
     // The layout's messages name the file where it matters.
     StatusMessage(result.message, result.message.find(path) == std::string::npos ? path : "");
     return result.status == ReportPdfStatus::WriteFailed ? kFileWriteError : kCannotRun;
+  }
+  // Checked again in the same folder: a school's file may have been made under that name while
+  // the report ran.
+  if (!output.Commit(error)) {
+    StatusMessage(error, "");
+    return kFileWriteError;
   }
   return kDone;
 }
@@ -139,9 +140,15 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
       request.classIds, request.prefixes, report.takesClasses, report.readReferenceTable,
       [&](SelectedClassesData& classes) {
         if (request.output == UnattendedOutput::kPrinter) LoadPrinterSettings();
-        // Refused before the report runs, so that it does not run for nothing.
-        if (request.output == UnattendedOutput::kPdf && RefusedPdfOutput(request.outputPath))
+        // Refused before the report runs, so that it does not run for nothing; the place is
+        // resolved here once, and the PDF made there.
+        OutputFile pdf;
+        std::string refusal;
+        if (request.output == UnattendedOutput::kPdf &&
+            !pdf.Check(request.outputPath, "PDF", refusal)) {
+          StatusMessage(refusal, "");
           return kFileWriteError;
+        }
 
         const ClassChoice choice = ClassChoice::Given(std::move(classes));
         // An output that cannot be opened runs no body. QJ.OUT that cannot be opened is a
@@ -159,7 +166,7 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
           code = kCannotRun;
         }
         if (code == kDone && request.output == UnattendedOutput::kPdf)
-          code = WritePdf(bytes, request.outputPath);
+          code = WritePdf(bytes, pdf, request.outputPath);
         return code;
       });
 }

@@ -104,12 +104,7 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
   }
 #ifdef SR_DEMO_PRINTER_LIBRARY
   if (writeLibrary) {
-    const std::string temporary = writer.TemporaryPathFor(libraryPath);
-    writer.Adopt(libraryPath, temporary);
-    if (!WritePrinterLibrary(temporary)) {
-      error = "cannot write " + libraryPath;
-      return false;
-    }
+    if (!writer.Add(libraryPath, StandardPrinterLibrary(), error)) return false;
   }
 #endif
   return writer.Commit(error);

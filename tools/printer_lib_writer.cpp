@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/file_descriptor.h"
+#include "base/file_writer.h"
 
 namespace {
 
@@ -202,26 +203,16 @@ std::optional<PrinterDefinitionData> StandardPrinterDefinition(std::string_view 
 }
 
 bool WriteLibraryFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  const std::string temp = path + ".tmp";
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (!fd.valid()) return false;
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size())) {
-    const int err = errno != 0 ? errno : EIO;  // a write that takes nothing: an I/O error
-    fd.reset();
-    ::unlink(temp.c_str());
-    errno = err;
+  FileWriter writer;
+  if (!writer.Begin(path, TargetLinks::kReplace)) return false;
+  if (!WriteAll(writer.fd(), bytes.data(), bytes.size())) {
+    if (errno == 0) errno = EIO;  // a write that takes nothing: an I/O error
     return false;
   }
-  if (!fd.Close() || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    errno = err;
-    return false;
-  }
-  return true;
+  return writer.Commit(FileWriter::Placing::kReplace);
 }
 
-bool WritePrinterLibrary(const std::string& path) {
+std::vector<std::uint8_t> StandardPrinterLibrary() {
   LibrarySpec spec;
   for (const char* name : kStandardPrinterEntries) {
     LibraryEntrySpec e;
@@ -229,5 +220,9 @@ bool WritePrinterLibrary(const std::string& path) {
     e.object = EncodePrinterDefinition(*StandardPrinterDefinition(name));
     spec.entries.push_back(std::move(e));
   }
-  return WriteLibraryFile(path, EncodeLibrary(spec));
+  return EncodeLibrary(spec);
+}
+
+bool WritePrinterLibrary(const std::string& path) {
+  return WriteLibraryFile(path, StandardPrinterLibrary());
 }

@@ -46,9 +46,13 @@ std::optional<PrinterDefinitionData> StandardPrinterDefinition(std::string_view 
 // The eighteen entry names, in the order of the printer types 1 to 18.
 extern const char* const kStandardPrinterEntries[18];
 
-// Writes bytes to path through a temporary file in the same directory that replaces path
-// at the end, so a failure never leaves half a library. False with errno set on failure.
+// Writes bytes to path through a new file in the same directory (base/file_writer.h) that
+// replaces path at the end, so a failure never leaves half a library. False with errno set on
+// failure.
 bool WriteLibraryFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
+
+// The bytes of our library with the eighteen definitions.
+std::vector<std::uint8_t> StandardPrinterLibrary();
 
 // Writes our library with the eighteen definitions to path. False on failure.
 bool WritePrinterLibrary(const std::string& path);

@@ -452,10 +452,8 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
   const std::string path =
       existing.empty() ? (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB" : existing;
   FileSetWriter writer;
-  const std::string temporary = writer.TemporaryPathFor(path);
-  writer.Adopt(path, temporary);
-  if (!WritePrinterLibrary(temporary)) {
-    SayProblem(err, "cannot write " + path + ": " + std::strerror(errno));
+  if (!writer.Add(path, StandardPrinterLibrary(), error)) {
+    SayProblem(err, error);
     return 1;
   }
   if (!writer.Commit(error)) {

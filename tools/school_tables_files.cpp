@@ -135,47 +135,28 @@ std::string NewTablePathIn(const std::string& dir, std::string_view name) {
   return Join(dir, NewTableFileName(name));
 }
 
-FileSetWriter::~FileSetWriter() {
-  for (const auto& e : entries_) ::unlink(e.temporary.c_str());
-}
-
-std::string FileSetWriter::TemporaryPathFor(const std::string& path) {
-  const auto slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  return dir + "." + base + ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter_++);
-}
-
-void FileSetWriter::Adopt(const std::string& path, const std::string& temporaryPath) {
-  entries_.push_back({path, temporaryPath});
-}
-
 bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                        std::string& error) {
-  const std::string temporary = TemporaryPathFor(path);
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!fd.valid()) {
-    error = Describe("cannot create", temporary);
+                        std::string& error, TargetLinks links) {
+  auto writer = std::make_unique<FileWriter>();
+  if (!writer->Begin(path, links)) {
+    error = Describe("cannot write", path);
     return false;
   }
-  entries_.push_back({path, temporary});
-  if (!WriteAll(fd.get(), bytes.data(), bytes.size()) || ::fsync(fd.get()) != 0) {
-    error = Describe("cannot write", temporary);
+  if (!WriteAll(writer->fd(), bytes.data(), bytes.size())) {
+    if (errno == 0) errno = ENOSPC;  // a write that takes nothing: no room
+    error = Describe("cannot write", path);
     return false;
   }
-  if (!fd.Close()) {
-    error = Describe("cannot write", temporary);
-    return false;
-  }
+  entries_.push_back(std::move(writer));
   return true;
 }
 
 bool FileSetWriter::Commit(std::string& error) {
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (::rename(entries_[i].temporary.c_str(), entries_[i].path.c_str()) != 0) {
-      error = Describe("cannot replace", entries_[i].path);
-      // What is renamed already stays; the rest is removed by the destructor.
-      entries_.erase(entries_.begin(), entries_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (!entries_[i]->Commit(FileWriter::Placing::kReplace)) {
+      error = Describe("cannot replace", entries_[i]->Target().path);
+      // What is in place already stays; the rest is removed with the writers.
+      entries_.clear();
       return false;
     }
   }

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/file_writer.h"
 
 // The table a command line names: a name as the programs use it ("Student"), or the table's
 // file name ("STUDENT.DB", in any letter case), which means the same table.
@@ -50,29 +53,22 @@ std::uint16_t TextCodePageFor(std::uint16_t declared, std::uint16_t option, std:
 // Where a new table of that name goes: dir/NAME.DB, the name in upper case.
 std::string NewTablePathIn(const std::string& dir, std::string_view name);
 
-// Files written as one: each is first written to a temporary file beside its place and
-// flushed; Commit then renames them all into place. Until Commit, and when anything fails
-// before it, no file in its place is touched and the temporary files are removed.
+// Files written as one: each is first written to a new file beside its place (FileWriter,
+// base/file_writer.h) and flushed; Commit then moves them all into place. Until Commit, and when
+// anything fails before it, no file in its place is touched and the new files are removed.
 class FileSetWriter {
  public:
   FileSetWriter() = default;
   FileSetWriter(const FileSetWriter&) = delete;
   FileSetWriter& operator=(const FileSetWriter&) = delete;
-  ~FileSetWriter();
 
-  // Writes bytes to a temporary file that will become path.
-  bool Add(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error);
-  // A temporary name beside path, for a file another writer makes; Adopt then takes it on.
-  std::string TemporaryPathFor(const std::string& path);
-  void Adopt(const std::string& path, const std::string& temporaryPath);
+  // Writes bytes to a new file that will become path (a link at path is replaced, not
+  // followed), or to the file a link at path leads to with TargetLinks::kFollow.
+  bool Add(const std::string& path, const std::vector<std::uint8_t>& bytes, std::string& error,
+           TargetLinks links = TargetLinks::kReplace);
 
   bool Commit(std::string& error);
 
  private:
-  struct Entry {
-    std::string path;
-    std::string temporary;
-  };
-  std::vector<Entry> entries_;
-  unsigned counter_ = 0;
+  std::vector<std::unique_ptr<FileWriter>> entries_;
 };

@@ -8,11 +8,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "base/ascii.h"
+#include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/table_file.h"
@@ -449,7 +451,20 @@ struct Existing {
   struct stat status = {};
   std::shared_ptr<TableReader> reader;  // null when it could not be read
   EngineResult result = kEngineOk;
+  TargetLock lock;  // an update's, from the read to the move of the new table
 };
+
+// An update holds the table locked from before its read until its new content is in place
+// (base/file_writer.h): a second update waits for it, or stops.
+bool LockForUpdate(ImportRun& run, Existing& e) {
+  FileTarget target;
+  if (ResolveFileTarget(e.path, TargetLinks::kReplace, target) &&
+      e.lock.Acquire(target.folder.get(), target.name))
+    return true;
+  if (errno != EBUSY) return run.FailPlain(e.path + ": " + std::strerror(errno));
+  return run.FailPlain("cannot update " + std::string(LastPathPart(e.path)) +
+                       ": another program is writing it; try again when it has ended");
+}
 
 void OpenExisting(Existing& e) {
   std::shared_ptr<const TableSource> source;
@@ -606,6 +621,7 @@ bool CheckTarget(const std::string& dir, const ImportOptions& options, ImportRun
     return true;
   }
   existing.exists = true;
+  if (update && !LockForUpdate(run, existing)) return false;
   OpenExisting(existing);
   if (!update) return true;  // a table replaced may be damaged: it is what the import mends
   if (existing.reader == nullptr)

@@ -11,7 +11,7 @@
 
 #include "base/version.h"
 #include "engine/program_code_page.h"
-#include "output/folder_files.h"
+#include "output/output_file.h"
 #include "pdf/report_pdf.h"
 #include "tools/school_tables_messages.h"
 
@@ -137,18 +137,22 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
     }
   }
 
-  if (!toStandardOutput) {
-    const std::string refusal = FolderFileOutputRefusal(*a.output);
-    if (!refusal.empty()) {
-      SayProblem(err, refusal);
-      return 1;
-    }
+  // The output's place is resolved and checked once, and the PDF made there.
+  OutputFile output;
+  if (!toStandardOutput && (!output.Check(*a.output, "PDF", error) || !output.Begin(error))) {
+    SayProblem(err, error);
+    return 1;
   }
-  ReportPdfResult r = toStandardOutput ? MakeReportPdf(report, a.options)
-                                       : WriteReportPdf(report, a.options, *a.output);
+  ReportPdfResult r = toStandardOutput
+                          ? MakeReportPdf(report, a.options)
+                          : WriteReportPdfInto(report, a.options, output.fd(), *a.output);
   if (!r.ok()) {
     SayProblem(err, r.message);
     return r.status == ReportPdfStatus::BadCodePage ? 2 : 1;
+  }
+  if (!toStandardOutput && !output.Commit(error)) {
+    SayProblem(err, error);
+    return 1;
   }
   for (const std::string& note : r.notes) SayProblem(err, note);
   if (toStandardOutput &&

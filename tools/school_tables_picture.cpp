@@ -13,7 +13,7 @@
 #include "core/school_code_page.h"
 #include "core/status.h"
 #include "engine/code_page.h"
-#include "output/folder_files.h"
+#include "output/output_file.h"
 #include "pdf/attendance_picture.h"
 #include "reports/unattended_run.h"
 #include "tools/school_tables_files.h"
@@ -153,15 +153,8 @@ AttendancePicture PictureOf(const std::vector<ClassRegister>& registers) {
   return picture;
 }
 
-// The refusal of an output that would take the place of one of the school's files, given.
-bool Refused(const PictureArguments& a) {
-  const std::string refusal = FolderFileOutputRefusal(a.output, NameOf(a.format));
-  if (refusal.empty()) return false;
-  StatusMessage(refusal);
-  return true;
-}
-
-int DrawRegisters(const PictureArguments& a, SelectedClassesData& classes, std::FILE* out) {
+int DrawRegisters(const PictureArguments& a, OutputFile& output, SelectedClassesData& classes,
+                  std::FILE* out) {
   if (a.format != PictureFormat::Pdf && classes.classIds.size() > 1) {
     StatusMessage(std::string(a.format == PictureFormat::Svg ? "an " : "a ") + NameOf(a.format) +
                   " picture holds one class and " + std::to_string(classes.classIds.size()) +
@@ -180,15 +173,17 @@ int DrawRegisters(const PictureArguments& a, SelectedClassesData& classes, std::
     StatusMessage("cannot draw the picture: " + error);
     return kFailed;
   }
-  // Checked again: a school's file may have been made under that name in the meantime.
-  if (Refused(a)) return kFailed;
-  // Written beside the output and moved into its place when whole.
-  FileSetWriter writer;
-  if (!writer.Add(a.output, std::vector<std::uint8_t>(bytes.begin(), bytes.end()), error)) {
-    StatusMessage("cannot write " + a.output + ": " + std::strerror(errno));
+  // Written beside the output and moved into its place when whole, checked again in the
+  // same folder (a school's file may have been made under that name in the meantime).
+  if (!output.Begin(error)) {
+    StatusMessage(error);
     return kFailed;
   }
-  if (!writer.Commit(error)) {
+  if (!WriteAll(output.fd(), bytes.data(), bytes.size())) {
+    StatusMessage("cannot write " + a.output + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
+    return kFailed;
+  }
+  if (!output.Commit(error)) {
     StatusMessage(error);
     return kFailed;
   }
@@ -207,12 +202,13 @@ int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* o
     SayProblem(err, error);
     return kUsageError;
   }
-  if (const std::string refusal = FolderFileOutputRefusal(a.output, NameOf(a.format));
-      !refusal.empty()) {
-    SayProblem(err, refusal);
+  // The output's place is resolved and checked once, and the picture made there.
+  OutputFile output;
+  if (!output.Check(a.output, NameOf(a.format), error)) {
+    SayProblem(err, error);
     return kFailed;
   }
   return RunWithoutScreen(
       a.classIds, a.prefixes, true, ReadAttendanceCodes,
-      [&](SelectedClassesData& classes) { return DrawRegisters(a, classes, out); });
+      [&](SelectedClassesData& classes) { return DrawRegisters(a, output, classes, out); });
 }

@@ -1,8 +1,12 @@
 #include "tools/school_tables_printer_settings.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 #include "base/ascii.h"
+#include "base/file_writer.h"
+#include "base/path_parts.h"
 #include "core/message_sink.h"
 #include "core/school_code_page.h"
 #include "core/start_up.h"
@@ -119,6 +123,26 @@ bool ParseControlCodes(const std::string& value, std::vector<std::string>& codes
   return true;
 }
 
+namespace {
+
+// Locks the Printer table (made first when there is none, so that there is a file to lock).
+bool LockPrinterTable(TargetLock& lock, std::FILE* err) {
+  CreatePrinterTableIfMissing();
+  const std::string path = FindTableFileIn(".", "Printer");
+  FileTarget target;
+  if (!path.empty() && ResolveFileTarget(path, TargetLinks::kReplace, target) &&
+      lock.Acquire(target.folder.get(), target.name))
+    return true;
+  const std::string name =
+      path.empty() ? std::string("PRINTER.DB") : std::string(LastPathPart(path));
+  std::fprintf(err, "school_tables: cannot change the printer settings: %s: %s\n", name.c_str(),
+               errno == EBUSY ? "another program is writing it; try again when it has ended"
+                              : std::strerror(errno));
+  return false;
+}
+
+}  // namespace
+
 int RunPrinterSettings(const PrinterSettingsRequest& request, std::FILE* out, std::FILE* err) {
   // As in a report run without the screen: engine failures are one line on standard error
   // and exit code 1; a Printer table made here declares the school's code page.
@@ -129,8 +153,8 @@ int RunPrinterSettings(const PrinterSettingsRequest& request, std::FILE* out, st
     ShutDown();
     return 1;
   }
-  LoadPrinterSettings();
   if (!request.ChangesSomething()) {
+    LoadPrinterSettings();
     ShowSettings(out);
     ShutDown();
     return 0;
@@ -144,8 +168,17 @@ int RunPrinterSettings(const PrinterSettingsRequest& request, std::FILE* out, st
       ShutDown();
       return 1;
     }
-    PrinterSettings.printerType = *request.printerType;
   }
+  // A change keeps the settings it does not name: the table stays locked from the read of the
+  // stored settings to the move of the new ones into place, so that two changes at once both
+  // count (the second waits for the first) or the second stops.
+  TargetLock lock;
+  if (!LockPrinterTable(lock, err)) {
+    ShutDown();
+    return 1;
+  }
+  LoadPrinterSettings();
+  if (request.printerType) PrinterSettings.printerType = *request.printerType;
   if (request.port) PrinterSettings.port = *request.port;
   if (request.codes) {
     PrinterSettings.useControlCodes = true;

@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "base/temp_files.h"
+#include "base/file_writer.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
@@ -294,14 +294,19 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     error = "\"" + file + "\" is no file name";
     return false;
   }
-  if (WouldTakeFolderFilePlace(file)) {
+  FileTarget target;
+  if (!ResolveFileTarget(file, TargetLinks::kReplace, target)) {
+    error = "cannot write " + file + ": " + std::strerror(errno);
+    return false;
+  }
+  if (WouldTakeFolderFilePlace(file) || WouldTakeFolderFilePlaceAt(target)) {
     error = "cannot write " + file +
             ": it is one of the school's files, or would be taken for one (in the school's "
             "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
     return false;
   }
   struct stat st;
-  if (!replace && ::lstat(file.c_str(), &st) == 0) {
+  if (!replace && StatusAt(target, st)) {
     error = file + " exists already; --replace replaces it";
     return false;
   }
@@ -309,19 +314,16 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
   if (!(names.empty() ? FolderTables(tables, error) : NamedTables(names, tables, error)))
     return false;
 
-  std::string temp;
-  UniqueFd fd = CreateFileBeside(file, temp);
-  if (!fd.valid()) {
+  // The new file goes on every way out but the one that puts it in place.
+  FileWriter placed;
+  if (!placed.Begin(std::move(target))) {
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
   }
-  // The new file goes on every way out but the one that puts it in place.
-  struct Remove {
-    std::string* path;
-    ~Remove() {
-      if (path) ::unlink(path->c_str());
-    }
-  } remove{&temp};
+  // SQLite opens the new file by a name of its own: the folder's, through this process's
+  // descriptor of it, so that it is the folder resolved above.
+  const std::string temp = "/proc/self/fd/" + std::to_string(placed.Target().folder.get()) + "/" +
+                           placed.TemporaryName();
 
   // Without the allocator's statistics SQLite takes no lock for each allocation; this only
   // has effect before the library's first use, and changes nothing else.
@@ -349,13 +351,12 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
   if (!writer.Execute("COMMIT") || !writer.Check(sqlite3_close(db.get()))) return false;
   db.release();  // closed
 
-  const EngineResult placed = MoveFileIntoPlace(std::move(fd), temp, file, replace);
-  remove.path = nullptr;  // moved, or removed by the move on failure
-  if (placed == kEngineTableExists) {
+  const EngineResult moved = MoveFileIntoPlace(placed, replace);
+  if (moved == kEngineTableExists) {
     error = file + " exists already; --replace replaces it";
     return false;
   }
-  if (placed != kEngineOk) {
+  if (moved != kEngineOk) {
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
   }

@@ -54,8 +54,21 @@ void RestoreTerminalRaw() {
   if (haveSavedTermios) ::tcsetattr(STDIN_FILENO, TCSANOW, &savedTermios);
 }
 
+// The program then ends through the handler the signal had before the terminal started (the
+// removal of the files a run was writing), or by the signal's default action.
 void OnFatalSignal(int sig) {
   RestoreTerminalRaw();
+  for (const SavedSignal& saved : savedSignals) {
+    if (saved.signal != sig) continue;
+    const bool handler = (saved.action.sa_flags & SA_SIGINFO) == 0 &&
+                         saved.action.sa_handler != SIG_DFL && saved.action.sa_handler != SIG_IGN &&
+                         saved.action.sa_handler != OnFatalSignal;
+    if (handler) {
+      ::sigaction(sig, &saved.action, nullptr);
+      std::raise(sig);
+      return;
+    }
+  }
   std::signal(sig, SIG_DFL);
   EndBySignal(sig);
 }

@@ -94,7 +94,7 @@ TEST_F(EngineTempFiles, OnlyAbandonedFilesOfTheSameFileAreRemoved) {
   expected.push_back(link);
 
   std::string temp;
-  UniqueFd fd = CreateFileBeside("QJ.OUT", temp);
+  UniqueFd fd = CreateFileBeside(AT_FDCWD, "QJ.OUT", temp);
   ASSERT_TRUE(fd.valid());
   ASSERT_EQ(::rename(temp.c_str(), "QJ.OUT"), 0);
   std::sort(expected.begin(), expected.end());
@@ -106,15 +106,15 @@ TEST_F(EngineTempFiles, OnlyAbandonedFilesOfTheSameFileAreRemoved) {
 // no clean-up anywhere takes it for abandoned however long the writing takes.
 TEST_F(EngineTempFiles, TheWritersFileIsLockedWhileItIsOpen) {
   std::string temp;
-  UniqueFd fd = CreateFileBeside("PRINTER.DB", temp);
+  UniqueFd fd = CreateFileBeside(AT_FDCWD, "PRINTER.DB", temp);
   ASSERT_TRUE(fd.valid());
   EXPECT_FALSE(Unlocked(temp));
   ASSERT_TRUE(MakeFileOld(temp));
-  RemoveAbandonedFilesBeside("PRINTER.DB");
+  RemoveAbandonedFilesBeside(AT_FDCWD, "PRINTER.DB");
   EXPECT_TRUE(fs::exists(temp));
   ASSERT_TRUE(fd.Close());
   EXPECT_TRUE(Unlocked(temp));
-  RemoveAbandonedFilesBeside("PRINTER.DB");
+  RemoveAbandonedFilesBeside(AT_FDCWD, "PRINTER.DB");
   EXPECT_FALSE(fs::exists(temp));
 }
 
@@ -128,7 +128,7 @@ TEST_F(EngineTempFiles, AWriterElsewhereKeepsItsFile) {
   ASSERT_GE(writer, 0);
   if (writer == 0) {
     std::string temp;
-    const UniqueFd fd = CreateFileBeside("PRINTER.DB", temp);
+    const UniqueFd fd = CreateFileBeside(AT_FDCWD, "PRINTER.DB", temp);
     const std::string elsewhere = ".PRINTER.DB." + kForeignPid + ".0.tmp";
     if (!fd.valid() || ::rename(temp.c_str(), elsewhere.c_str()) != 0) ::_exit(2);
     if (!MakeFileOld(elsewhere)) ::_exit(4);  // slow to write, as over a network

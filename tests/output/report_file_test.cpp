@@ -428,9 +428,9 @@ TEST_F(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
   const UniqueFd writer(::open("QJ.OUT", O_WRONLY | O_CLOEXEC));
   ASSERT_EQ(LockWholeFile(writer.get(), true), FileLock::kTaken);
   const pid_t bounded = RunInChild([] {
-    std::string temp;
+    FileWriter file;
     const auto start = std::chrono::steady_clock::now();
-    const int fd = OpenReportFileForRun("QJ.OUT", temp, std::chrono::milliseconds(300));
+    const int fd = OpenReportFileForRun("QJ.OUT", file, std::chrono::milliseconds(300));
     const auto waited = std::chrono::steady_clock::now() - start;
     if (fd >= 0) return 1;
     if (errno != EBUSY) return 2;

@@ -78,11 +78,11 @@ TEST(ReportPdf, AFailedWriteLeavesNoFile) {
   const ReportPdfResult r = WriteReportPdf("text\r\n", ReportPdfOptions{}, path);
   EXPECT_EQ(r.status, ReportPdfStatus::WriteFailed);
   EXPECT_EQ(r.message, "cannot write " + path + ": No such file or directory");
-  // A device that refuses the bytes is reported and left where it was, not removed.
+  // A device is no place for a PDF: refused at once, and left where it was.
   ASSERT_TRUE(std::filesystem::is_character_file("/dev/full"));
   const ReportPdfResult full = WriteReportPdf("text\r\n", ReportPdfOptions{}, "/dev/full");
   EXPECT_EQ(full.status, ReportPdfStatus::WriteFailed);
-  EXPECT_EQ(full.message, "cannot write /dev/full: No space left on device");
+  EXPECT_EQ(full.message, "cannot write /dev/full: it is not a regular file; no PDF was written");
   EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 

@@ -1,0 +1,114 @@
+#include "base/temporary_registry.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/signal_end.h"
+
+namespace {
+
+constexpr int kSlotCount = 128;
+constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
+
+enum SlotState : int { kFree = 0, kFilling = 1, kRegistered = 2 };
+
+struct Slot {
+  std::atomic<int> state;
+  int dirFd;
+  pid_t owner;
+  char name[NAME_MAX + 1];
+};
+static_assert(std::atomic<int>::is_always_lock_free, "a slot's state is read in a handler");
+
+// Static storage, zero at start (every slot free), never destroyed: the exit's removal and a
+// handler may run after every other object has gone.
+Slot slots[kSlotCount];
+struct sigaction previousActions[kEndingSignalCount];
+volatile sig_atomic_t handlerInstalled[kEndingSignalCount];
+std::atomic<bool> installed{false};
+
+// Async-signal-safe only: the handler removes, then ends the program through the action the
+// signal had before the handler came (the signal stays blocked while the handler runs, so the
+// raised one is taken as soon as it returns).
+// Where that action is the default one, the program ends here, also where raising the signal
+// again has no effect (process 1 of a PID namespace).
+void OnEndingSignal(int sig) {
+  const int savedErrno = errno;
+  RemoveTemporaryFiles();
+  bool toDefault = true;
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    if (kEndingSignals[i] != sig || !handlerInstalled[i]) continue;
+    handlerInstalled[i] = 0;
+    ::sigaction(sig, &previousActions[i], nullptr);
+    toDefault =
+        (previousActions[i].sa_flags & SA_SIGINFO) == 0 && previousActions[i].sa_handler == SIG_DFL;
+  }
+  if (toDefault) EndBySignal(sig);
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+void RemoveAtExit() {
+  RemoveTemporaryFiles();
+}
+
+}  // namespace
+
+void InstallTemporaryFileRemoval() {
+  if (installed.exchange(true)) return;
+  std::atexit(RemoveAtExit);
+  struct sigaction action {};
+  action.sa_handler = OnEndingSignal;
+  sigemptyset(&action.sa_mask);
+  for (const int sig : kEndingSignals) sigaddset(&action.sa_mask, sig);
+  for (int i = 0; i < kEndingSignalCount; ++i) {
+    struct sigaction current {};
+    // A signal the program ignores (nohup's SIGHUP, the screen's SIGINT) stays ignored.
+    if (::sigaction(kEndingSignals[i], nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+      continue;
+    handlerInstalled[i] = ::sigaction(kEndingSignals[i], &action, &previousActions[i]) == 0;
+  }
+}
+
+int RegisterTemporaryFile(int dirFd, std::string_view name) {
+  InstallTemporaryFileRemoval();
+  if (name.empty() || name.size() > NAME_MAX) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  for (int i = 0; i < kSlotCount; ++i) {
+    int expected = kFree;
+    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+    slots[i].dirFd = dirFd;
+    slots[i].owner = ::getpid();
+    std::memcpy(slots[i].name, name.data(), name.size());
+    slots[i].name[name.size()] = '\0';
+    slots[i].state.store(kRegistered);
+    return i;
+  }
+  errno = EMFILE;
+  return -1;
+}
+
+void ForgetTemporaryFile(int slot) {
+  if (slot < 0 || slot >= kSlotCount) return;
+  slots[slot].state.store(kFree);
+}
+
+void RemoveTemporaryFiles() {
+  const pid_t self = ::getpid();
+  for (Slot& slot : slots) {
+    int expected = kRegistered;
+    if (slot.owner != self || !slot.state.compare_exchange_strong(expected, kFilling)) continue;
+    ::unlinkat(slot.dirFd, slot.name, 0);
+    slot.state.store(kFree);
+  }
+}
