@@ -133,6 +133,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
         return reader.Fail(std::string(arg == "-C" ? "-C" : "--folder") + " needs a folder");
       if (folderGiven) return reader.Fail("--folder is given more than once");
       options.folder = *folder;
+      options.folderOption = arg == "-C" ? "-C " : arg == "--folder" ? "--folder " : "--folder=";
       folderGiven = true;
       continue;
     }

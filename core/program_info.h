@@ -47,6 +47,8 @@ struct ProgramOptions {
   int exitCode = 0;  // kAnswered: 0 after --help or --version, 2 after a usage error
   UnattendedRequest request;
   std::string folder;  // --folder or -C: the school's folder; empty for the current one
+  // The option as typed before the folder ("-C ", "--folder " or "--folder="), for messages.
+  std::string folderOption;
   // argv[0] and the words left to the program (the display switches among them): argv without
   // the folder option and its value, which could look like a switch ("/Media/school").
   std::vector<char*> programArguments;

@@ -469,8 +469,10 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
 #endif
 
 // Takes --folder DIR, --folder=DIR or -C DIR out of words, wherever it stands (before the
-// command or among its words); false with the reason when it lacks a value or comes twice.
-bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std::string& error) {
+// command or among its words), and the option as typed before the folder ("-C ", "--folder "
+// or "--folder="); false with the reason when it lacks a value or comes twice.
+bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std::string& typed,
+                      std::string& error) {
   bool given = false;
   for (std::size_t i = 0; i < words.size();) {
     const std::string& w = words[i];
@@ -497,6 +499,7 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
       return false;
     }
     folder = value;
+    typed = joined ? "--folder=" : name + " ";
     given = true;
     words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
                 words.begin() + static_cast<std::ptrdiff_t>(i + taken));
@@ -508,8 +511,8 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
 
 int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
-  std::string folder, error;
-  if (!TakeFolderOption(words, folder, error)) {
+  std::string folder, typedFolder, error;
+  if (!TakeFolderOption(words, folder, typedFolder, error)) {
     Report(err, error);
     return 2;
   }
@@ -534,7 +537,7 @@ int RunSchoolTables(int argc, char** argv, std::FILE* out, std::FILE* err) {
       return 0;
     }
   if (!folder.empty() && !EnterFolder(folder, error)) {
-    Report(err, "--folder " + error);
+    Report(err, typedFolder + error);  // error names the folder, then what is wrong with it
     return 2;
   }
   if (command == "demo") return Demo(words, out, err);

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "base/ascii.h"
+#include "base/current_folder.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/table_file.h"
@@ -593,7 +594,7 @@ bool CheckTarget(const std::string& dir, const ImportOptions& options, ImportRun
   const bool update = options.mode == ImportMode::kUpdate;
   if (existing.path.empty()) {
     if (update)
-      return run.FailPlain("no table " + run.tableName + " in " + (dir.empty() ? "." : dir) +
+      return run.FailPlain("no table " + run.tableName + " in " + ShownFolder(dir) +
                            " to update; without --update the import makes it");
     return true;
   }

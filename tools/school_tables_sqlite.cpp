@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/current_folder.h"
 #include "base/temp_files.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
@@ -76,7 +77,7 @@ bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>
     if (!CheckTableNameFor(name, error)) return false;
     const std::string path = TableFileHere(name);
     if (path.empty()) {
-      error = "no table " + name + " in .";
+      error = "no table " + name + " in " + ShownFolder(".");
       return false;
     }
     const bool seen = std::any_of(tables.begin(), tables.end(),
@@ -91,7 +92,7 @@ bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>
 bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
   DIR* folder = ::opendir(".");
   if (folder == nullptr) {
-    error = std::string("cannot list the current folder: ") + std::strerror(errno);
+    error = "cannot list " + ShownFolder(".") + ": " + std::strerror(errno);
     return false;
   }
   std::vector<std::string> names;
@@ -108,7 +109,7 @@ bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
   ::closedir(folder);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) tables.push_back({SqlTableName(name), TableFileHere(name)});
-  if (tables.empty()) error = "no tables in the current folder";
+  if (tables.empty()) error = "no tables in " + ShownFolder(".");
   return !tables.empty();
 }
 

@@ -292,7 +292,7 @@ TEST(ToolsSqlite, RefusalsWriteNothing) {
       {"-C school sqlite STUDENT.DB --replace", 1, "STUDENT.DB: it is one of the school's files"},
       {"-C school sqlite ../old.sqlite Student Nothing --replace", 1, "no table Nothing"},
       {"-C school sqlite ../old.sqlite sub/Student --replace", 1, "without a folder"},
-      {"-C empty sqlite ../old.sqlite --replace", 1, "no tables in the current folder"},
+      {"-C empty sqlite ../old.sqlite --replace", 1, "no tables in empty"},
       {"-C school sqlite ../nowhere/new.sqlite", 1, "cannot write ../nowhere/new.sqlite"},
       {"-C school sqlite", 2, "sqlite takes a database file"},
       {"-C school sqlite ../new.sqlite --code-page 65001", 2, "single-byte code page"},
