@@ -303,11 +303,17 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   }
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  std::string blank;
+  if (outcome.blankRows > 0)
+    blank = " (" + std::to_string(outcome.blankRows) + (outcome.blankRows == 1 ? " row" : " rows") +
+            " of blank fields skipped)";
   if (import.mode == ImportMode::kUpdate)
-    std::fprintf(out, "Updated %s: %zu replaced, %zu added, %zu kept\n",
-                 EscapeControlBytes(path).c_str(), outcome.replaced, outcome.added, outcome.kept);
+    std::fprintf(out, "Updated %s: %zu replaced, %zu added, %zu kept%s\n",
+                 EscapeControlBytes(path).c_str(), outcome.replaced, outcome.added, outcome.kept,
+                 blank.c_str());
   else
-    std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
+    std::fprintf(out, "Wrote %s: %zu records%s\n", EscapeControlBytes(path).c_str(),
+                 outcome.records, blank.c_str());
   return 0;
 }
 
