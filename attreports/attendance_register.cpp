@@ -28,6 +28,7 @@ ReportResult ReadClassRegisters(ReportContext& report, const SelectedClassesData
                               ClassRegister& r = read[at];
                               RegisterRow row;
                               row.name = record.name;
+                              row.studentId = record.studentId;
                               row.days = run.Days();
                               for (std::size_t i = 0; i < AttendanceCodeCount(); ++i)
                                 r.totals[i] += run.Counts()[i];

@@ -15,6 +15,7 @@
 
 struct RegisterRow {
   NameText name;  // as the report writes it: looked up, cut to 30 characters
+  IdText studentId;
   std::array<DayEntry, kDayEntries> days;
 };
 

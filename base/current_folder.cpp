@@ -8,6 +8,16 @@
 
 #include "base/file_descriptor.h"
 
+namespace {
+
+// The folder the run was moved into, as it was named.
+std::string& EnteredFolder() {
+  static std::string entered;
+  return entered;
+}
+
+}  // namespace
+
 bool EnterFolder(const std::string& dir, std::string& error) {
   if (dir.empty()) {
     error = "a folder is needed";
@@ -20,5 +30,11 @@ bool EnterFolder(const std::string& dir, std::string& error) {
     error = dir + ": " + std::strerror(errno);
     return false;
   }
+  EnteredFolder() = dir;
   return true;
+}
+
+std::string ShownFolder(const std::string& dir) {
+  if (!dir.empty() && dir != ".") return dir;
+  return EnteredFolder().empty() ? "." : EnteredFolder();
 }

@@ -9,3 +9,7 @@
 // directory"), when dir is empty, missing, not a folder, or cannot be entered or listed; the
 // current directory is then left as it was.
 bool EnterFolder(const std::string& dir, std::string& error);
+
+// The folder a message names for dir: dir itself, except that "." (and "") is the folder the
+// last EnterFolder entered, as it was given ("/srv/school"), or "." when none was entered.
+std::string ShownFolder(const std::string& dir);

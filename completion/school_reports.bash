@@ -132,7 +132,7 @@ _sr_dirs() {
 }
 
 # The options and value words of a usage text: every --name in it.
-_sr_options_in() { grep -o -e '--[a-z][a-z-]*' | sort -u; }
+_sr_options_in() { grep -o -e '--[a-z][a-z0-9-]*' | sort -u; }
 
 _sr_report_program() {
   local program=$1 option help

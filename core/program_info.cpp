@@ -44,6 +44,8 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
                "                     (may be repeated; at most 50 classes in all)\n"
                "  --to file          QJ.OUT in the current folder (the default)\n"
                "  --to stdout        the same bytes on standard output\n"
+               "  --utf-8            with --to stdout: the same report in UTF-8 with LF line\n"
+               "                     ends (for a terminal, a pager or mail)\n"
                "  --to printer       the printer of the stored settings\n"
                "  --to pdf --output FILE\n"
                "                     a PDF file with the printer's sheets\n"
@@ -115,7 +117,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
   ProgramOptions options;
   UnattendedRequest& request = options.request;
   std::optional<std::string> reportName;
-  bool toGiven = false, outputGiven = false, folderGiven = false;
+  bool toGiven = false, outputGiven = false, folderGiven = false, utf8Given = false;
   if (argc > 0) options.programArguments.push_back(argv[0]);
 
   for (int i = 1; i < argc; ++i) {
@@ -133,6 +135,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
         return reader.Fail(std::string(arg == "-C" ? "-C" : "--folder") + " needs a folder");
       if (folderGiven) return reader.Fail("--folder is given more than once");
       options.folder = *folder;
+      options.folderOption = arg == "-C" ? "-C " : arg == "--folder" ? "--folder " : "--folder=";
       folderGiven = true;
       continue;
     }
@@ -167,6 +170,10 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
       if (!output) return reader.Fail("--to " + *v + ": not file, stdout, printer or pdf");
       request.output = *output;
       toGiven = true;
+    } else if (arg == "--utf-8") {
+      if (utf8Given) return reader.Fail("--utf-8 is given more than once");
+      request.utf8 = true;
+      utf8Given = true;
     } else if (auto v = reader.Value(i, "--output", missing)) {
       if (missing) return reader.Fail("--output needs a file name");
       if (outputGiven) return reader.Fail("--output is given more than once");
@@ -180,8 +187,8 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
 
   const bool classOptions = !request.classIds.empty() || !request.prefixes.empty();
   if (!reportName) {
-    if (classOptions || toGiven || outputGiven)
-      return reader.Fail("--class, --class-prefix, --to and --output go with --report");
+    if (classOptions || toGiven || outputGiven || utf8Given)
+      return reader.Fail("--class, --class-prefix, --to, --output and --utf-8 go with --report");
     return options;
   }
   const auto report = reader.FindReport(*reportName);
@@ -203,6 +210,8 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
     return reader.Fail("--to pdf needs --output FILE");
   if (request.output != UnattendedOutput::kPdf && outputGiven)
     return reader.Fail("--output goes with --to pdf only");
+  if (request.output != UnattendedOutput::kStandardOutput && utf8Given)
+    return reader.Fail("--utf-8 goes with --to stdout only");
   options.kind = ProgramOptions::Kind::kUnattended;
   return options;
 }

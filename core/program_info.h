@@ -35,6 +35,9 @@ struct UnattendedRequest {
   std::vector<std::string> prefixes;  // --class-prefix, as typed
   UnattendedOutput output = UnattendedOutput::kFile;
   std::string outputPath;  // --output, with --to pdf only
+  // --utf-8, with --to stdout only: the report's text in UTF-8 with LF line ends, for a
+  // terminal, a pager or mail, rather than the school's code page with CR LF.
+  bool utf8 = false;
 };
 
 struct ProgramOptions {
@@ -47,6 +50,8 @@ struct ProgramOptions {
   int exitCode = 0;  // kAnswered: 0 after --help or --version, 2 after a usage error
   UnattendedRequest request;
   std::string folder;  // --folder or -C: the school's folder; empty for the current one
+  // The option as typed before the folder ("-C ", "--folder " or "--folder="), for messages.
+  std::string folderOption;
   // argv[0] and the words left to the program (the display switches among them): argv without
   // the folder option and its value, which could look like a switch ("/Media/school").
   std::vector<char*> programArguments;
@@ -54,7 +59,8 @@ struct ProgramOptions {
 
 // Reads the arguments in order. --help and --version print their answer on out as soon as
 // they are met. A usage error (an unknown option or report, a missing or surplus value, class
-// options the report does not take or lacks, --output without --to pdf or the reverse) is one
+// options the report does not take or lacks, --output without --to pdf or the reverse,
+// --utf-8 without --to stdout) is one
 // line on err naming the program and the cause. Options take their value as the next
 // argument or after "="; -C takes the next argument.
 ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,

@@ -100,6 +100,8 @@ std::unique_ptr<ReportOutput> OpenReportOutput(const ReportTarget& target) {
   switch (target.sink) {
     case ReportSink::kStandardOutput:
       return std::make_unique<StandardOutputOutput>();
+    case ReportSink::kUtf8StandardOutput:
+      return std::make_unique<Utf8StandardOutputOutput>();
     case ReportSink::kMemory:
       return std::make_unique<MemoryOutput>();
     case ReportSink::kDestination:

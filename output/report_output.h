@@ -20,10 +20,16 @@
 inline constexpr const char* kReportFileName = "QJ.OUT";
 
 // Where a run's bytes go: its destination's own place, or, for a run without the screen,
-// standard output (with a File run's bytes) or memory (with a Printer run's bytes: page
-// rules and ejects as on the printer, a form feed for every NewPage as Generic Epsons ejects,
-// no control codes, no port, no printer library).
-enum class ReportSink : std::uint8_t { kDestination, kStandardOutput, kMemory };
+// standard output (with a File run's bytes, as they are or as UTF-8 text with LF line ends)
+// or memory (with a Printer run's bytes: page rules and ejects as on the printer, a form
+// feed for every NewPage as Generic Epsons ejects, no control codes, no port, no printer
+// library).
+enum class ReportSink : std::uint8_t {
+  kDestination,
+  kStandardOutput,
+  kUtf8StandardOutput,
+  kMemory
+};
 
 struct ReportTarget {
   ReportTarget(Destination d) : destination(d) {}  // NOLINT: a destination is its own target

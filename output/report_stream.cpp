@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
+#include "core/school_code_page.h"
 #include "core/status.h"
+#include "engine/code_page.h"
 #include "output/dos_error.h"
 #include "output/report_file.h"
 #include "output/report_viewer.h"
@@ -106,6 +108,33 @@ UniqueFd StandardOutputCopy() {
 
 StandardOutputOutput::StandardOutputOutput()
     : DescriptorOutput(StandardOutputCopy(), "standard output") {}
+
+void Utf8StandardOutputOutput::WriteOut(const unsigned char* data, std::size_t n) {
+  const CodePageMaps& maps = MapsForCodePage(SchoolCodePage());
+  text_.clear();
+  const auto* bytes = reinterpret_cast<const char*>(data);
+  std::size_t from = 0;
+  // A CR held back from the bytes before: dropped when an LF follows it.
+  if (heldCr_ && (n == 0 || bytes[0] != '\n')) text_ += '\r';
+  heldCr_ = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (bytes[i] != '\r') continue;
+    AppendCodePageAsUtf8(maps, std::string_view(bytes + from, i - from), text_);
+    from = i + 1;
+    if (i + 1 == n)
+      heldCr_ = true;
+    else if (bytes[i + 1] != '\n')
+      text_ += '\r';
+  }
+  AppendCodePageAsUtf8(maps, std::string_view(bytes + from, n - from), text_);
+  DescriptorOutput::WriteOut(reinterpret_cast<const unsigned char*>(text_.data()), text_.size());
+}
+
+void Utf8StandardOutputOutput::Finish() {
+  if (!heldCr_) return;
+  heldCr_ = false;
+  DescriptorOutput::WriteOut(reinterpret_cast<const unsigned char*>("\r"), 1);
+}
 
 MemoryOutput::MemoryOutput() : ReportOutput(kFileBufferSize) {}
 

@@ -65,6 +65,18 @@ class StandardOutputOutput : public DescriptorOutput {
   StandardOutputOutput();
 };
 
+// Standard output as UTF-8 text: the report's bytes read in the school's code page, each
+// CR LF written as LF. Otherwise as StandardOutputOutput.
+class Utf8StandardOutputOutput : public StandardOutputOutput {
+ protected:
+  void WriteOut(const unsigned char* data, std::size_t n) override;
+  void Finish() override;
+
+ private:
+  std::string text_;     // the text of the bytes written out, reused
+  bool heldCr_ = false;  // the last byte written out was a CR, not yet written
+};
+
 // Memory, for a run whose bytes are laid out afterwards (a PDF); such a run is written with
 // the printer's page rules (see report_output.h), and NewPage is a form feed.
 class MemoryOutput : public ReportOutput {

@@ -26,6 +26,7 @@ const Rgb kWhite{1, 1, 1};
 const Rgb kGrey{0.35, 0.35, 0.35};
 const Rgb kRule{0.62, 0.62, 0.62};
 const Rgb kZebra{0.94, 0.94, 0.94};
+const Rgb kNotRecorded{kNotRecordedGrey, kNotRecordedGrey, kNotRecordedGrey};
 
 // Draws on one page at a time in points.
 class Painter {
@@ -139,6 +140,8 @@ class PageDrawing {
       paint_.Fill(x, y, w, h, fill);
       letters = LetterColourOn(fill);
       text = codeText;
+    } else if (day.code == PictureDay::kNotRecorded) {
+      paint_.Fill(x, y, w, h, kNotRecorded);
     } else if (day.code == PictureDay::kNotACode) {
       paint_.Hatch(x, y, w, h);
       letters = kGrey;
@@ -154,19 +157,30 @@ class PageDrawing {
     const std::size_t days = std::max<std::size_t>(1, picture_.days);
     const std::size_t rows = page.rows.size();
     const double nameSize = std::min(kNameSize, l.rowHeight * 0.8);
+    const std::vector<bool> recorded = RecordedDays(picture_, page);
 
-    // The heading: "Student" over the names, each day's number over its column.
+    // The heading: "Student" over the names, each day's number over its column, lighter for
+    // a day nobody recorded, whose column is grey.
     paint_.Text("Student", l.left + 2, l.rowsTop - 3, 7.5, kBlack);
-    for (std::size_t d = 0; d < days; ++d)
-      paint_.TextCentredOn(std::to_string(d + 1),
-                           l.daysLeft + l.cellWidth * (static_cast<double>(d) + 0.5), l.rowsTop - 3,
-                           5.5, kGrey);
+    for (std::size_t d = 0; d < days; ++d) {
+      const bool used = d < recorded.size() && recorded[d];
+      const double x = l.daysLeft + l.cellWidth * static_cast<double>(d);
+      paint_.TextCentredOn(std::to_string(d + 1), x + l.cellWidth / 2, l.rowsTop - 3, 5.5,
+                           used ? kGrey : kRule);
+      if (!used && rows > 0)
+        paint_.Fill(x, l.rowsTop, l.cellWidth, l.bottom - l.rowsTop, kNotRecorded);
+    }
 
     for (std::size_t r = 0; r < rows; ++r) {
       const PictureRow& row = page.rows[r];
       const double y = l.rowsTop + l.rowHeight * static_cast<double>(r);
       if (r % 2 == 1) paint_.Fill(l.left, y, l.daysLeft - l.left, l.rowHeight, kZebra);
-      paint_.Text(row.name, l.left + 2, y + l.rowHeight / 2 + nameSize * 0.36, nameSize, kBlack);
+      // A name with its student's ID may be longer than the column: it is made smaller.
+      const std::string label = PictureRowLabel(page, r);
+      const double room = l.daysLeft - l.left - 4;
+      const double width = paint_.Width(label, nameSize);
+      const double size = width > room ? nameSize * room / width : nameSize;
+      paint_.Text(label, l.left + 2, y + l.rowHeight / 2 + size * 0.36, size, kBlack);
       for (std::size_t d = 0; d < row.days.size() && d < days; ++d) {
         const PictureDay& day = row.days[d];
         const std::string& code =

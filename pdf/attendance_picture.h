@@ -24,12 +24,14 @@ struct PictureCode {
 struct PictureDay {
   static constexpr int kBlank = -1;
   static constexpr int kNotACode = -2;
+  static constexpr int kNotRecorded = -3;  // in the legend: a day no student of the class has
   int code = kBlank;  // index into AttendancePicture::codes, or kBlank or kNotACode
   std::string text;   // the entry as held (for kNotACode)
 };
 
 struct PictureRow {
   std::string name;
+  std::string studentId;
   std::vector<PictureDay> days;  // day 1 first; every row of a picture has as many
 };
 
@@ -60,6 +62,9 @@ enum class PictureFormat { Pdf, Png, Svg };
 inline constexpr double kPicturePageWidth = 792;
 inline constexpr double kPicturePageHeight = 612;
 inline constexpr int kPicturePixelsPerPoint = 2;
+// The grey of a day nobody recorded: lighter than every code's fill, darker than the white of
+// a blank day.
+inline constexpr double kNotRecordedGrey = 0.9;
 
 struct PictureSize {
   int width = 0;
@@ -71,9 +76,19 @@ inline PictureSize PictureSizeOf(PictureFormat format) {
           static_cast<int>(kPicturePageHeight) * scale};
 }
 
+// The days of the grid (picture.days of them) that some student of the page has an entry for;
+// the others nobody recorded, and they are drawn lighter.
+std::vector<bool> RecordedDays(const AttendancePicture& picture, const PicturePage& page);
+
+// What a row shows of its student: the name, followed by the student's ID when another row
+// of the page has the same name.
+std::string PictureRowLabel(const PicturePage& page, std::size_t row);
+
 // One line of a page's legend: a swatch drawn as a day of `code` is, and the texts beside it.
 // The codes come first, in their order, with the days under each in the class; then blank
-// days ("no entry"); then, when there are any, the days whose text is none of the codes.
+// days of the days recorded ("no entry"); then, when there are any, the days whose text is
+// none of the codes; then, when the class has rows and there are any, the days nobody
+// recorded, counted once each.
 struct PictureLegendEntry {
   int code = PictureDay::kBlank;
   std::string codeText;

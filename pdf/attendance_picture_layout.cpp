@@ -15,6 +15,22 @@ constexpr int kLegendColumns = 3;
 
 }  // namespace
 
+std::vector<bool> RecordedDays(const AttendancePicture& picture, const PicturePage& page) {
+  std::vector<bool> recorded(picture.days, false);
+  for (const PictureRow& row : page.rows)
+    for (std::size_t d = 0; d < row.days.size() && d < recorded.size(); ++d)
+      if (row.days[d].code != PictureDay::kBlank) recorded[d] = true;
+  return recorded;
+}
+
+std::string PictureRowLabel(const PicturePage& page, std::size_t row) {
+  const PictureRow& r = page.rows[row];
+  const bool shared = std::any_of(page.rows.begin(), page.rows.end(), [&](const PictureRow& other) {
+    return &other != &r && other.name == r.name;
+  });
+  return shared && !r.studentId.empty() ? r.name + " (" + r.studentId + ")" : r.name;
+}
+
 std::vector<PictureLegendEntry> PictureLegend(const AttendancePicture& picture,
                                               const PicturePage& page) {
   std::vector<PictureLegendEntry> legend;
@@ -23,13 +39,17 @@ std::vector<PictureLegendEntry> PictureLegend(const AttendancePicture& picture,
     legend.push_back({static_cast<int>(i), c.code, c.presentMark, c.description,
                       i < page.totals.size() ? page.totals[i] : 0});
   }
+  const std::vector<bool> recorded = RecordedDays(picture, page);
   std::int64_t blank = 0;
   for (const PictureRow& row : page.rows)
-    blank += std::count_if(row.days.begin(), row.days.end(),
-                           [](const PictureDay& day) { return day.code == PictureDay::kBlank; });
+    for (std::size_t d = 0; d < row.days.size() && d < recorded.size(); ++d)
+      blank += recorded[d] && row.days[d].code == PictureDay::kBlank;
   legend.push_back({PictureDay::kBlank, "", "", "no entry", blank});
   if (page.otherEntries > 0)
     legend.push_back({PictureDay::kNotACode, "", "", "not one of the codes", page.otherEntries});
+  const auto unrecorded = std::count(recorded.begin(), recorded.end(), false);
+  if (!page.rows.empty() && unrecorded > 0)
+    legend.push_back({PictureDay::kNotRecorded, "", "", "days nobody recorded", unrecorded});
   return legend;
 }
 

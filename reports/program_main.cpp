@@ -84,7 +84,9 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   // Before anything opens a file: the run is then the one started in that folder.
   std::string error;
   if (!options.folder.empty() && !EnterFolder(options.folder, error)) {
-    std::fprintf(stderr, "%s: --folder %s\n", program.name, EscapeControlBytes(error).c_str());
+    // error names the folder, then what is wrong with it.
+    std::fprintf(stderr, "%s: %s%s\n", program.name, options.folderOption.c_str(),
+                 EscapeControlBytes(error).c_str());
     return kUsageError;
   }
   switch (options.kind) {

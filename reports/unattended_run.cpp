@@ -31,10 +31,11 @@ constexpr int kCannotRun = 1;
 constexpr int kUsageError = 2;
 constexpr int kFileWriteError = 101;
 
-ReportTarget TargetOf(UnattendedOutput output) {
-  switch (output) {
+ReportTarget TargetOf(const UnattendedRequest& request) {
+  switch (request.output) {
     case UnattendedOutput::kStandardOutput:
-      return ReportTarget(Destination::kFile, ReportSink::kStandardOutput);
+      return ReportTarget(Destination::kFile, request.utf8 ? ReportSink::kUtf8StandardOutput
+                                                           : ReportSink::kStandardOutput);
     case UnattendedOutput::kPrinter:
       return ReportTarget(Destination::kPrinter);
     case UnattendedOutput::kPdf:
@@ -157,7 +158,7 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
         ReportResult result = ReportResult::kCannotRun;
         std::string bytes;
         const bool opened = RunReport(
-            TargetOf(request.output),
+            TargetOf(request),
             [&](ReportContext& context) { result = report.write(context, choice); }, &bytes);
         int code = kDone;
         if (!opened && request.output == UnattendedOutput::kFile) {

@@ -148,7 +148,7 @@ bool CsvReader::ParseRow(CsvRow& row, bool& emptyLine, CsvError& error) {
       if (Fill()) {
         const char c = buffer_[pos_];
         if (c != sep && c != '\n' && c != '\r') {
-          error = {line_, "unexpected character after a closing quote"};
+          error = {line_, "unexpected character after a closing quote", c};
           return false;
         }
       }

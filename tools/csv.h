@@ -25,6 +25,9 @@ struct CsvRow {
 struct CsvError {
   std::size_t line = 0;  // 0 when the error is no line's (the file could not be read)
   std::string message;
+  // The character met after a closing quote where the separator or the line's end was due
+  // (which may tell that the file has another separator); 0 for any other error.
+  char afterQuote = 0;
 };
 
 // Where CSV text comes from: fills up to n bytes at buffer and gives how many it put there;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/current_folder.h"
 #include "engine/file_io.h"
 #include "engine/table_check.h"
 #include "tools/school_tables_files.h"
@@ -79,14 +80,14 @@ int CheckCommand(const std::string& dir, const std::vector<std::string>& words, 
     }
     const std::string path = FindNamedTable(dir, w);
     if (path.empty()) {
-      SayProblem(err, "no table " + w + " in " + dir);
+      SayProblem(err, "no table " + w + " in " + ShownFolder(dir));
       return 2;
     }
     paths.push_back(path);
   }
   if (words.empty()) paths = TableFilesIn(dir);
   if (paths.empty()) {
-    SayProblem(err, "no tables (NAME.DB) in " + dir);
+    SayProblem(err, "no tables (NAME.DB) in " + ShownFolder(dir));
     return 2;
   }
   bool sound = true;

@@ -71,7 +71,8 @@ std::string Usage() {
          "      writes the tables (every table of the folder, or those named) into the SQLite\n"
          "      database FILE: one SQL table each, named as the table, a column per field\n"
          "      typed after it, the key fields as PRIMARY KEY, the rows in key order, blanks\n"
-         "      as NULL. An existing FILE is replaced only with --replace.\n"
+         "      as NULL, the relations between the school's tables as foreign keys (not\n"
+         "      enforced). An existing FILE is replaced only with --replace.\n"
          "  check [TABLE...]\n"
          "      checks the structure of each TABLE, or of every table in the current folder:\n"
          "      the header, every block and its links, the record counts, the key order, the\n"
@@ -301,11 +302,17 @@ int Import(const std::vector<std::string>& words, std::FILE* out, std::FILE* err
   }
   std::string path = outcome.path;
   if (path.compare(0, 2, "./") == 0) path.erase(0, 2);
+  std::string blank;
+  if (outcome.blankRows > 0)
+    blank = " (" + std::to_string(outcome.blankRows) + (outcome.blankRows == 1 ? " row" : " rows") +
+            " of blank fields skipped)";
   if (import.mode == ImportMode::kUpdate)
-    std::fprintf(out, "Updated %s: %zu replaced, %zu added, %zu kept\n",
-                 EscapeControlBytes(path).c_str(), outcome.replaced, outcome.added, outcome.kept);
+    std::fprintf(out, "Updated %s: %zu replaced, %zu added, %zu kept%s\n",
+                 EscapeControlBytes(path).c_str(), outcome.replaced, outcome.added, outcome.kept,
+                 blank.c_str());
   else
-    std::fprintf(out, "Wrote %s: %zu records\n", EscapeControlBytes(path).c_str(), outcome.records);
+    std::fprintf(out, "Wrote %s: %zu records%s\n", EscapeControlBytes(path).c_str(),
+                 outcome.records, blank.c_str());
   return 0;
 }
 
@@ -466,8 +473,10 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
 #endif
 
 // Takes --folder DIR, --folder=DIR or -C DIR out of words, wherever it stands (before the
-// command or among its words); false with the reason when it lacks a value or comes twice.
-bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std::string& error) {
+// command or among its words), and the option as typed before the folder ("-C ", "--folder "
+// or "--folder="); false with the reason when it lacks a value or comes twice.
+bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std::string& typed,
+                      std::string& error) {
   bool given = false;
   for (std::size_t i = 0; i < words.size();) {
     const std::string& w = words[i];
@@ -494,6 +503,7 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
       return false;
     }
     folder = value;
+    typed = joined ? "--folder=" : name + " ";
     given = true;
     words.erase(words.begin() + static_cast<std::ptrdiff_t>(i),
                 words.begin() + static_cast<std::ptrdiff_t>(i + taken));
@@ -503,8 +513,8 @@ bool TakeFolderOption(std::vector<std::string>& words, std::string& folder, std:
 
 int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
-  std::string folder, error;
-  if (!TakeFolderOption(words, folder, error)) {
+  std::string folder, typedFolder, error;
+  if (!TakeFolderOption(words, folder, typedFolder, error)) {
     SayProblem(err, error);
     return 2;
   }
@@ -529,7 +539,7 @@ int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
       return 0;
     }
   if (!folder.empty() && !EnterFolder(folder, error)) {
-    SayProblem(err, "--folder " + error);
+    SayProblem(err, typedFolder + error);  // error names the folder, then what is wrong with it
     return 2;
   }
   if (command == "demo") return Demo(words, out, err);

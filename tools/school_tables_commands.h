@@ -41,6 +41,7 @@ struct ImportOutcome {
   std::size_t replaced = 0;      // kUpdate: records replaced by a row of the same key
   std::size_t added = 0;         // kUpdate: rows of a key the table did not hold
   std::size_t kept = 0;          // kUpdate: records no row named, left as they were
+  std::size_t blankRows = 0;     // rows whose fields are all blank, passed over
   std::uint16_t codePage = 437;  // the code page of the table's texts
 };
 
@@ -64,8 +65,10 @@ struct ExportOutcome {
 // school's (SchoolCodePageIn) for a new table; options.text.codePage overrides both. A value
 // with a character that code page lacks is refused, and so is every other fault of a row
 // (naming the line and the field): a wrong number of fields, a control character, a value
-// too long for its field, a key whose fields are all blank, a key given twice, more rows than
-// the table can hold (checked as the rows come). Nothing is written unless every row is
+// too long for its field, a key whose fields are all blank in a row that holds other values,
+// a key given twice, more rows than the table can hold (checked as the rows come). A row of
+// as many fields as the first, each empty or blanks (what a spreadsheet leaves below its
+// data), is passed over and counted in outcome.blankRows. Nothing is written unless every row is
 // taken; the table is written beside its place and moved there when whole. csvName names
 // the file in messages.
 bool ImportTable(const std::string& dir, std::string_view table, const CsvInput& input,

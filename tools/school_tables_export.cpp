@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 
+#include "base/current_folder.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
@@ -27,7 +28,7 @@ bool OpenTable(const std::string& dir, std::string_view table, std::shared_ptr<T
   if (!CheckTableNameFor(name, error)) return false;
   path = FindTableFileIn(dir, name);
   if (path.empty()) {
-    error = "no table " + std::string(name) + " in " + (dir.empty() ? "." : dir);
+    error = "no table " + std::string(name) + " in " + ShownFolder(dir);
     return false;
   }
   std::shared_ptr<const TableSource> source;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "base/ascii.h"
+#include "base/current_folder.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
@@ -187,6 +188,7 @@ struct ImportRun {
   std::vector<std::string> header;  // the first row, as in the file (UTF-8)
   std::vector<std::string> names;   // the same in the table's code page
   std::size_t headerLine = 1;
+  std::size_t blankRows = 0;  // rows of blank fields passed over
   std::string error;
 
   // A fault of the file at a line (0: of the file as a whole), or of what is written.
@@ -201,6 +203,24 @@ struct ImportRun {
   std::string Column(std::size_t i) const { return "field \"" + header[i] + "\""; }
 };
 
+// The separators a spreadsheet writes, by name, and how the import is told to read a file of
+// one: "the fields look separated by ;, which --separator ';' reads".
+std::string SeparatorHint(char separator) {
+  switch (separator) {
+    case ';':
+      return "the fields look separated by ;, which --separator ';' reads";
+    case '\t':
+      return "the fields look separated by tabs, which --separator tab reads";
+    default:
+      break;
+  }
+  return "the fields look separated by commas, which the import reads without --separator";
+}
+
+bool IsSpreadsheetSeparator(char c) {
+  return c == ',' || c == ';' || c == '\t';
+}
+
 // A first row of one column that holds semicolons or tabs, read with commas: the file was
 // meant to be read with the other separator.
 bool CheckOneColumnHeader(ImportRun& run) {
@@ -209,12 +229,22 @@ bool CheckOneColumnHeader(ImportRun& run) {
   const auto tabs = std::count(only.begin(), only.end(), '\t');
   if (semicolons == 0 && tabs == 0) return true;
   const bool semicolon = semicolons >= tabs;
-  return run.Fail(run.headerLine,
-                  std::string("found one column, whose name holds ") +
-                      (semicolon ? "semicolons (;): the fields look separated by ;, which "
-                                   "--separator ';' reads"
-                                 : "tabs: the fields look separated by tabs, which --separator "
-                                   "tab reads"));
+  return run.Fail(run.headerLine, std::string("found one column, whose name holds ") +
+                                      (semicolon ? "semicolons (;): " : "tabs: ") +
+                                      SeparatorHint(semicolon ? ';' : '\t'));
+}
+
+// A first row of quoted names ("Student ID";"Name", as a spreadsheet quotes every text cell)
+// whose closing quotes are followed by another separator than the one the file is read
+// with: the file was meant to be read with that one.
+bool FailQuotedHeader(ImportRun& run, const CsvError& error, char separator) {
+  const char found = error.afterQuote;
+  if (!IsSpreadsheetSeparator(found) || found == separator)
+    return run.Fail(error.line, error.message);
+  const std::string shown = found == '\t' ? "a tab" : std::string("\"") + found + "\"";
+  const std::string expected = separator == '\t' ? "a tab" : std::string("\"") + separator + "\"";
+  return run.Fail(error.line, "a quoted name is followed by " + shown + " where " + expected +
+                                  " was due: " + SeparatorHint(found));
 }
 
 bool CheckHeader(ImportRun& run, const TextInto& text) {
@@ -273,6 +303,18 @@ bool MatchColumns(ImportRun& run, const TableData& layout, const std::string& la
       return run.Fail(run.headerLine, "no column for \"" +
                                           CodePageToUtf8(layout.fields[k].name, layout.codePage) +
                                           "\", a key field of the " + layoutName + " table");
+  return true;
+}
+
+// A row of as many fields as the first and every one of them empty or blanks, such as a
+// spreadsheet leaves below its data: no record, passed over and counted. (A row of other
+// fields than the first is refused for that; one that holds any value is a record, refused
+// when its key is blank.)
+bool SkipBlankRow(ImportRun& run, const CsvRow& row) {
+  if (row.FieldCount() != run.header.size() || row.extraFields != 0) return false;
+  for (const std::string& field : row.fields)
+    if (field.find_first_not_of(' ') != std::string::npos) return false;
+  ++run.blankRows;
   return true;
 }
 
@@ -349,6 +391,7 @@ bool ReadFixedRows(ImportRun& run, CsvReader& reader, const TextInto& text, cons
   CsvRow row;
   CsvError csvError;
   while (reader.Next(row, csvError)) {
+    if (SkipBlankRow(run, row)) continue;
     if (!CheckKeyNotBlank(run, row, layout, columnOf) || !TakeRow(run, row, text, values))
       return false;
     if (records.Count() == capacity) return run.Fail(row.line, TableFull(capacity));
@@ -417,6 +460,7 @@ bool ReadGrowingRows(ImportRun& run, CsvReader& reader, const TextInto& text, Ta
   CsvRow row;
   CsvError csvError;
   while (reader.Next(row, csvError)) {
+    if (SkipBlankRow(run, row)) continue;
     if (!TakeRow(run, row, text, values)) return false;
     bool wider = false;
     for (std::size_t i = 0; i < n; ++i) {
@@ -546,7 +590,7 @@ bool ReadHeader(ImportRun& run, CsvReader& reader, const ImportOptions& options,
   if (!reader.Next(first, csvError)) {
     if (csvError.message.empty())
       return run.Fail(0, "the file is empty; its first row must name the fields");
-    return run.Fail(csvError.line, csvError.message);
+    return FailQuotedHeader(run, csvError, options.separator ? options.separator : ',');
   }
   run.headerLine = first.line;
   if (first.FieldCount() > static_cast<std::size_t>(kMaxFields))
@@ -616,7 +660,7 @@ bool CheckTarget(const std::string& dir, const ImportOptions& options, ImportRun
   const bool update = options.mode == ImportMode::kUpdate;
   if (existing.path.empty()) {
     if (update)
-      return run.FailPlain("no table " + run.tableName + " in " + (dir.empty() ? "." : dir) +
+      return run.FailPlain("no table " + run.tableName + " in " + ShownFolder(dir) +
                            " to update; without --update the import makes it");
     return true;
   }
@@ -688,6 +732,7 @@ bool ImportTable(const std::string& dir, std::string_view table, const CsvInput&
   outcome.path = existing.path;
   outcome.records = writer.RecordCount();
   outcome.codePage = text.CodePage();
+  outcome.blankRows = run.blankRows;
   return true;
 }
 

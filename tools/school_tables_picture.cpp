@@ -145,6 +145,7 @@ AttendancePicture PictureOf(const std::vector<ClassRegister>& registers) {
     for (const RegisterRow& row : r.rows) {
       PictureRow drawn;
       drawn.name = Utf8(row.name);
+      drawn.studentId = Utf8(row.studentId.view());
       for (const DayEntry& day : row.days) drawn.days.push_back({day.code, Utf8(day.text)});
       page.rows.push_back(std::move(drawn));
     }

@@ -16,13 +16,17 @@
 #include <string_view>
 
 #include "base/ascii.h"
+#include "base/current_folder.h"
 #include "base/file_writer.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
+#include "engine/school_schema.h"
 #include "engine/table_cache.h"
 #include "engine/table_file.h"
+#include "engine/table_reader.h"
+#include "engine/table_source.h"
 #include "output/folder_files.h"
 #include "tools/field_values.h"
 #include "tools/school_tables_files.h"
@@ -40,11 +44,79 @@ struct StatementFinalizer {
 using Database = std::unique_ptr<sqlite3, DatabaseCloser>;
 using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
 
-// A table to write: its name in the database and its file.
+// A table to write: its name in the database and its file, and (once read) its fields and key.
 struct SourceTable {
   std::string name;
   std::string path;
+  std::shared_ptr<const TableData> layout;
 };
+
+// The relations between the school's tables: a field of one that names a record of another
+// by that one's key.
+struct Relation {
+  std::string_view table, field, parent;
+};
+constexpr Relation kRelations[] = {
+    {schema::Class::kTable.name, schema::Class::kTeacherId.name, schema::Teacher::kTable.name},
+    {schema::Grades::kTable.name, schema::Grades::kClassId.name, schema::Class::kTable.name},
+    {schema::Grades::kTable.name, schema::Grades::kStudentId.name, schema::Student::kTable.name},
+    {schema::Attend::kTable.name, schema::Attend::kClassId.name, schema::Class::kTable.name},
+    {schema::Attend::kTable.name, schema::Attend::kStudentId.name, schema::Student::kTable.name},
+};
+
+// A column of a table that refers to the key column of another, both named as in the database.
+struct ForeignKey {
+  std::string column, parent, parentColumn;
+};
+
+// The number of the field of that name (in any letter case), or npos.
+std::size_t FieldNamed(const TableData& data, std::string_view name) {
+  for (std::size_t i = 0; i < data.fields.size(); ++i)
+    if (EqualIgnoringAsciiCase(data.fields[i].name, name)) return i;
+  return std::string::npos;
+}
+
+// The school's relations the table takes part in as the one that refers: each where the
+// table has the field and the table it refers to is written too, keyed by that field alone
+// (what SQLite needs of the key a foreign key refers to).
+std::vector<ForeignKey> ForeignKeysOf(const SourceTable& table,
+                                      const std::vector<SourceTable>& tables,
+                                      std::uint16_t codePageOverride) {
+  std::vector<ForeignKey> keys;
+  for (const Relation& relation : kRelations) {
+    if (table.name != relation.table) continue;
+    const std::size_t field = FieldNamed(*table.layout, relation.field);
+    const auto parent = std::find_if(tables.begin(), tables.end(), [&](const SourceTable& t) {
+      return t.name == relation.parent;
+    });
+    if (field == std::string::npos || parent == tables.end()) continue;
+    const TableData& parentData = *parent->layout;
+    if (parentData.keyFieldCount != 1 || FieldNamed(parentData, relation.field) != 0) continue;
+    const auto name = [&](const TableData& data, std::size_t i) {
+      return CodePageToUtf8(data.fields[i].name,
+                            codePageOverride ? codePageOverride : data.codePage);
+    };
+    keys.push_back({name(*table.layout, field), parent->name, name(parentData, 0)});
+  }
+  return keys;
+}
+
+// Reads the fields and key of each table (its header alone where it can).
+bool ReadLayouts(std::vector<SourceTable>& tables, std::string& error) {
+  for (SourceTable& table : tables) {
+    std::shared_ptr<const TableSource> source;
+    std::shared_ptr<TableReader> reader;
+    struct stat st;
+    EngineResult r = OpenFileSource(table.path, source, st);
+    if (r == kEngineOk) r = TableReader::Open(std::move(source), reader);
+    if (r != kEngineOk) {
+      error = table.path + ": " + EngineErrorText(r);
+      return false;
+    }
+    table.layout = reader->Layout();
+  }
+  return true;
+}
 
 // The table's file as found in the current folder, without the "./" before it.
 std::string TableFileHere(std::string_view name) {
@@ -76,12 +148,12 @@ bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>
     if (!CheckTableNameFor(name, error)) return false;
     const std::string path = TableFileHere(name);
     if (path.empty()) {
-      error = "no table " + name + " in .";
+      error = "no table " + name + " in " + ShownFolder(".");
       return false;
     }
     const bool seen = std::any_of(tables.begin(), tables.end(),
                                   [&](const SourceTable& t) { return t.path == path; });
-    if (!seen) tables.push_back({SqlTableName(name), path});
+    if (!seen) tables.push_back({SqlTableName(name), path, nullptr});
   }
   return true;
 }
@@ -91,7 +163,7 @@ bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>
 bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
   DIR* folder = ::opendir(".");
   if (folder == nullptr) {
-    error = std::string("cannot list the current folder: ") + std::strerror(errno);
+    error = "cannot list " + ShownFolder(".") + ": " + std::strerror(errno);
     return false;
   }
   std::vector<std::string> names;
@@ -107,8 +179,9 @@ bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
   }
   ::closedir(folder);
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) tables.push_back({SqlTableName(name), TableFileHere(name)});
-  if (tables.empty()) error = "no tables in the current folder";
+  for (const std::string& name : names)
+    tables.push_back({SqlTableName(name), TableFileHere(name), nullptr});
+  if (tables.empty()) error = "no tables in " + ShownFolder(".");
   return !tables.empty();
 }
 
@@ -174,16 +247,21 @@ bool BindValue(sqlite3_stmt* insert, int column, const FieldInfo& f, const std::
   return true;
 }
 
-// CREATE TABLE for the table: its fields as typed columns, its key fields as the primary key.
-std::string CreateStatement(const std::string& name, const TableData& data,
-                            std::uint16_t codePage) {
+// CREATE TABLE for the table: its fields as typed columns, its key fields as the primary key
+// (NOT NULL where no record leaves them blank), and its foreign keys.
+std::string CreateStatement(const std::string& name, const TableData& data, std::uint16_t codePage,
+                            const std::vector<ForeignKey>& foreignKeys) {
+  std::vector<bool> blankKey(data.keyFieldCount, false);
+  for (std::size_t k = 0; k < data.keyFieldCount && k < data.fields.size(); ++k) {
+    const FieldInfo& f = data.fields[k];
+    for (std::size_t r = 0; r < data.RecordCount() && !blankKey[k]; ++r)
+      blankKey[k] = IsBlankValue(data.Record(r) + f.offset, f.width);
+  }
   // A single integer key field becomes SQLite's row number, which cannot be NULL: where the
   // table has a blank key, the column is declared INT (the same integer type) so that it
   // stays an ordinary column holding NULL.
-  bool blankIntegerKey = false;
-  if (data.keyFieldCount == 1 && IsIntegerType(data.fields[0].type))
-    for (std::size_t r = 0; r < data.RecordCount() && !blankIntegerKey; ++r)
-      blankIntegerKey = IsBlankValue(data.Record(r) + data.fields[0].offset, data.fields[0].width);
+  const bool blankIntegerKey =
+      data.keyFieldCount == 1 && IsIntegerType(data.fields[0].type) && blankKey[0];
   std::string sql = "CREATE TABLE " + QuotedIdentifier(name) + " (";
   for (std::size_t i = 0; i < data.fields.size(); ++i) {
     const FieldInfo& f = data.fields[i];
@@ -191,6 +269,7 @@ std::string CreateStatement(const std::string& name, const TableData& data,
     sql += QuotedIdentifier(CodePageToUtf8(f.name, codePage));
     sql += ' ';
     sql += i == 0 && blankIntegerKey ? "INT" : ColumnType(f.type);
+    if (i < data.keyFieldCount && !blankKey[i]) sql += " NOT NULL";
   }
   if (data.keyFieldCount > 0) {
     sql += ", PRIMARY KEY (";
@@ -200,6 +279,9 @@ std::string CreateStatement(const std::string& name, const TableData& data,
     }
     sql += ")";
   }
+  for (const ForeignKey& key : foreignKeys)
+    sql += ", FOREIGN KEY (" + QuotedIdentifier(key.column) + ") REFERENCES " +
+           QuotedIdentifier(key.parent) + " (" + QuotedIdentifier(key.parentColumn) + ")";
   return sql + ")";
 }
 
@@ -221,7 +303,8 @@ class SqliteWriter {
     return false;
   }
 
-  bool WriteTable(const SourceTable& table, std::uint16_t codePageOverride) {
+  bool WriteTable(const SourceTable& table, const std::vector<ForeignKey>& foreignKeys,
+                  std::uint16_t codePageOverride) {
     TableData data;
     if (const EngineResult r = ReadTableFile(table.path, data); r != kEngineOk) {
       error_ = table.path + ": " + EngineErrorText(r);
@@ -229,7 +312,7 @@ class SqliteWriter {
     }
     const std::uint16_t codePage = codePageOverride ? codePageOverride : data.codePage;
     const std::string about = "table " + table.name + " (" + table.path + ")";
-    if (!Execute(CreateStatement(table.name, data, codePage), about)) return false;
+    if (!Execute(CreateStatement(table.name, data, codePage, foreignKeys), about)) return false;
     std::string sql = "INSERT INTO " + QuotedIdentifier(table.name) + " VALUES (";
     for (std::size_t i = 0; i < data.fields.size(); ++i) sql += i ? ", ?" : "?";
     sql += ")";
@@ -311,7 +394,8 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     return false;
   }
   std::vector<SourceTable> tables;
-  if (!(names.empty() ? FolderTables(tables, error) : NamedTables(names, tables, error)))
+  if (!(names.empty() ? FolderTables(tables, error) : NamedTables(names, tables, error)) ||
+      !ReadLayouts(tables, error))
     return false;
 
   // The new file goes on every way out but the one that puts it in place.
@@ -346,8 +430,11 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
                       "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -65536; "
                       "PRAGMA temp_store = MEMORY; BEGIN"))
     return false;
+  // The foreign keys are declared, not enforced (SQLite's default): the school's records go
+  // in as they are, and PRAGMA foreign_key_check lists those that refer to none.
   for (const SourceTable& table : tables)
-    if (!writer.WriteTable(table, options.codePage)) return false;
+    if (!writer.WriteTable(table, ForeignKeysOf(table, tables, options.codePage), options.codePage))
+      return false;
   if (!writer.Execute("COMMIT") || !writer.Check(sqlite3_close(db.get()))) return false;
   db.release();  // closed
 

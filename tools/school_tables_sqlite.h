@@ -26,8 +26,10 @@ bool SqliteAvailable();
 // INTEGER for short, long, logical (0 or 1) and autoincrement, REAL for number and money, TEXT
 // for BCD (the exact decimal) and for date, time and timestamp (as the export writes them,
 // yyyy-mm-dd, hh:mm:ss[.mmm], yyyy-mm-dd hh:mm:ss[.mmm]), BLOB for binary, OLE, graphic (the
-// picture) and bytes; blank values are NULL. The key fields form the PRIMARY KEY and the rows
-// are inserted in key order.
+// picture) and bytes; blank values are NULL. The key fields form the PRIMARY KEY (each NOT
+// NULL unless a record leaves it blank) and the rows are inserted in key order. The relations
+// between the school's tables (Class to Teacher, Grades and Attend to Class and Student) are
+// FOREIGN KEYs where both tables are written, declared and not enforced.
 //
 // The database is written beside file and moved into place when whole; an existing file is
 // kept unless replace is set. A table that cannot be read, a file that is one of the school's

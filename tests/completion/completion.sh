@@ -57,6 +57,7 @@ expect "$work" "--report" database_reports --re
 expect "$work" "teachers classes students roster" database_reports --report ""
 expect "$work" "by-student by-class" attendance_reports --report by-
 expect "$work" "file stdout printer pdf" database_reports --report teachers --to ""
+expect "$work" "--utf-8" attendance_reports --report by-class --to stdout --ut
 # (bash splits "--to=p" at the "=")
 expect "$work" "pdf printer" database_reports --to = p
 expect "$work" "$(ids_with B)" database_reports --folder = school --class = B

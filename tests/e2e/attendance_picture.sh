@@ -129,8 +129,15 @@ for page, class_id in zip(pages, wanted):
                                                  re.escape(description)), text)
         check(m is not None and int(m.group(1)) == total,
               "%s: the legend gives %s for %s, the reports %d" % (class_id, m and m.group(1), description, total))
+    # Blank days are counted over the days some student of the class has an entry for; the
+    # others, nobody recorded, are counted once each.
     records = [r for r in attend if r[0] == class_id]
-    blank = sum(1 for r in records for d in r[2:46] if d == "")
+    recorded = [d for d in range(2, 46) if any(r[d] for r in records)]
+    blank = sum(1 for r in records for d in recorded if r[d] == "")
+    m = re.search(r"days nobody recorded\s+(\d+)", text)
+    not_recorded = 44 - len(recorded)
+    check((m is None and not_recorded == 0) or (m is not None and int(m.group(1)) == not_recorded),
+          "%s: days nobody recorded %s, expected %d" % (class_id, m and m.group(1), not_recorded))
     known = {c[0] for c in codes}
     other = sum(1 for r in records for d in r[2:46] if d and d not in known)
     m = re.search(r"no entry\s+(\d+)", text)
@@ -216,6 +223,31 @@ cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "a refused run change
 [ -L "$school/student.pdf" ] || fail "the link student.pdf was replaced"
 leftovers=$(cd "$school" && ls -A | grep '^\.' || true)
 expect_eq "" "$leftovers" "files left beside the outputs"
+
+# Two students of a class given one name: each row names its student's ID as well, and the
+# other rows their names alone.
+twins="$WORK/twins"
+cp -r "$school" "$twins"
+{ read -r class first second; read -r name; } < <(school_py "$twins" "$WORK/twin.csv" <<'PY'
+attend = rows("Attend")
+first, second = [r[1] for r in attend if r[0] == attend[0][0]][:2]
+name = student_names()[first]
+with open(ARGS[0], "w", newline="") as f:
+    csv.writer(f).writerows([["Student ID", "Name"], [second, name]])
+print(attend[0][0], first, second)
+print(name)
+PY
+)
+(cd "$twins" && "$BUILD_DIR/$st" import Student "$WORK/twin.csv" --update >/dev/null) ||
+  fail "the twin could not be named"
+unattended "$twins" $st attendance-picture --class "$class" --output twins.pdf
+expect_ran 0 "" "the picture of a class with two students of one name"
+pdftotext -layout "$twins/twins.pdf" "$WORK/twins.txt"
+for id in "$first" "$second"; do
+  grep -q "^$name ($id) " "$WORK/twins.txt" || fail "the row of $id is not '$name ($id)'"
+done
+[ "$(grep -c "^[^ ].* (S[0-9]*) " "$WORK/twins.txt")" = 2 ] ||
+  fail "other rows than the two of one name show an ID: $(grep "(S[0-9]*)" "$WORK/twins.txt")"
 
 # The manual page's example, on a demo school made as it says.
 (cd "$WORK" && "$BUILD_DIR/$st" demo example >/dev/null && cd example &&

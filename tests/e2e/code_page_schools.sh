@@ -70,6 +70,31 @@ for cp in 437 850 866; do
   stop_app
 done
 
+# --utf-8 with --to stdout, on the 866 school the loop left: every report of both programs is
+# the one the rules give, as UTF-8 text with LF line ends; QJ.OUT is left alone.
+rm -f "$out"
+for run in "dbreports/database_reports teachers|teacher_report()" \
+  "dbreports/database_reports classes|class_report()" \
+  "dbreports/database_reports roster $g1 $g2|roster_report(ARGS[1:])" \
+  "dbreports/database_reports students $g1 $g2|student_report(ARGS[1:])" \
+  "attreports/attendance_reports by-class $a1 $a2|attendance_by_class(ARGS[1:])" \
+  "attreports/attendance_reports by-student $a1 $a2|attendance_by_student(ARGS[1:])"; do
+  read -r prog report first second <<<"${run%%|*}"
+  classes=()
+  [ -n "$first" ] && classes=("${class_ids[first - 1]}" "${class_ids[second - 1]}")
+  class_options=()
+  for id in "${classes[@]}"; do class_options+=(--class "$id"); done
+  unattended "$school" "$prog" --report "$report" "${class_options[@]}" --to stdout --utf-8
+  expect_ran 0 "" "$report --to stdout --utf-8"
+  E2E_CODE_PAGE=$cp school_py "$school" "$want" "${classes[@]}" <<PY
+open(ARGS[0], "wb").write("".join(line + "\\n" for line in ${run#*|}).encode("utf-8"))
+PY
+  cmp -s "$WORK/stdout" "$want" ||
+    fail "$report --to stdout --utf-8 in code page 866: $(diff "$want" "$WORK/stdout" | head -5)"
+  grep -qP '\p{Cyrillic}' "$WORK/stdout" || fail "$report --utf-8 holds no Cyrillic letter"
+done
+[ -e "$out" ] && fail "--to stdout --utf-8 wrote QJ.OUT"
+
 # The viewer and the pick list of the 850 and 866 schools.
 for cp in 850 866; do
   school="$WORK/school$cp"

@@ -55,21 +55,24 @@ expect_ran 0 "" "attendance by class as PDF"
   fail "the relative --output is not a PDF in the school's folder"
 expect_nothing_here "the PDF run"
 
-# A folder that cannot be used: the usage error names it, nothing runs.
+# A folder that cannot be used: the usage error names it with the option as typed, nothing
+# runs.
 : >"$WORK/plain-file"
 for prog in $db $att; do
   name=${prog##*/}
   unattended "$elsewhere" "$prog" -C "$WORK/nowhere"
-  expect_ran 2 "$name: --folder $WORK/nowhere: No such file or directory" "$name, missing folder"
+  expect_ran 2 "$name: -C $WORK/nowhere: No such file or directory" "$name, missing folder"
   unattended "$elsewhere" "$prog" --folder "$WORK/plain-file"
   expect_ran 2 "$name: --folder $WORK/plain-file: Not a directory" "$name, a file as folder"
+  unattended "$elsewhere" "$prog" --folder="$WORK/plain-file"
+  expect_ran 2 "$name: --folder=$WORK/plain-file: Not a directory" "$name, --folder="
   unattended "$elsewhere" "$prog" -C
   expect_ran 2 "$name: -C needs a folder ($name --help lists the options)" "$name, -C alone"
 done
 if [ "$(id -u)" -ne 0 ]; then
   mkdir "$WORK/locked" && chmod 000 "$WORK/locked"
   unattended "$elsewhere" $db -C "$WORK/locked" --report teachers
-  expect_ran 2 "database_reports: --folder $WORK/locked: Permission denied" "an unreadable folder"
+  expect_ran 2 "database_reports: -C $WORK/locked: Permission denied" "an unreadable folder"
   chmod 700 "$WORK/locked"
 fi
 expect_nothing_here "the refused runs"
@@ -85,8 +88,19 @@ done
 code=0
 (cd "$elsewhere" && "$tool" -C "$WORK/nowhere" export Class) >/dev/null 2>"$WORK/stderr" || code=$?
 expect_eq 2 "$code" "school_tables, missing folder: exit code"
-expect_eq "school_tables: --folder $WORK/nowhere: No such file or directory" "$(cat "$WORK/stderr")" \
+expect_eq "school_tables: -C $WORK/nowhere: No such file or directory" "$(cat "$WORK/stderr")" \
   "school_tables, missing folder"
+# What is missing in the folder -C names is said to be missing there, not in ".".
+mkdir "$WORK/no-tables"
+for form in "check|no tables (NAME.DB) in $WORK/no-tables" "check Student|no table Student in $WORK/no-tables" \
+  "export Student|no table Student in $WORK/no-tables" "sqlite s.sqlite|no tables in $WORK/no-tables" \
+  "import Student $WORK/class.csv --update|no table Student in $WORK/no-tables to update; without --update the import makes it"; do
+  code=0
+  # shellcheck disable=SC2086
+  (cd "$elsewhere" && "$tool" -C "$WORK/no-tables" ${form%%|*}) >/dev/null 2>"$WORK/stderr" || code=$?
+  [ "$code" -ne 0 ] || fail "school_tables ${form%%|*} in a folder without tables succeeded"
+  expect_eq "school_tables: ${form#*|}" "$(cat "$WORK/stderr")" "school_tables -C DIR ${form%%|*}"
+done
 expect_nothing_here "school_tables"
 
 # The printer settings written without the screen are those the report run prints with: the

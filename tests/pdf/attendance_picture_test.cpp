@@ -85,22 +85,64 @@ AttendancePicture TwoCodePicture(std::size_t students) {
   return p;
 }
 
-TEST(AttendancePictureLegend, CodesThenBlankDaysThenOtherTexts) {
-  const AttendancePicture p = TwoCodePicture(3);
-  const std::vector<PictureLegendEntry> legend = PictureLegend(p, p.pages[0]);
-  ASSERT_EQ(legend.size(), 4u);
+// The legend: the codes, the blank days among the days some student has an entry for, the
+// days that hold no code, and the days nobody recorded (each counted once, not once a row).
+TEST(AttendancePictureLegend, CodesThenBlankDaysThenOtherTextsThenDaysNobodyRecorded) {
+  const AttendancePicture p = TwoCodePicture(3);  // days 1, 2, 4 and 44 recorded for all
+  std::vector<PictureLegendEntry> legend = PictureLegend(p, p.pages[0]);
+  ASSERT_EQ(legend.size(), 5u);
   EXPECT_EQ(legend[0].description, "Absent");
   EXPECT_EQ(legend[0].days, 3);
   EXPECT_EQ(legend[1].presentMark, "Y");
   EXPECT_EQ(legend[1].days, 2);
   EXPECT_EQ(legend[2].code, PictureDay::kBlank);
-  EXPECT_EQ(legend[2].days, 3 * 40);
+  EXPECT_EQ(legend[2].days, 0);
   EXPECT_EQ(legend[3].code, PictureDay::kNotACode);
   EXPECT_EQ(legend[3].days, 3);
+  EXPECT_EQ(legend[4].code, PictureDay::kNotRecorded);
+  EXPECT_EQ(legend[4].description, "days nobody recorded");
+  EXPECT_EQ(legend[4].days, 40);
+
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::size_t, std::size_t>> cleared;  // (row, day) made blank
+    std::int64_t blank, notRecorded;
+  } cases[] = {
+      {"day 44 left blank by one student", {{0, 43}}, 1, 40},
+      {"day 44 left blank by all", {{0, 43}, {1, 43}, {2, 43}}, 0, 41},
+      {"days 2 and 44 left blank by two", {{0, 1}, {2, 1}, {1, 43}, {2, 43}}, 4, 40},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    AttendancePicture changed = p;
+    for (const auto& [row, day] : c.cleared) changed.pages[0].rows[row].days[day] = PictureDay{};
+    legend = PictureLegend(changed, changed.pages[0]);
+    ASSERT_EQ(legend.size(), 5u);
+    EXPECT_EQ(legend[2].days, c.blank);
+    EXPECT_EQ(legend[4].days, c.notRecorded);
+  }
 
   AttendancePicture clean = p;
   clean.pages[0].otherEntries = 0;
-  EXPECT_EQ(PictureLegend(clean, clean.pages[0]).size(), 3u);
+  EXPECT_EQ(PictureLegend(clean, clean.pages[0]).size(), 4u);
+  // A class without rows: its codes and no blank days, nothing about days recorded.
+  const AttendancePicture empty = TwoCodePicture(0);
+  legend = PictureLegend(empty, empty.pages[0]);
+  ASSERT_EQ(legend.size(), 3u);
+  EXPECT_EQ(legend[2].days, 0);
+}
+
+// Two students of one name are told apart by their IDs; a name of its own stands alone.
+TEST(AttendancePictureLegend, StudentsOfOneNameShowTheirIds) {
+  PicturePage page;
+  for (const auto& [name, id] : std::vector<std::pair<std::string, std::string>>{
+           {"Lee, Amy", "S000001"}, {"Ng, Bo", "S000002"}, {"Lee, Amy", "S000003"},
+           {"Lee, Amy ", "S000004"}})
+    page.rows.push_back({name, id, {}});
+  std::vector<std::string> labels;
+  for (std::size_t r = 0; r < page.rows.size(); ++r) labels.push_back(PictureRowLabel(page, r));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Lee, Amy (S000001)", "Ng, Bo",
+                                              "Lee, Amy (S000003)", "Lee, Amy "}));
 }
 
 // Every class fits its page: the 45 students a class can have with twelve codes and a full
@@ -162,10 +204,12 @@ bool Near(Rgb a, Rgb b) {
          std::fabs(a.b - b.b) < 3 / 255.0;
 }
 
-// The PNG is a page at 144 pixels an inch, each day's cell in the fill of its code and blank
-// days white, in the row of its student and the column of its day.
+// The PNG is a page at 144 pixels an inch, each day's cell in the fill of its code, blank
+// days white and the days nobody recorded grey, in the row of its student and the column of
+// its day.
 TEST(AttendancePictureDrawing, PngCellsShowTheirCodes) {
-  const AttendancePicture picture = TwoCodePicture(4);
+  AttendancePicture picture = TwoCodePicture(4);
+  picture.pages[0].rows[1].days[43] = PictureDay{};  // blank, on a day the others recorded
   std::string png, error;
   ASSERT_TRUE(DrawAttendancePicture(picture, PictureFormat::Png, png, error)) << error;
   PngReader reader{&png};
@@ -179,15 +223,19 @@ TEST(AttendancePictureDrawing, PngCellsShowTheirCodes) {
   const std::vector<Rgb> fills = CodeFills({false, true});
   const PicturePageLayout l = LayOutPicturePage(picture, picture.pages[0]);
   const Rgb white{1, 1, 1};
+  const Rgb notRecorded{kNotRecordedGrey, kNotRecordedGrey, kNotRecordedGrey};
   for (std::size_t r = 0; r < 4; ++r) {
-    for (std::size_t d : {0, 1, 2, 43}) {
+    // Days 1, 2, 4 and 44 hold entries; day 3 and day 21 nobody recorded.
+    for (std::size_t d : {0, 1, 2, 20, 43}) {
       SCOPED_TRACE("row " + std::to_string(r + 1) + ", day " + std::to_string(d + 1));
       const int code = picture.pages[0].rows[r].days[d].code;
       // Inside the cell, clear of its rules and of the letter in its middle.
       const double x = l.daysLeft + l.cellWidth * static_cast<double>(d) + 1.5;
       const double y = l.rowsTop + l.rowHeight * static_cast<double>(r) + 1.5;
       const Rgb got = PixelAt(image.get(), x, y);
-      const Rgb want = code >= 0 ? fills[static_cast<std::size_t>(code)] : white;
+      const Rgb want = code >= 0 ? fills[static_cast<std::size_t>(code)]
+                       : d == 2 || d == 20 ? notRecorded
+                                           : white;
       EXPECT_TRUE(Near(got, want)) << "got " << got.r << " " << got.g << " " << got.b;
     }
   }

@@ -60,7 +60,9 @@ TEST(ToolsCommandLine, HelpAndUsageErrors) {
       {"export Class --folder", 2, "--folder needs a folder"},
       {"--folder= export Class", 2, "--folder needs a folder"},
       {"-C . export Class -C .", 2, "--folder is given more than once"},
-      {"-C nowhere export Class", 2, "--folder nowhere: No such file or directory"},
+      {"-C nowhere export Class", 2, "-C nowhere: No such file or directory"},
+      {"export Class --folder nowhere", 2, "--folder nowhere: No such file or directory"},
+      {"--folder=nowhere export Class", 2, "--folder=nowhere: No such file or directory"},
       {"import Notes . --replace", 1, "cannot read the file: Is a directory"},
       {"import Notes in.csv --replace --update", 2, "--replace and --update do not go together"},
       {"import Notes in.csv --separator ab", 2, "--separator takes one character"},
@@ -121,6 +123,16 @@ TEST(ToolsCommandLine, UpdateCodePageSettingAndTableFileNames) {
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.out, "Updated STUDENT.DB: 1 replaced, 1 added, 49 kept\n");
   EXPECT_EQ(run.err, "");
+  WriteFile(folder / "sheet.csv", "\"Student ID\";\"Name\"\r\n\"S000003\";\"Cy Ng\"\r\n;\r\n;\r\n");
+  run = SchoolTables(folder, "import Student sheet.csv --update");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err,
+            "school_tables: sheet.csv, line 1: a quoted name is followed by \";\" where \",\" was "
+            "due: the fields look separated by ;, which --separator ';' reads\n");
+  run = SchoolTables(folder, "import Student sheet.csv --update --separator ';'");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out,
+            "Updated STUDENT.DB: 1 replaced, 0 added, 50 kept (2 rows of blank fields skipped)\n");
   run = SchoolTables(folder, "export student.db");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_NE(run.out.find("\r\nS000002,Ann Lee,"), std::string::npos) << run.out;

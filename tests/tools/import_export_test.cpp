@@ -218,10 +218,18 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
       {"Student", "Student ID,Name\nS1,Ann\x1B[2J\n", 2, "(code 27)"},
       {"Notes", "a\ntab\there\n", 2, "(code 9)"},
       {"Notes", "a\nnul\x7F\n", 2, "(code 127)"},
-      // What a spreadsheet leaves: rows of commas below the data, another separator, UTF-16.
-      {"Student", "Student ID,Name\nS1,Ann\n,\n", 3, "the key field \"Student ID\" is blank"},
-      {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n,,\n,,\n", 3,
+      // What a spreadsheet sends: a row of values with its key left blank, another separator
+      // (its names quoted or not), UTF-16.
+      {"Student", "Student ID,Name\nS1,Ann\n,Bo\n", 3, "the key field \"Student ID\" is blank"},
+      {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n,,\n,,P\n", 4,
        "the key fields \"Class ID\", \"Student ID\" are all blank"},
+      {"Student", "\"Student ID\";\"Name\"\n\"S1\";\"Ann\"\n", 1,
+       "a quoted name is followed by \";\" where \",\" was due: the fields look separated by ;, "
+       "which --separator ';' reads"},
+      {"Notes", "\"Word\"\t\"Note\"\nx\ty\n", 1,
+       "a quoted name is followed by a tab where \",\" was due: the fields look separated by "
+       "tabs, which --separator tab reads"},
+      {"Notes", "\"Word\"x,b\n", 1, "unexpected character after a closing quote"},
       {"LGrades", "Value,Grade,Description\n,X,No value\n", 2, "the key field \"Value\" is blank"},
       {"Student", "Student ID;Name;Address\nS1;Ann;Here\n", 1,
        "found one column, whose name holds semicolons (;): the fields look separated by ;, "
@@ -247,8 +255,9 @@ TEST(ToolsImport, RefusesMalformedFilesNamingTheLine) {
   }
 }
 
-// A key of blanks alone (spaces, tabs, the no-break and the other Unicode spaces) names no
-// record, as an empty one names none: it is refused at its line, whatever the code page holds of
+// A key of blanks alone (spaces, tabs, the no-break and the other Unicode spaces) beside other
+// values names no record, as an empty one names none (a row of blanks alone is a spreadsheet's
+// leftover, passed over): it is refused at its line, whatever the code page holds of
 // it, and no table is made. A key that holds blanks among other characters is a key.
 TEST(ToolsImport, RefusesAKeyOfBlanksAlone) {
   const char* const blanks[] = {
@@ -266,9 +275,9 @@ TEST(ToolsImport, RefusesAKeyOfBlanksAlone) {
     } cases[] = {
         {"Student", "Student ID,Name\nS1,Ann\n" + quoted + ",Bob\n",
          "in.csv, line 3: the key field \"Student ID\" is blank"},
-        {"Grades", "Class ID,Student ID\nC1,S1\n" + quoted + "," + quoted + "\n",
+        {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n" + quoted + "," + quoted + ",P\n",
          "in.csv, line 3: the key fields \"Class ID\", \"Student ID\" are all blank"},
-        {"Grades", "Class ID,Student ID\nC1,S1\n," + quoted + "\n",
+        {"Attend", "Class ID,Student ID,Day 01\nC1,S1,P\n," + quoted + ",P\n",
          "in.csv, line 3: the key fields \"Class ID\", \"Student ID\" are all blank"},
         {"LGrades", "Value,Grade,Description\n" + quoted + ",X,None\n",
          "in.csv, line 2: the key field \"Value\" is blank"},

@@ -227,6 +227,45 @@ TEST(ToolsImportSpreadsheets, ByteOrderMarksLineEndsQuotesAndSeparators) {
   }
 }
 
+// The rows of blank fields a spreadsheet leaves below its data (or among it) make no record:
+// they are passed over and counted, in every kind of import; a row with any value is a row.
+TEST(ToolsImportSpreadsheets, RowsOfBlankFieldsArePassedOverAndCounted) {
+  const struct {
+    const char* what;
+    const char* table;
+    ImportMode mode;
+    char separator;
+    std::string csv;
+    std::size_t records, blankRows;
+  } cases[] = {
+      {"commas below the data", "Student", ImportMode::kNew, 0,
+       "Student ID,Name\r\nS1,Ann\r\nS2,Bo\r\n,\r\n,\r\n,\r\n", 2, 3},
+      {"semicolons, quoted names, blanks in the cells", "Grades", ImportMode::kNew, ';',
+       "\"Class ID\";\"Student ID\"\nC1;S1\n;\n  ; \n", 1, 2},
+      {"among the rows", "Student", ImportMode::kNew, 0, "Student ID,Name\nS1,Ann\n,\nS2,Bo\n", 2,
+       1},
+      {"a table of text fields", "Notes", ImportMode::kNew, 0, "Word,Note\nx,\n,\n\"\",\"\"\n", 1,
+       2},
+      {"an update", "Student", ImportMode::kUpdate, 0, "Student ID,Name\nS1,Al\n,\n", 2, 1},
+      {"none", "Student", ImportMode::kReplace, 0, "Student ID,Name\nS1,Ann\n,Bo\n", 0, 0},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    if (c.mode != ImportMode::kNew) {
+      ASSERT_TRUE(Import(folder.path(), "Student", "Student ID,Name\nS1,Ann\nS2,Bo\n").ok);
+    }
+    const Imported r = Import(folder.path(), c.table, c.csv, c.mode, {}, c.separator);
+    if (c.records == 0) {
+      EXPECT_FALSE(r.ok) << c.what;
+      EXPECT_EQ(r.error, "in.csv, line 3: the key field \"Student ID\" is blank") << c.what;
+      continue;
+    }
+    ASSERT_TRUE(r.ok) << c.what << ": " << r.error;
+    EXPECT_EQ(r.outcome.records, c.records) << c.what;
+    EXPECT_EQ(r.outcome.blankRows, c.blankRows) << c.what;
+  }
+}
+
 // A table named by its file's name is the table of that name.
 TEST(ToolsImportSpreadsheets, ATableNamedByItsFile) {
   TempFolder folder;

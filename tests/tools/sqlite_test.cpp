@@ -272,6 +272,102 @@ TEST(ToolsSqlite, NamesAndTextsAreKeptAsTheyAre) {
   EXPECT_EQ(rows[1][0].integer, 3);
 }
 
+// A school table written from rows of texts ("" blank), in its own layout; keyFields other
+// than its own when given.
+void WriteSchoolTable(const std::string& path, const char* name,
+                      const std::vector<std::vector<std::string>>& rows, int keyFields = -1) {
+  TableData data = MakeSchoolTable(*FindSchoolTableLayout(name));
+  if (keyFields >= 0) data.keyFieldCount = static_cast<std::size_t>(keyFields);
+  for (const auto& row : rows) {
+    std::uint8_t* record = AppendBlankRecord(data);
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      std::string why;
+      ASSERT_TRUE(PutFieldValue(data.fields[i], record, row[i], why)) << why;
+    }
+  }
+  ASSERT_EQ(WriteTableFile(path, data), kEngineOk) << path;
+}
+
+// The key columns are NOT NULL where no record leaves them blank; the relations between the
+// school's tables are foreign keys (where both tables are written and the one referred to is
+// keyed by that field), declared and not enforced: every record goes in, and PRAGMA
+// foreign_key_check lists exactly those that refer to a record that is not there.
+TEST(ToolsSqlite, KeysAreNotNullAndTheRelationsForeignKeys) {
+  if (!SqliteAvailable()) GTEST_SKIP() << "built without the SQLite library";
+  TempFolder folder;
+  WriteSchoolTable(folder / "TEACHER.DB", "Teacher", {{"T1", "Ann Lee"}});
+  WriteSchoolTable(folder / "STUDENT.DB", "Student", {{"S1", "Bo Ng"}});
+  WriteSchoolTable(folder / "CLASS.DB", "Class",
+                   {{"C1", "Art", "", "", "T1"}, {"C2", "Band", "", "", "T9"}, {"C3", "Chess"}});
+  WriteSchoolTable(folder / "GRADES.DB", "Grades",
+                   {{"C1", ""}, {"C1", "S1"}, {"C2", "S2"}, {"C9", "S1"}});
+  WriteSchoolTable(folder / "ATTEND.DB", "Attend", {{"C1", "S1", "P"}, {"C3", "S9", "A"}});
+  ProgramRun run = SchoolTables(folder, "sqlite all.sqlite");
+  ASSERT_EQ(run.code, 0) << run.err;
+
+  SqlFile db(folder / "all.sqlite");
+  // table -> "column:NOT NULL" for each column that is.
+  std::map<std::string, std::string> notNull;
+  for (const std::string table : {"Attend", "Class", "Grades", "Student", "Teacher"})
+    for (const auto& row :
+         db.Query("SELECT name FROM pragma_table_info(?) WHERE \"notnull\"", &table))
+      notNull[table] += row[0].bytes + ";";
+  EXPECT_EQ(notNull, (std::map<std::string, std::string>{{"Attend", "Class ID;Student ID;"},
+                                                         {"Class", "Class ID;"},
+                                                         {"Grades", "Class ID;"},
+                                                         {"Student", "Student ID;"},
+                                                         {"Teacher", "Teacher ID;"}}));
+  const auto relations = [](SqlFile& file) {
+    std::vector<std::string> all;
+    for (const std::string table : {"Attend", "Class", "Grades", "Student", "Teacher"})
+      for (const auto& row : file.Query("SELECT \"from\", \"table\", \"to\" FROM "
+                                        "pragma_foreign_key_list(?) ORDER BY \"from\"",
+                                        &table))
+        all.push_back(table + "." + row[0].bytes + " -> " + row[1].bytes + "." + row[2].bytes);
+    return all;
+  };
+  EXPECT_EQ(relations(db), (std::vector<std::string>{
+                               "Attend.Class ID -> Class.Class ID",
+                               "Attend.Student ID -> Student.Student ID",
+                               "Class.Teacher ID -> Teacher.Teacher ID",
+                               "Grades.Class ID -> Class.Class ID",
+                               "Grades.Student ID -> Student.Student ID",
+                           }));
+  // The records that refer to none, by their keys; those whose field is blank refer to none.
+  const auto dangling = [](SqlFile& file) {
+    std::vector<std::string> all;
+    for (const auto& check : file.Query("PRAGMA foreign_key_check")) {
+      const std::string& table = check[0].bytes;
+      const std::string key =
+          table == "Class" ? "\"Class ID\"" : "\"Class ID\" || '/' || \"Student ID\"";
+      const auto keys = file.Query("SELECT " + key + " FROM \"" + table +
+                                   "\" WHERE rowid = " + std::to_string(check[1].integer));
+      all.push_back(table + " " + (keys.empty() ? "?" : keys[0][0].bytes) + " -> " +
+                    check[2].bytes);
+    }
+    std::sort(all.begin(), all.end());
+    return all;
+  };
+  EXPECT_EQ(dangling(db),
+            (std::vector<std::string>{"Attend C3/S9 -> Student", "Class C2 -> Teacher",
+                                      "Grades C2/S2 -> Student", "Grades C9/S1 -> Class"}));
+  EXPECT_EQ(db.Query("SELECT count(*) FROM Grades")[0][0].integer, 4);
+
+  // Only the relations between the tables written; none to a table keyed otherwise.
+  WriteSchoolTable(folder / "TEACHER.DB", "Teacher", {{"T1", "Ann Lee"}}, 0);
+  run = SchoolTables(folder, "sqlite some.sqlite Grades Student Class Teacher");
+  ASSERT_EQ(run.code, 0) << run.err;
+  run = SchoolTables(folder, "sqlite two.sqlite Grades Student");
+  ASSERT_EQ(run.code, 0) << run.err;
+  SqlFile some(folder / "some.sqlite");
+  EXPECT_EQ(relations(some), (std::vector<std::string>{"Grades.Class ID -> Class.Class ID",
+                                                       "Grades.Student ID -> Student.Student ID"}));
+  EXPECT_EQ(dangling(some),
+            (std::vector<std::string>{"Grades C2/S2 -> Student", "Grades C9/S1 -> Class"}));
+  SqlFile two(folder / "two.sqlite");
+  EXPECT_EQ(relations(two), (std::vector<std::string>{"Grades.Student ID -> Student.Student ID"}));
+}
+
 // Each refusal names its cause on one line, writes no database and leaves nothing beside: an
 // existing file (unless --replace), a table that cannot be read, a file the programs would
 // take for a table or that is one, a table that is not there, a folder without tables.
@@ -292,7 +388,7 @@ TEST(ToolsSqlite, RefusalsWriteNothing) {
       {"-C school sqlite STUDENT.DB --replace", 1, "STUDENT.DB: it is one of the school's files"},
       {"-C school sqlite ../old.sqlite Student Nothing --replace", 1, "no table Nothing"},
       {"-C school sqlite ../old.sqlite sub/Student --replace", 1, "without a folder"},
-      {"-C empty sqlite ../old.sqlite --replace", 1, "no tables in the current folder"},
+      {"-C empty sqlite ../old.sqlite --replace", 1, "no tables in empty"},
       {"-C school sqlite ../nowhere/new.sqlite", 1, "cannot write ../nowhere/new.sqlite"},
       {"-C school sqlite", 2, "sqlite takes a database file"},
       {"-C school sqlite ../new.sqlite --code-page 65001", 2, "single-byte code page"},
