@@ -225,12 +225,12 @@ EngineResult ProbedChain::Learn(std::size_t b) {
 // after c in the file (block 1 for b 0), which must stand somewhere in such a chain, are b or
 // c or lie wholly below b or wholly above c. kNeedsMap when it may not: then a block out of
 // its place shows even where the chain is not followed through it.
-EngineResult ProbedChain::CheckStep(std::size_t b, std::size_t c) {
+EngineResult ProbedChain::CheckStep(std::size_t b, std::size_t c, bool afterC) {
   if (b != 0 && c != 0 &&
       (info_[b].next != c || info_[c].prev != b ||
        StepOfKeys(LastKey(b), FirstKey(c), keyBytes_) != KeyStep::kRises))
     return kNeedsMap;
-  for (const std::size_t x : {b + 1, c == 0 ? 0 : c + 1}) {
+  for (const std::size_t x : {b + 1, c == 0 || !afterC ? 0 : c + 1}) {
     if (x == 0 || x == b || x == c || x > blocks_) continue;
     const EngineResult r = Learn(x);
     if (r != kEngineOk) return r;
@@ -269,11 +269,11 @@ EngineResult ProbedChain::ProveEnd(std::size_t b) {
   return r;
 }
 
-EngineResult ProbedChain::StepTo(std::size_t b, std::size_t c) {
+EngineResult ProbedChain::StepTo(std::size_t b, std::size_t c, bool afterC) {
   const EngineResult r = Learn(c);
   if (r != kEngineOk) return r;
   if (info_[c].count <= 0) return kNeedsMap;
-  const EngineResult step = CheckStep(b, c);
+  const EngineResult step = CheckStep(b, c, afterC);
   if (step != kEngineOk) return step;
   info_[c].inChain = true;
   return kEngineOk;
@@ -367,11 +367,14 @@ EngineResult ProbedChain::ProbeNear(const std::uint8_t* key, std::size_t n, Reco
     const std::size_t c = info_[b].next;
     if (c == 0) return ProveEnd(b);  // every record is below the key
     if (step == kNearBlocks || c > blocks_) return kNotNear;
-    // The step reads c, and the blocks after b and c in the file that prove it.
-    const bool unread = info_[c].count < 0 || (b + 1 <= blocks_ && info_[b + 1].count < 0) ||
-                        (c + 1 <= blocks_ && info_[c + 1].count < 0);
+    // The step reads c, and the block after b in the file where that is not c: the links
+    // agreeing both ways prove that c follows b, and that block that nothing was left out
+    // between them. (The block after c, which a move's step also looks at, proves nothing more
+    // of where the key lies.)
+    const bool unread =
+        info_[c].count < 0 || (c != b + 1 && b + 1 <= blocks_ && info_[b + 1].count < 0);
     if (unread && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
-    const EngineResult r = StepTo(b, c);
+    const EngineResult r = StepTo(b, c, false);
     if (r != kEngineOk) return r;
     if (std::memcmp(FirstKey(c), key, n) >= 0) {
       at = RecordPlace{c, 0};

@@ -60,11 +60,12 @@ class ProbedChain final : public ReaderMode {
                    const std::shared_ptr<const void>& keep);
   EngineResult Learn(std::size_t b);
   EngineResult CheckCountsCanAddUp();
-  EngineResult CheckStep(std::size_t b, std::size_t c);
+  // afterC false leaves out the block after c.
+  EngineResult CheckStep(std::size_t b, std::size_t c, bool afterC = true);
   EngineResult ProveInChain(std::size_t b);
   // Learns block c and proves the chain may go from block b to it (b 0: c is the first
   // block), as CheckStep has it; c is in the chain then.
-  EngineResult StepTo(std::size_t b, std::size_t c);
+  EngineResult StepTo(std::size_t b, std::size_t c, bool afterC = true);
   // Proves that block b ends the chain (reader_mode.h); provenEnd_ is b then.
   EngineResult ProveEnd(std::size_t b);
   EngineResult Proven(EngineResult r, const RecordPlace& at, const bool& found) const;
