@@ -338,6 +338,10 @@ void PrintCommand::Terminate() {
   while (!Reap() && Clock::now() < last) PollFor(last, 0);
 }
 
+int PrintCommand::ExitStatus() const {
+  return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+}
+
 bool PrintCommand::Finish() {
   if (finished_) return succeeded_;
   finished_ = true;

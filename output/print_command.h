@@ -61,6 +61,9 @@ class PrintCommand {
   // The first line the command wrote on its standard error, control characters made blanks;
   // empty when it wrote none.
   const std::string& FirstErrorLine() const { return errorLine_; }
+  // The exit status of a command that ended by itself; -1 while it runs, or when a signal
+  // ended it.
+  int ExitStatus() const;
 
  private:
   using Clock = std::chrono::steady_clock;
