@@ -34,13 +34,21 @@ endif()
 set(CPACK_GENERATOR "DEB")
 
 # What Debian asks of every package: the licence in a machine-readable copyright file and
-# the package's changelog, compressed, in its documentation folder.
+# the package's changelog, compressed, in its documentation folder. The changelog and the
+# lintian overrides are the package's alone: they are installed only as the component
+# debian_package, which the package adds to the rest and a plain cmake --install leaves out.
 set(SR_PACKAGE_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${CPACK_PACKAGE_NAME})
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${SR_PACKAGE_DOC_DIR})
 include(${CMAKE_CURRENT_LIST_DIR}/gzip_file.cmake)
 sr_gzip_file(${CMAKE_CURRENT_LIST_DIR}/debian/changelog
              ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz package_changelog)
-install(FILES ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz DESTINATION ${SR_PACKAGE_DOC_DIR})
+install(FILES ${PROJECT_BINARY_DIR}/package/changelog.Debian.gz DESTINATION ${SR_PACKAGE_DOC_DIR}
+        COMPONENT debian_package EXCLUDE_FROM_ALL)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/lintian-overrides
-        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME})
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME ${CPACK_PACKAGE_NAME}
+        COMPONENT debian_package EXCLUDE_FROM_ALL)
+# One package of everything a plain install puts in place and of the package's own files.
+set(CPACK_INSTALL_CMAKE_PROJECTS
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+    "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian_package;/")
 include(CPack)

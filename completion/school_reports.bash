@@ -159,9 +159,15 @@ _sr_report_program() {
 # school_tables: the commands are the lines of its --help that name one ("  demo DIR ..."); a
 # command's synopsis line tells its options, which of them take a value (and which values),
 # and what its other words are (TABLE, FILE, DIR).
+# The printer families as printer-settings --families lists them: each by number, entry and
+# name.
 _sr_family_names() {
-  printf '%s\n' EPSON MX FX LQ LJ LJ+ LJ2 DJ DIABLO PROPR2 KXP TOSHIBA STAR NEC3510 NEC8800 \
-    CITOH FACIT DATAP
+  local tool number code name
+  tool=$(_sr_tool "$1")
+  [[ -n $tool ]] || return
+  while read -r number code name; do
+    printf '%s\n' "$number" "$code" "$name"
+  done < <("$tool" printer-settings --families 2>/dev/null)
 }
 
 # The completions of a placeholder of a synopsis ("TABLE", "letter|a4", "OUT.pdf").
@@ -205,11 +211,17 @@ _sr_school_tables() {
     fi
     return
   fi
-  synopsis=$(sed -n "s/^  $command\\( \\|\$\\)//p" <<<"$help" | head -n 1)
+  # (a synopsis too long for one line goes on in lines of blanks and "[")
+  synopsis=$(awk -v command="$command" '
+    found && /^       +\[/ { printf " %s", substr($0, match($0, /\[/)); next }
+    found { exit }
+    $0 == "  " command || index($0, "  " command " ") == 1 {
+      found = 1; printf "%s", substr($0, length(command) + 4)
+    }' <<<"$help")
   # The option being given a value, and its placeholder in the synopsis.
   if [[ -n $option ]]; then
     case $option in
-      --family) _sr_reply -i < <(_sr_family_names; seq 1 18); return ;;
+      --family) _sr_reply -i < <(_sr_family_names "$program"); return ;;
       --class | --class-prefix) _sr_reply < <(_sr_class_ids "$program"); return ;;
     esac
     local rest=${synopsis#*"[$option "}

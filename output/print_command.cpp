@@ -285,6 +285,7 @@ bool PrintCommand::Reap() {
   if (end != CommandEnd::Running) {
     ended_ = true;
     exitedWithZero_ = end == CommandEnd::ExitedWithZero;
+    exitStatus_ = got == pid_ && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     StopWatchingCommand();
   }
   return ended_;
@@ -361,6 +362,10 @@ void PrintCommand::Terminate() {
   ::kill(-pid_, SIGKILL);
   const auto last = Clock::now() + std::chrono::milliseconds(1000);
   while (!Reap() && Clock::now() < last) PollFor(last, 0);
+}
+
+int PrintCommand::ExitStatus() const {
+  return ended_ ? exitStatus_ : -1;
 }
 
 bool PrintCommand::Finish() {

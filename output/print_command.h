@@ -70,6 +70,9 @@ class PrintCommand {
   // The first line the command wrote on its standard error, control characters made blanks;
   // empty when it wrote none.
   const std::string& FirstErrorLine() const { return errorLine_; }
+  // The exit status of a command that ended by itself; -1 while it runs, or when a signal
+  // ended it.
+  int ExitStatus() const;
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -85,6 +88,7 @@ class PrintCommand {
   std::chrono::milliseconds bound_;
   bool ended_ = false;
   bool exitedWithZero_ = false;
+  int exitStatus_ = -1;  // the status it exited with; -1 when a signal or something else ended it
   bool finished_ = false;
   bool succeeded_ = false;
   bool failed_ = false;  // a write could not hand its bytes over

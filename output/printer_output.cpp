@@ -98,7 +98,7 @@ std::unique_ptr<PrinterOutput> PrinterOutput::Open() {
   }
   if (!port->Ready()) {
     // Nothing has been written, so nothing is sent.
-    StatusMessage("Printer is not ready", portName);
+    StatusMessage("Printer is not ready", portName, port->NotReadyNote());
     return nullptr;
   }
   std::unique_ptr<PrinterOutput> output(new PrinterOutput(std::move(definition), std::move(port)));

@@ -26,6 +26,23 @@ constexpr const char* kPortNames[3] = {"LPT1", "LPT2", "LPT3"};
 // Always-ready devices answer "not busy, selected".
 constexpr std::uint8_t kReadyStatus = kBiosNotBusy | kBiosSelected;
 
+constexpr const char* kSchoolFileProblem =
+    "one of the school's files (or taken for one), never a printer";
+
+// The faults the status byte reports, for a message: "out of paper, I/O error".
+std::string StatusFaults(std::uint8_t status) {
+  std::string faults;
+  for (const auto& [bit, name] :
+       {std::pair{kBiosOutOfPaper, "out of paper"}, std::pair{kBiosIoError, "I/O error"},
+        std::pair{kBiosTimeOut, "time-out (off or off line)"}}) {
+    if (!(status & bit)) continue;
+    if (!faults.empty()) faults += ", ";
+    faults += name;
+  }
+  if (faults.empty() && !(status & kBiosNotBusy)) faults = "busy";
+  return faults;
+}
+
 }  // namespace
 
 std::uint8_t BiosStatusFromLp(int lpStatus) {
@@ -68,6 +85,8 @@ std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, ReadinessMode re
   std::unique_ptr<PrinterPort> port(new PrinterPort(portIndex, readinessMode, readinessMask));
   bool fromEnvironment = false;
   const std::string setting = PrinterPortSetting(portIndex, &fromEnvironment);
+  port->setting_ = setting;
+  port->fromEnvironment_ = fromEnvironment;
   if (!setting.empty() && setting[0] == '|') {
     port->OpenCommand(setting.substr(1));
   } else {
@@ -83,10 +102,19 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   // resolved once (its folder opened, its links followed) and the check, the opening and the
   // making of a file are all done in that folder: a folder or a link swapped meanwhile changes
   // nothing.
-  FileTarget target;
-  if (WouldTakeFolderFilePlace(path) || !ResolveFileTarget(path, TargetLinks::kFollow, target) ||
-      WouldTakeFolderFilePlaceAt(target))
+  if (WouldTakeFolderFilePlace(path)) {
+    openProblem_ = kSchoolFileProblem;
     return;
+  }
+  FileTarget target;
+  if (!ResolveFileTarget(path, TargetLinks::kFollow, target)) {
+    openProblem_ = std::strerror(errno);
+    return;
+  }
+  if (WouldTakeFolderFilePlaceAt(target)) {
+    openProblem_ = kSchoolFileProblem;
+    return;
+  }
   HoldForTest("port-open");
   // Opened without waiting (a FIFO without a reader would block), then switched to blocking
   // writes, which a printer device needs. A file is made only under the name just checked,
@@ -100,17 +128,29 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
     fd.reset(::openat(dirFd, name, flags | O_CREAT | O_EXCL, 0666));
     created = fd.valid();
   }
-  if (!fd.valid()) return;
+  if (!fd.valid()) {
+    openProblem_ = std::strerror(errno);
+    return;
+  }
   struct stat st;
-  if (::fstat(fd.get(), &st) != 0) return;
+  if (::fstat(fd.get(), &st) != 0) {
+    openProblem_ = std::strerror(errno);
+    return;
+  }
   const int fl = ::fcntl(fd.get(), F_GETFL);
   if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
   if (S_ISREG(st.st_mode)) {
     // A read-only file, or a file of the school's folder, is not a printer to empty (one just
     // made, under the name checked in the same folder, is empty already).
-    if (!created && (IsReadOnlyStatus(st) || IsOpenFolderFileAt(fd.get(), st, target) ||
-                     ::ftruncate(fd.get(), 0) != 0))
-      return;
+    if (!created) {
+      if (IsReadOnlyStatus(st))
+        openProblem_ = "a read-only file";
+      else if (IsOpenFolderFileAt(fd.get(), st, target))
+        openProblem_ = kSchoolFileProblem;
+      else if (::ftruncate(fd.get(), 0) != 0)
+        openProblem_ = std::strerror(errno);
+      if (!openProblem_.empty()) return;
+    }
     kind_ = Kind::kFile;
   } else if (S_ISCHR(st.st_mode)) {
     int lp = 0;
@@ -122,7 +162,10 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
 }
 
 void PrinterPort::OpenCommand(const std::string& command) {
-  if (command.find_first_not_of(" \t") == std::string::npos) return;
+  if (command.find_first_not_of(" \t") == std::string::npos) {
+    openProblem_ = "no command after the |";
+    return;
+  }
   commandText_ = command;
   kind_ = Kind::kPipe;
 }
@@ -159,14 +202,46 @@ bool PrinterPort::Finish() {
   return false;
 }
 
+std::string PrinterPort::Description() const {
+  std::string what;
+  if (!setting_.empty() && setting_[0] == '|') {
+    what = "the command \"" + setting_.substr(1) + "\"";
+  } else {
+    struct stat st;
+    const bool device =
+        kind_ == Kind::kPrinterDevice || kind_ == Kind::kOtherDevice ||
+        (kind_ == Kind::kNone && (setting_.rfind("/dev/", 0) == 0 ||
+                                  (::stat(setting_.c_str(), &st) == 0 && S_ISCHR(st.st_mode))));
+    what = (device ? "the device " : "the file ") + setting_;
+  }
+  return what;
+}
+
+std::string PrinterPort::SettingHint() const {
+  if (fromEnvironment_) return std::string();
+  const std::string name = kPortNames[index_];
+  return " (" + name + " is not set; set it to the printer: " + name + "=/dev/usb/lp0, or " + name +
+         "='|lp -d QUEUE' for a CUPS queue)";
+}
+
+std::string PrinterPort::NotReadyNote() {
+  std::string reason = openProblem_;
+  if (reason.empty()) reason = StatusFaults(QueryStatus());
+  return Description() + (reason.empty() ? "" : ": " + reason) + SettingHint();
+}
+
 std::string PrinterPort::FailureNote() const {
   if (!writeFailed_) return std::string();
+  std::string note = Description();
   if (command_) {
+    const int status = command_->ExitStatus();
+    if (status > 0) note += " ended with exit status " + std::to_string(status);
     const std::string& line = command_->FirstErrorLine();
-    return line.empty() ? std::string() : "the command wrote: " + line;
+    if (!line.empty()) note += (status > 0 ? " and wrote: " : " wrote: ") + line;
+  } else if (writeErrno_ != 0) {
+    note += std::string(": ") + std::strerror(writeErrno_);
   }
-  if (writeErrno_ != 0) return PrinterPortSetting(index_) + ": " + std::strerror(writeErrno_);
-  return std::string();
+  return note + SettingHint();
 }
 
 std::uint8_t PrinterPort::QueryStatus() {

@@ -107,9 +107,19 @@ class PrinterPort : public OutputDevice {
   // any), closes its input and waits for it (within its bound). False, with error 152 kept,
   // when the command failed the print. Later calls give the same answer.
   bool Finish();
-  // What more there is to say of a failed print: the first line a failed command wrote on its
-  // standard error, or why a file or device did not take a write; empty when nothing is known.
+  // What more there is to say of a failed print: what the port was taken to be (below), with
+  // the exit status of a command that ended with one other than 0 and the first line it wrote
+  // on its standard error, or why a file or device did not take a write; empty when no write
+  // failed.
   std::string FailureNote() const;
+  // Why the port is not ready, for a message: what it was taken to be and what is wrong (why
+  // it could not be opened, the faults of the printer's status).
+  std::string NotReadyNote();
+  // What the port was taken to be: "the device /dev/lp0", "the file lpt1.prn", "the command
+  // \"lp -d office\"". Followed in the notes above, when the environment does not set the port,
+  // by how to set it (SettingHint).
+  std::string Description() const;
+  std::string SettingHint() const;
 
  private:
   enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
@@ -119,6 +129,9 @@ class PrinterPort : public OutputDevice {
   bool WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written);
 
   int index_;
+  std::string setting_;           // the port's setting (PrinterPortSetting)
+  bool fromEnvironment_ = false;  // and whether the environment gave it
+  std::string openProblem_;       // why it could not be opened; empty when it was
   ReadinessMode mode_;
   std::uint8_t mask_;
   Kind kind_ = Kind::kNone;

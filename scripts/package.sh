@@ -40,15 +40,26 @@ gzip -dc "$unpacked/usr/share/man/man1/school_tables.1.gz" |
   grep -qF /usr/share/school_reports/PRINTER.LIB ||
   { echo "school_tables(1) does not name /usr/share/school_reports/PRINTER.LIB" >&2; exit 1; }
 
+# The description names every command of school_tables a school would look for.
+description=$(dpkg-deb -f "$deb" Description)
+for word in sqlite check attendance-picture; do
+  grep -qw -- "$word" <<<"$description" || { echo "the description does not name $word" >&2; exit 1; }
+done
+
 # lintian: no error and no warning (an override in the package says why where a tag does not
-# apply). It warns when run as root, which is how CI runs it; that line is no finding.
-findings=$(lintian --fail-on none "$deb" 2>&1 | grep -v '^running with root privileges' || true)
+# apply), and none of its informational tags of hardening or of an unneeded .comment section.
+# It warns when run as root, which is how CI runs it; that line is no finding.
+findings=$(lintian -I --fail-on none "$deb" 2>&1 | grep -v '^running with root privileges' || true)
 if [ -n "$findings" ]; then echo "$findings"; fi
 if grep -q '^[EW]: ' <<<"$findings"; then
   echo "lintian finds errors or warnings in the package" >&2
   exit 1
 fi
-echo "lintian: no errors, no warnings"
+if grep -qE '^I: .*(hardening-no-|binary-has-unneeded-section)' <<<"$findings"; then
+  echo "lintian finds the programs built without hardening or with a .comment section" >&2
+  exit 1
+fi
+echo "lintian: no errors, no warnings, hardened"
 
 if [ "${1:-}" = "--try-install" ]; then
   name=$(dpkg-deb -f "$deb" Package)

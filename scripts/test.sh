@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/build.sh "$@"
 BUILD_DIR=${BUILD_DIR:-build}
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" || status=$?
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
 log="$BUILD_DIR/Testing/Temporary/LastTest.log"
 if [ -f "$log" ]; then
   awk '

@@ -88,12 +88,14 @@ std::string Usage() {
          "      or a blank, and after ESC % & ( ) * all up to the first capital letter. An\n"
          "      empty report makes no file; OUT.pdf is replaced only by a whole PDF.\n"
          "  printer-settings [--family NAME|NUMBER] [--port 1|2|3] [--codes HEX,...|--no-codes]\n"
+         "                   [--families]\n"
          "      without options shows the printer settings of the Printer table as the\n"
          "      printer dialog fills them; with options changes them and saves them as the\n"
          "      dialog does. --family: a family of PRINTER.LIB by its number in the dialog\n"
-         "      (1 to 18), its name (\"Generic Epsons\") or its entry (EPSON); --port: LPT1 to\n"
-         "      LPT3; --codes: up to ten bytes in hexadecimal sent before each report, and\n"
-         "      switched on; --no-codes switches them off.\n"
+         "      (1 to 18), its name (\"HP LaserJet II\") or its entry (LJ2), in any letter\n"
+         "      case; --port: LPT1 to LPT3; --codes: up to ten bytes in hexadecimal sent before\n"
+         "      each report, and switched on; --no-codes switches them off. --families lists\n"
+         "      the 18 families with their numbers and entries.\n"
          "  attendance-picture --class ID... [--class-prefix P] --output FILE.pdf|.png|.svg\n"
          "      draws the attendance of the current grading period of each class like a paper\n"
          "      register: a row a student, a column a day, each day in its code's colour with\n"
@@ -396,10 +398,20 @@ int PrinterSettingsCommand(const std::vector<std::string>& words, std::FILE* out
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
   std::string error;
-  if (!SplitArguments(words, positional, {"--family", "--port", "--codes"}, {"--no-codes"}, options,
-                      error)) {
+  if (!SplitArguments(words, positional, {"--family", "--port", "--codes"},
+                      {"--no-codes", "--families"}, options, error)) {
     SayProblem(err, error);
     return 2;
+  }
+  const bool listFamilies = std::any_of(options.begin(), options.end(),
+                                        [](const auto& o) { return o.first == "--families"; });
+  if (listFamilies && (options.size() > 1 || !positional.empty())) {
+    SayProblem(err, "--families lists the printer families and takes nothing else");
+    return 2;
+  }
+  if (listFamilies) {
+    ListPrinterFamilies(out);
+    return 0;
   }
   if (!positional.empty()) {
     SayProblem(err,

@@ -68,6 +68,8 @@ bool ParsePrinterFamily(const std::string& value, std::uint16_t& printerType, st
   unsigned number = 0;
   const auto r = std::from_chars(value.data(), value.data() + value.size(), number);
   const bool isNumber = r.ec == std::errc() && r.ptr == value.data() + value.size();
+  std::string sharing;  // the families whose names hold the value
+  const std::string wanted = UpperAsciiCopy(value);
   for (std::uint16_t type = 1; type <= kPrinterFamilyCount; ++type) {
     const PrinterFamily& f = PrinterFamilies[type - 1];
     if ((isNumber && number == type) || EqualIgnoringAsciiCase(value, f.label) ||
@@ -75,12 +77,23 @@ bool ParsePrinterFamily(const std::string& value, std::uint16_t& printerType, st
       printerType = type;
       return true;
     }
+    if (!wanted.empty() && UpperAsciiCopy(f.label).find(wanted) != std::string::npos)
+      sharing += (sharing.empty() ? "" : ", ") + FamilyName(type);
   }
   error = "--family takes a printer family by its number in the dialog (1 to " +
           std::to_string(kPrinterFamilyCount) +
           "), its name (\"Generic Epsons\") or its PRINTER.LIB entry (EPSON), not \"" + value +
           "\"";
+  if (!sharing.empty()) error += ", a part of the name of " + sharing;
+  error += " (--families lists them)";
   return false;
+}
+
+void ListPrinterFamilies(std::FILE* out) {
+  for (std::uint16_t type = 1; type <= kPrinterFamilyCount; ++type) {
+    const PrinterFamily& f = PrinterFamilies[type - 1];
+    std::fprintf(out, "%2u  %-7s  %s\n", static_cast<unsigned>(type), f.entryName, f.label);
+  }
 }
 
 bool ParsePrinterPort(const std::string& value, std::uint16_t& port, std::string& error) {

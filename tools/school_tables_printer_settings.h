@@ -21,8 +21,12 @@ struct PrinterSettingsRequest {
 
 // A printer family by its number in the dialog's list (1 to 18), its dialog label ("Generic
 // Epsons") or its entry in PRINTER.LIB ("EPSON"), labels and entries in any letter case.
-// False with the reason in error when it names none.
+// False with the reason in error when it names none; a value that is a part of labels
+// ("laserjet") has those families named in it.
 bool ParsePrinterFamily(const std::string& value, std::uint16_t& printerType, std::string& error);
+// The families, one a line: the number, the PRINTER.LIB entry and the dialog label, in the
+// dialog's order ("18  DATAP    DataProducts").
+void ListPrinterFamilies(std::FILE* out);
 // 1, 2 or 3 (or LPT1, LPT2, LPT3).
 bool ParsePrinterPort(const std::string& value, std::uint16_t& port, std::string& error);
 // HEX,HEX,...: one to ten codes of one or two hexadecimal digits, as the dialog's fields take

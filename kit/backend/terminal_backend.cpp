@@ -25,6 +25,7 @@
 namespace {
 
 constexpr char kEnlargeMessage[] = "Please enlarge the terminal to at least 80x25";
+constexpr char kLeaveMessage[] = "or press Esc or Ctrl+C to leave the program";
 // Button-event mouse tracking (press, release, motion while a button is held) and the keyboard
 // protocol that tells Ctrl+Enter from Enter; both are switched off again on every way out.
 constexpr int kMouseRepeatMs = 100;
@@ -91,6 +92,12 @@ bool TooSmall(WINDOW* window) {
 void ShowEnlargeMessage(WINDOW* window) {
   curses->wmove(window, 0, 0);
   curses->waddnstr(window, kEnlargeMessage, -1);
+  int h = 0, w = 0;
+  getmaxyx(window, h, w);
+  (void)w;
+  if (h < 2) return;
+  curses->wmove(window, 1, 0);
+  curses->waddnstr(window, kLeaveMessage, -1);
 }
 
 void AppendCap(const char* name) {
@@ -488,7 +495,6 @@ bool TerminalBackend::NextEvent(Event& event) {
       event = Event::Key(k);
       return true;
     }
-    if (s.tooSmall) continue;
     // A character.
     KeyCode k = kKeyNone;
     if (ch == 27) {
@@ -534,10 +540,24 @@ bool TerminalBackend::NextEvent(Event& event) {
       const std::uint8_t c = UnicodeToText(static_cast<char32_t>(ch), 0);
       k = c != 0 ? CharKey(c) : kKeyNoSuchChar;
     }
+    if (s.tooSmall) {
+      // Nothing else counts while the screen does not fit.
+      if (k == kKeyEsc || k == CtrlKey('C')) LeaveTooSmall();
+      continue;
+    }
     if (k == kKeyNone) continue;
     event = Event::Key(k);
     return true;
   }
+}
+
+void TerminalBackend::LeaveTooSmall() {
+  int h = 0, w = 0;
+  getmaxyx(curses->Screen(), h, w);
+  Stop();
+  std::fprintf(stderr, "%s: ended: the terminal is %dx%d, the screen needs 80x25\n",
+               program_invocation_short_name, w, h);
+  std::exit(1);
 }
 
 void TerminalBackend::DiscardMouseEvents() {

@@ -6,9 +6,11 @@
 // so that Esc answers at once (Esc followed quickly by a character still gives Alt+character),
 // mouse reporting with drag while the left button is held and the right button, colours when the
 // terminal has them. The 80x25 screen stands at the top-left; a smaller terminal shows "Please
-// enlarge the terminal to at least 80x25" until it is large enough. Only cells that changed are
-// sent. The terminal is restored by Stop, and also on exit (atexit), on SIGTERM and SIGHUP and on
-// fatal signals, after which the program ends by the signal (EndBySignal).
+// enlarge the terminal to at least 80x25" until it is large enough, and the way out: Esc or
+// Ctrl+C, the only keys it takes then, end the program with exit status 1, the terminal
+// restored and a line on standard error. Only cells that changed are sent. The terminal is
+// restored by Stop, and also on exit (atexit), on SIGTERM and SIGHUP and on fatal signals,
+// after which the program ends by the signal (EndBySignal).
 #pragma once
 
 #include <memory>
@@ -40,5 +42,6 @@ class TerminalBackend : public Backend {
   struct State;
 
  private:
+  [[noreturn]] void LeaveTooSmall();
   std::unique_ptr<State> state_;
 };

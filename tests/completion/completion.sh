@@ -83,7 +83,9 @@ expect "$work" "Class" school_tables -C other export ""
 expect "$work" "--replace --code-page --folder --help" school_tables -C school sqlite out.sqlite --
 expect "$work" "letter a4" school_tables pdf --paper ""
 expect "$work" "1 2 3" school_tables printer-settings --port ""
-expect "$work" "DJ DIABLO DATAP" school_tables printer-settings --family d
+expect "$work" "DJ DIABLO DATAP Diablo\\_daisywheels DataProducts" school_tables printer-settings --family d
+expect "$work" "HP\\_LaserJet\\_Plus HP\\_LaserJet\\_II HP\\_DeskJet" school_tables printer-settings --family hp
+expect "$work" "--families --family" school_tables printer-settings --fam
 expect "$work" "--codes" school_tables -C school printer-settings --family 2 --co
 expect "$work" "other school" school_tables demo ""
 expect "$work" "PRINTER.LIB" school_tables -C school import Student PRINTER.
@@ -91,11 +93,12 @@ expect "$work" "other school" school_tables --folder ""
 
 # What is offered is taken.
 while IFS= read -r family; do
+  eval "family=$family"  # as the shell reads the quoted word
   school_tables -C "$work/school" printer-settings --family "$family" >/dev/null 2>&1 ||
     fail "printer-settings refuses the family $family that the completion offers"
 done < <(completions school_tables printer-settings --family "")
-[ "$(completions school_tables printer-settings --family "" | wc -l)" = 36 ] ||
-  fail "not 18 families by name and number"
+[ "$(completions school_tables printer-settings --family "" | wc -l)" = 54 ] ||
+  fail "not 18 families by number, entry and name"
 for program in database_reports attendance_reports; do
   while IFS= read -r report; do
     "$program" -C "$work/school" --report "$report" --class-prefix "" --to stdout \

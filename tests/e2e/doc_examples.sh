@@ -94,6 +94,23 @@ for page in "$BUILD_DIR"/man/*.1; do
   run_blocks "$(basename "$page")" < <(man_examples "$page")
   [ "$BLOCKS" -gt "$before" ] || fail "$(basename "$page") has no example to run"
 done
+# The first CUPS example of each report program's page prints on any queue: given a report to
+# print, it hands lp the report as UTF-8 text (a Cyrillic school's letters too), not raw bytes.
+make_school "$WORK/cyrillic" --code-page 866
+for program in database_reports attendance_reports; do
+  example=$(man_examples "$BUILD_DIR/man/$program.1" | grep -m 1 "lp -d")
+  case $example in *"-o raw"*) fail "$program(1): the first CUPS example prints raw" ;; esac
+  setting=$(sed -n "s/^LPT1='\\(.*\\)' $program\$/\\1/p" <<<"$example")
+  [ -n "$setting" ] || { fail "$program(1): no LPT1='|...' example: $example"; continue; }
+  report=(--report classes)
+  [ "$program" = attendance_reports ] && report=(--report by-class --class-prefix "")
+  rm -f "$WORK/lp.out"
+  (cd "$WORK/cyrillic" && env PATH="$PROGRAM_PATH" LPT1="$setting" "$program" "${report[@]}" \
+    --to printer </dev/null) || fail "$program(1): the first CUPS example did not print"
+  iconv -f UTF-8 -t UTF-8 "$WORK/lp.out" >/dev/null 2>&1 || fail "$program(1): lp got no UTF-8"
+  grep -qF "Средняя школа № 57" "$WORK/lp.out" || fail "$program(1): lp got no Cyrillic school name"
+done
+
 before=$BLOCKS
 run_blocks README.md < <(readme_examples "$SOURCE_DIR/README.md")
 [ "$BLOCKS" -gt "$before" ] || fail "README.md has no example to run"

@@ -37,7 +37,7 @@ an attendance PDF|101|attendance_reports: cannot write roster.pdf: File too larg
 the filter's PDF|1|school_tables: cannot write roster.pdf: File too large||tools/school_tables pdf QJ.OUT --output roster.pdf
 the filter's PDF on standard output|1|school_tables: cannot write the PDF: File too large||tools/school_tables pdf QJ.OUT --output -
 QJ.OUT|101|database_reports: write to QJ.OUT failed: File too large||$db --report roster --class-prefix ''
-a printer that is a file|152|database_reports: printing on LPT1 failed: the printer is not ready (out of paper, I/O error or time-out); $WORK/lpt1.prn: File too large|LPT1=$WORK/lpt1.prn|$db --report roster --class-prefix '' --to printer
+a printer that is a file|152|database_reports: printing on LPT1 failed: the printer is not ready (out of paper, I/O error or time-out); the file $WORK/lpt1.prn: File too large|LPT1=$WORK/lpt1.prn|$db --report roster --class-prefix '' --to printer
 a table|1|school_tables: ||tools/school_tables demo $WORK/new-school --students 5000
 CASES
 UNATTENDED_FILE_LIMIT=

@@ -97,6 +97,13 @@ wait_for_text() {
   return 1
 }
 
+# expect_joined_text TEXT: TEXT is on the screen now, with the lines the pane wrapped joined
+# again (a long message the shell shows once the program has ended).
+expect_joined_text() {
+  tmux capture-pane -p -J -t "$SESSION" | grep -qF -- "$1" ||
+    { fail "expected on screen, wrapped lines joined: '$1'"; screen >&2; }
+}
+
 # wait_gone TEXT [SECONDS]: true once TEXT is no longer on the screen.
 wait_gone() {
   local text=$1 limit=${2:-5} i

@@ -27,13 +27,13 @@ while IFS='|' read -r command words; do
   print_teacher_report "LPT1=|$command" PRINT_COMMAND_TIMEOUT=2
   expect_exit 152
   expect_text "database_reports: printing on LPT1 failed"
-  [ -n "$words" ] && expect_text "$words"
+  [ -n "$words" ] && expect_joined_text "$words"
   expect_no_text "Database Reports Menu"
   terminal_restored || fail "the terminal settings were not restored after '$command'"
   stop_app
 done <<'CASES'
-cat >/dev/null; echo 'tray 2 is empty' >&2; exit 1|the command wrote: tray 2 is empty
-false|
+cat >/dev/null; echo 'tray 2 is empty' >&2; exit 1|ended with exit status 1 and wrote: tray 2 is empty
+false|the command "false" ended with exit status 1
 sr_no_such_print_command|sr_no_such_print_command: not found
 head -c 100 >/dev/null|
 CASES
@@ -79,7 +79,8 @@ rm -f "$school/PRINTER.DB"
 
 # A printer setting that names the student table: not ready, the table untouched.
 unattended LPT1=STUDENT.DB "$school" dbreports/database_reports --report teachers --to printer
-expect_ran 1 "database_reports: LPT1: Printer is not ready" "a port naming the student table"
+expect_ran 1 "database_reports: LPT1: Printer is not ready: the file STUDENT.DB: one of the school's files (or taken for one), never a printer" \
+  "a port naming the student table"
 cmp -s "$school/STUDENT.DB" "$WORK/student.before" || fail "STUDENT.DB was changed"
 
 # A link named QJ.OUT, to a file or to nothing: refused (a report that could not be written),

@@ -49,7 +49,8 @@ before=$(listing "$school" "$other")
 for port in STUDENT.DB student.db qj.out printer.lib STUDENT.MB STUDENT.PX "$other/student.db" \
   "$other/Class.Db" "$WORK/class-copy.prn" "$WORK/to-other.prn"; do
   unattended "LPT1=$port" "$school" $db --report teachers --to printer
-  expect_ran 1 "database_reports: LPT1: Printer is not ready" "the port $port"
+  expect_ran 1 "database_reports: LPT1: Printer is not ready: the file $port: one of the school's files (or taken for one), never a printer" \
+    "the port $port"
   expect_kept "the folders after the port $port" "$school" "$other"
 done
 for output in "$other/student.db" "$other/QJ.out" "$WORK/class-copy.prn" "$WORK/to-other.prn"; do

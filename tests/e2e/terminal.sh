@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The programs in the terminal: a terminal smaller than 80x25 gets the enlarge message until it
-# grows, also while the program runs; Ctrl+C does not end a program; " Main Menu " and SIGTERM
-# both end it with the terminal as it was before, the shell's own output back on the screen.
+# grows, also while the program runs, and there Esc or Ctrl+C (and no other key) ends the
+# program with exit code 1; Ctrl+C does not end a program whose menu is shown; " Main Menu "
+# and SIGTERM both end it with the terminal as it was before, the shell's own output back on
+# the screen.
 source "$(dirname "$0")/lib.sh"
 
 school="$WORK/school"
@@ -30,6 +32,52 @@ expect_no_text "Database Reports Menu"
 tmux resize-window -t "$SESSION" -x 100 -y 30
 expect_menu_drawn "Database Reports Menu" "Select your printer and report destination."
 expect_no_text "enlarge"
+
+stop_app
+
+# The way out of a terminal that stays too small (80x24, the size most terminals open with):
+# the message names it; other keys do nothing; Esc (database_reports, at the start) and Ctrl+C
+# (attendance_reports, shrunk while a pull-down is open) end the program with exit code 1 and
+# the terminal as it was, saying why on standard error.
+APP_COLS=80
+APP_ROWS=24
+launch_app "$school" dbreports/database_reports
+expect_text "Please enlarge the terminal to at least 80x25"
+expect_text "or press Esc or Ctrl+C to leave the program"
+send q
+send F10
+send C-d
+send Enter
+sleep 0.5
+[ -f "$WORK/exit_code" ] && fail "a key other than Esc or Ctrl+C ended the program"
+expect_text "or press Esc or Ctrl+C to leave the program"
+send Escape
+expect_exit 1
+terminal_restored
+expect_text "database_reports: ended: the terminal is 80x24, the screen needs 80x25"
+expect_no_text "Please enlarge"
+stop_app
+
+APP_COLS=100
+APP_ROWS=30
+start_app "$school" attreports/attendance_reports
+send o
+expect_text "Display report output"
+tmux resize-window -t "$SESSION" -x 80 -y 24
+expect_text "or press Esc or Ctrl+C to leave the program"
+send C-c
+expect_exit 1
+terminal_restored
+expect_text "attendance_reports: ended: the terminal is 80x24, the screen needs 80x25"
+stop_app
+
+# Growing from 80x24 brings the menu back, as from any smaller size.
+APP_COLS=80
+APP_ROWS=24
+launch_app "$school" dbreports/database_reports
+expect_text "enlarge"
+tmux resize-window -t "$SESSION" -x 80 -y 25
+expect_menu_drawn "Database Reports Menu" "Select your printer and report destination."
 
 # Shrinking while it runs, and growing again; the menu still answers.
 tmux resize-window -t "$SESSION" -x 79 -y 25

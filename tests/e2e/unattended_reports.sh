@@ -130,7 +130,8 @@ expect_ran 1 "database_reports: GRADES.DB: No students have been enrolled in cla
 unattended "$broken" $att --report by-student --class "${picked[0]}"
 expect_ran 1 "attendance_reports: ATTEND.DB: No attendance file was found." "no Attend table"
 unattended LPT1="$WORK/no such folder/lpt1" "$broken" $db --report teachers --to printer
-expect_ran 1 "database_reports: LPT1: Printer is not ready" "a printer that is not ready"
+expect_ran 1 "database_reports: LPT1: Printer is not ready: the file $WORK/no such folder/lpt1: No such file or directory" \
+  "a printer that is not ready"
 mv "$broken/PRINTER.LIB" "$broken/PRINTER.OLD"
 unattended LPT1="$WORK/lpt1" "$broken" $db --report teachers --to printer
 expect_ran 1 "database_reports: PRINTER.LIB: Printer error.  Status = 10002: there is no printer library in this folder (school_tables printer-lib writes one)" \

@@ -4,7 +4,7 @@
 # and --version, a manual page for each that man reads without a warning, the printer
 # library in share/, and school_tables printer-lib working from an unrelated folder.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 version=$2
 work=$(mktemp -d "$build/install_test.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -56,9 +56,31 @@ configured=$(sed -n 's/^CMAKE_INSTALL_PREFIX:[A-Z]*=//p' "$build/CMakeCache.txt"
 gzip -dc "$prefix/share/man/man1/school_tables.1.gz" |
   grep -qF "$configured/share/school_reports/PRINTER.LIB" ||
   fail "school_tables(1) does not name $configured/share/school_reports/PRINTER.LIB"
-for doc in copyright changelog.Debian.gz; do
-  [ -s "$prefix/share/doc/school-reports/$doc" ] || fail "no share/doc/school-reports/$doc"
-done
+[ -s "$prefix/share/doc/school-reports/copyright" ] || fail "no share/doc/school-reports/copyright"
+# The Debian changelog and the lintian overrides are the package's alone.
+[ ! -e "$prefix/share/doc/school-reports/changelog.Debian.gz" ] ||
+  fail "a plain install puts the package's changelog.Debian.gz under the prefix"
+[ ! -e "$prefix/share/lintian" ] || fail "a plain install puts share/lintian under the prefix"
+# Everything installed, links too, is in the manifest, so that the manifest removes it all.
+manifest="$build/install_manifest.txt"
+while IFS= read -r path; do
+  grep -qxF "$path" "$manifest" || fail "install_manifest.txt lacks $path"
+done < <(find "$prefix" -type f -o -type l)
+# Each command of school_tables --help has an entry of its own in the manual page: a line of
+# the SYNOPSIS and a paragraph of COMMANDS that begin with it (not run on from the one before).
+page=$(MANWIDTH=80 man -l "$prefix/share/man/man1/school_tables.1.gz" 2>/dev/null | col -bx)
+synopsis=$(sed -n '/^SYNOPSIS$/,/^[A-Z]/p' <<<"$page")
+commands=$(sed -n '/^COMMANDS$/,/^[A-Z]/p' <<<"$page")
+help=$("$prefix/bin/school_tables" --help)
+listed=0
+while IFS= read -r command; do
+  listed=$((listed + 1))
+  grep -qE "^ {7}school_tables +$command( |\$)" <<<"$synopsis" ||
+    fail "school_tables(1) has no SYNOPSIS line of its own for $command"
+  grep -qE "^ {7}$command( |\$)" <<<"$commands" ||
+    fail "school_tables(1) has no COMMANDS entry of its own for $command"
+done < <(sed -n 's/^  \([a-z][a-z-]*\)\( .*\)\?$/\1/p' <<<"$help")
+[ "$listed" -ge 10 ] || fail "school_tables --help lists only $listed commands"
 for variable in LPT1 NO_COLOR TERM; do
   gzip -dc "$prefix/share/man/man1/database_reports.1.gz" | grep -q "$variable" || fail "no $variable"
 done

@@ -290,9 +290,11 @@ TEST_F(OutputPrintingDeathTest, ACommandThatFailsAtTheEndEndsTheProgramWith152) 
   ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
   const std::pair<const char*, const char*> cases[] = {
       {"|cat >/dev/null; echo 'tray 2 empty' >&2; exit 1",
-       "printing on LPT1 failed: .*; the command wrote: tray 2 empty"},
-      {"|sleep 1000", "printing on LPT1 failed"},
-      {"|sr_test_no_such_command", "the command wrote: .*sr_test_no_such_command"},
+       "printing on LPT1 failed: .*; the command .* ended with exit status 1 and wrote: tray 2 "
+       "empty"},
+      {"|sleep 1000", "printing on LPT1 failed: .*; the command .sleep 1000."},
+      {"|sr_test_no_such_command",
+       "ended with exit status 127 and wrote: .*sr_test_no_such_command"},
   };
   for (const auto& [setting, message] : cases) {
     SCOPED_TRACE(setting);

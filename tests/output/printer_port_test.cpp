@@ -205,9 +205,9 @@ TEST_F(OutputPrinterPort, FailedWritesAndJobsLeaveThePortFaulted) {
     bool writeFails;
     const char* note;
   } cases[] = {
-      {"|true", false, ""},
-      {"|head -c 10 >/dev/null", false, ""},
-      {"/dev/full", true, "/dev/full: No space left on device"},
+      {"|true", false, "the command \"true\""},
+      {"|head -c 10 >/dev/null", false, "the command \"head -c 10 >/dev/null\""},
+      {"/dev/full", true, "the device /dev/full: No space left on device"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -271,6 +271,56 @@ TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
       EXPECT_NE(port->FailureNote().find(c.note), std::string::npos) << port->FailureNote();
     }
   }
+}
+
+// The notes of the messages name what the port was taken to be (a device, a file, a command)
+// and what is wrong with it: why it could not be opened, or how a command ended; a port the
+// environment does not set says how to set it.
+TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  std::ofstream(Path("STUDENT.DB")) << "a table";
+  const auto data = Bytes("a line\r\n");
+  const struct {
+    std::string setting;
+    bool finish;  // write and end the print, for FailureNote; else NotReadyNote
+    std::string note;
+  } cases[] = {
+      {Path("no/such/dir/lpt1.prn"), false,
+       "the file " + Path("no/such/dir/lpt1.prn") + ": No such file or directory"},
+      {"/dev/sr_test_no_such_printer", false,
+       "the device /dev/sr_test_no_such_printer: No such file or directory"},
+      {"STUDENT.DB", false,
+       "the file STUDENT.DB: one of the school's files (or taken for one), never a printer"},
+      {"|   ", false, "the command \"   \": no command after the |"},
+      {"|cat >/dev/null; exit 3", true,
+       "the command \"cat >/dev/null; exit 3\" ended with exit status 3"},
+      {"|cat >/dev/null; echo 'paper jam' >&2; exit 1", true,
+       "the command \"cat >/dev/null; echo 'paper jam' >&2; exit 1\" ended with exit status 1 and "
+       "wrote: paper jam"},
+      {"/dev/full", true, "the device /dev/full: No space left on device"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    ScopedEnv env("LPT1", c.setting);
+    auto port = PrinterPort::Create(0, kMode2, 0);
+    if (c.finish) {
+      port->WriteBlock(data.data(), data.size());
+      port->Finish();
+      EXPECT_EQ(port->FailureNote(), c.note);
+    } else {
+      EXPECT_FALSE(port->Ready());
+      EXPECT_EQ(port->NotReadyNote(), c.note);
+    }
+  }
+  // Not set: the default device, and how to set the port.
+  ScopedEnv unset("LPT2", std::nullopt);
+  auto port = PrinterPort::Create(1, kMode2, 0);
+  const std::string note = port->NotReadyNote();
+  EXPECT_EQ(note.rfind("the device /dev/lp1", 0), 0u) << note;
+  const std::string hint =
+      " (LPT2 is not set; set it to the printer: LPT2=/dev/usb/lp0, or LPT2='|lp -d QUEUE' for a "
+      "CUPS queue)";
+  EXPECT_TRUE(note.size() > hint.size() && note.substr(note.size() - hint.size()) == hint) << note;
 }
 
 // Whether the process runs (an ended one may stay a zombie until its new parent reaps it).

@@ -83,6 +83,9 @@ TEST(ToolsPrinterSettings, SavesAsTheDialogDoes) {
       {"--codes 0,1,2,3,4,5,6,7,8,ff", "7,3,1,0,1,2,3,4,5,6,7,8,ff"},
       {"--codes=e --family 18", "18,3,1,e,,,,,,,,,"},
       {"--family DATAP --port 1", "18,1,1,e,,,,,,,,,"},
+      {"--family 'hp laserjet ii'", "7,1,1,e,,,,,,,,,"},
+      {"--family dataproducts", "18,1,1,e,,,,,,,,,"},
+      {"--family=lj+", "6,1,1,e,,,,,,,,,"},
   };
   for (const auto& step : steps) {
     const ProgramRun run =
@@ -93,6 +96,35 @@ TEST(ToolsPrinterSettings, SavesAsTheDialogDoes) {
         << run.out;
     EXPECT_EQ(StoredRecord(folder), std::string(step.record) + "\r\n") << step.options;
   }
+}
+
+// --families: the dialog's list, with the number and entry --family takes for each; no
+// folder, table or library is needed for it.
+TEST(ToolsPrinterSettings, ListsTheFamilies) {
+  TempFolder folder;
+  const ProgramRun run = SchoolTables(folder, "printer-settings --families");
+  EXPECT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out,
+            " 1  EPSON    Generic Epsons\n"
+            " 2  MX       Epson MX\n"
+            " 3  FX       Epson FX\n"
+            " 4  LQ       Epson LQ\n"
+            " 5  LJ       Generic LaserJets\n"
+            " 6  LJ+      HP LaserJet Plus\n"
+            " 7  LJ2      HP LaserJet II\n"
+            " 8  DJ       HP DeskJet\n"
+            " 9  DIABLO   Diablo daisywheels\n"
+            "10  PROPR2   IBM ProPrinter II\n"
+            "11  KXP      Panasonic KXP-1093\n"
+            "12  TOSHIBA  Toshiba P321SL/P341SL\n"
+            "13  STAR     Star Micronics\n"
+            "14  NEC3510  NEC 3510/3530\n"
+            "15  NEC8800  NEC 7710/7730/8810/8830\n"
+            "16  CITOH    C. Itoh 8510\n"
+            "17  FACIT    Facit 4512\n"
+            "18  DATAP    DataProducts\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder.path())) << "listing wrote a file";
 }
 
 // The table it makes is the one the dialog's save makes in the same folder, and declares the
@@ -153,6 +185,12 @@ TEST(ToolsPrinterSettings, RefusalsLeaveTheTableAlone) {
       {"ours", "--codes 1B --no-codes", 2, "cannot go together"},
       {"ours", "--no-codes=1", 2, "--no-codes takes no value"},
       {"ours", "--family", 2, "--family needs a value"},
+      {"ours", "--family laserjet", 2,
+       "not \"laserjet\", a part of the name of 5 Generic LaserJets (LJ), 6 HP LaserJet Plus "
+       "(LJ+), 7 HP LaserJet II (LJ2) (--families lists them)"},
+      {"ours", "--family 'HP DeskJets'", 2, "not \"HP DeskJets\" (--families lists them)"},
+      {"ours", "--families --port 2", 2, "--families lists the printer families and takes"},
+      {"ours", "--families LPT2", 2, "--families lists the printer families and takes"},
       {"ours", "LPT2", 2, "takes only options"},
       {"", "--family 2", 1, "no PRINTER.LIB in the folder"},
       {"one", "--family MX --port 1", 1, "PRINTER.LIB holds no definition MX for \"Epson MX\""},
