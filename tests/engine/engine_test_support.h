@@ -1,5 +1,5 @@
 // Shared helpers of the engine tests: the sample tables, a temporary current directory, and
-// small tables built from readable rows.
+// small tables built from readable rows or in the samples' shapes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
+#include "tests/support/sample_shaped_tables.h"
 #include "tests/support/sample_tables.h"
 
 namespace enginetest {
@@ -187,6 +188,18 @@ inline std::vector<std::uint8_t> BytesOf(const TableData& t) {
   std::vector<std::uint8_t> bytes;
   EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
   return bytes;
+}
+
+using sampleshaped::CountryTable;
+using sampleshaped::EmptyTable;
+using sampleshaped::TypesTable;
+
+// The file the writer makes of the table, written at path as another program writes a file:
+// in place, through no engine call (a file already there is written over).
+inline void WriteTableBytes(const std::string& path, const TableData& t) {
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(BuildTableBytes(t, std::filesystem::path(path).filename().string(), bytes), kEngineOk);
+  WriteBytes(path, bytes);
 }
 
 // Reads the bytes as the engine's open tables do, by blocks through the map of the chain
