@@ -70,14 +70,6 @@ class EngineDirTest : public ::testing::Test {
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(dir_, ec);
   }
-  // Copies a sample table into the directory under the given name (SR_COPY_SAMPLE skips the
-  // test when the sample is not there).
-  void CopySampleFile(const std::string& sample, const std::string& as) {
-    std::filesystem::copy_file(SamplePath(sample), dir_ / as);
-    std::filesystem::permissions(dir_ / as, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-  }
-
   std::filesystem::path previous_;
   std::filesystem::path dir_;
 };
@@ -107,13 +99,6 @@ class CountedPauses {
 
   std::vector<std::chrono::milliseconds> pauses;
 };
-
-// In a test of EngineDirTest: the sample copied into the test's directory, or the test skipped.
-#define SR_COPY_SAMPLE(sample, as)    \
-  do {                                \
-    SR_REQUIRE_SAMPLE_TABLES(sample); \
-    CopySampleFile(sample, as);       \
-  } while (false)
 
 // A field of a fixture table: its name and type code ("A12", "S", "N", "D", "L", "I").
 struct FieldSpec {

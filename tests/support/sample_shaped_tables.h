@@ -1,5 +1,6 @@
 // Tables of the shapes of the sample tables (a keyed table of 18 countries, a table of one
-// field of every type, an empty unkeyed table), built for the project's own table writer, so
+// field of every type, an empty unkeyed table, a table of memos and pictures with its memo
+// file), built for the project's own table writer (the memo file by hand from its format), so
 // that a test that needs "a table" of such a shape runs on a fresh clone. Each has the
 // sample's format, code page, key, fields and the values the tests read; what only a file
 // written by other software can show (its header, its code page, its memo file, its BCD
@@ -7,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,6 +143,80 @@ inline TableData EmptyTable() {
               MakeField("Picture", FieldType::kGraphic, 11)};
   LayOutFields(t);
   return t;
+}
+
+// MUSHROOMS: EMPTY's layout with five records, IDs 1 to 5, each with a note (memo) and a
+// picture (graphic) in the memo file (MushroomsMemoFile), laid out as the sample's is: the
+// header block, the notes in one block of small values at 4096, each picture in a block of
+// its own from 8192 (the fifth ends the file at 6 * 4096).
+struct MushroomNote {
+  const char* scientificName;
+  const char* note;
+};
+inline constexpr MushroomNote kMushrooms[] = {
+    {"Agaricus campestris", "Grows in meadows after late summer rain; its gills turn brown."},
+    {"Boletus edulis", "A thick white stem and a brown cap, with pores instead of gills."},
+    {"Cantharellus cibarius", "Egg-yellow, smelling of apricots, found under beech and oak."},
+    {"Macrolepiota procera", "Tall, with a scaly cap as wide as a plate and a movable ring."},
+    {"Morchella esculenta", "A honeycomb cap on a hollow stem, found in spring near ash."},
+};
+// A picture: the graphic header, then the bytes of the picture itself.
+inline std::string MushroomPicture(std::size_t i) {
+  return std::string(8, '\0') + "BM picture " + std::to_string(i + 1) + std::string(100, 'p');
+}
+
+inline TableData MushroomsTable() {
+  TableData t = EmptyTable();
+  const FieldInfo& notes = t.fields[5];
+  const FieldInfo& picture = t.fields[6];
+  t.records.assign(std::size(kMushrooms) * t.recordSize, 0);
+  const auto reference = [](std::uint8_t* at, std::uint32_t pointer, std::uint32_t length) {
+    for (int b = 0; b < 4; ++b) {
+      at[b] = static_cast<std::uint8_t>(pointer >> (8 * b));
+      at[4 + b] = static_cast<std::uint8_t>(length >> (8 * b));
+    }
+  };
+  for (std::size_t i = 0; i < std::size(kMushrooms); ++i) {
+    std::uint8_t* rec = t.Record(i);
+    EncodeLong(rec + t.fields[0].offset, static_cast<std::int32_t>(i + 1));
+    EncodeAlpha(rec + t.fields[1].offset, 30, kMushrooms[i].scientificName);
+    const std::string note = kMushrooms[i].note;
+    const std::size_t leader = notes.width - 10;
+    std::memcpy(rec + notes.offset, note.data(), leader);
+    reference(rec + notes.offset + leader, static_cast<std::uint32_t>(4096 + i),
+              static_cast<std::uint32_t>(note.size()));
+    reference(rec + picture.offset + picture.width - 10,
+              static_cast<std::uint32_t>(4096 * (2 + i) + 0xFF),
+              static_cast<std::uint32_t>(MushroomPicture(i).size()));
+  }
+  return t;
+}
+
+inline std::vector<std::uint8_t> MushroomsMemoFile() {
+  std::vector<std::uint8_t> memo(4096 * (2 + std::size(kMushrooms)), 0);
+  memo[1] = 1;  // the header block takes one block
+  std::uint8_t* shared = memo.data() + 4096;
+  shared[0] = 3;  // small values
+  shared[1] = 1;
+  std::size_t unit = 4;  // the values start past the entries, in units of 16 bytes
+  for (std::size_t i = 0; i < std::size(kMushrooms); ++i) {
+    const std::string note = kMushrooms[i].note;
+    std::uint8_t* entry = shared + 12 + 5 * i;
+    const std::size_t units = (note.size() + 15) / 16;
+    entry[0] = static_cast<std::uint8_t>(unit);
+    entry[1] = static_cast<std::uint8_t>(units);
+    entry[4] = static_cast<std::uint8_t>(note.size() % 16);
+    std::memcpy(shared + 16 * unit, note.data(), note.size());
+    unit += units;
+
+    const std::string picture = MushroomPicture(i);
+    std::uint8_t* own = memo.data() + 4096 * (2 + i);
+    own[0] = 2;  // one value
+    own[1] = 1;
+    for (int b = 0; b < 4; ++b) own[3 + b] = static_cast<std::uint8_t>(picture.size() >> (8 * b));
+    std::memcpy(own + 9, picture.data(), picture.size());
+  }
+  return memo;
 }
 
 }  // namespace sampleshaped
