@@ -105,11 +105,18 @@ TEST(ToolsInfo, DescribesFormatCodePageKeysAndFields) {
   EXPECT_NE(text.find("    3  $        8  W\u00e4hrung\n"), std::string::npos) << text;
 }
 
+// A name that leaves the folder is refused even where it would reach a table.
 TEST(ToolsExport, MissingTableAndBadNames) {
+  TempFolder folder;
+  const std::string tables = folder / "tables";
+  std::filesystem::create_directory(tables);
+  ASSERT_EQ(WriteTableFile(tables + "/COUNTRY.DB", sampleshaped::CountryTable()), kEngineOk);
+  ASSERT_EQ(WriteTableFile(folder / "COUNTRY.DB", sampleshaped::CountryTable()), kEngineOk);
   std::string csv, error;
-  for (const char* name : {"Nothing", "../tables/COUNTRY", "", "a/b", ".."}) {
-    ExportOutcome outcome;
-    EXPECT_FALSE(ExportTable(kSamples, name, csv, outcome, error)) << name;
+  ExportOutcome outcome;
+  ASSERT_TRUE(ExportTable(tables, "Country", csv, outcome, error)) << error;
+  for (const char* name : {"Nothing", "../tables/COUNTRY", "../COUNTRY", "", "a/b", ".."}) {
+    EXPECT_FALSE(ExportTable(tables, name, csv, outcome, error)) << name;
     EXPECT_FALSE(error.empty());
   }
 }
