@@ -413,39 +413,57 @@ TEST(TableDamage, ProbedReadsOfDamagedBlocksNeverGiveAWrongAnswer) {
   }
 }
 
-// Every byte of the parts the reader interprets, spoiled in a few ways, and every length the
-// file could be cut to: a result each time, and (under the sanitizers) no bad access.
-TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB");
-  std::vector<std::vector<std::uint8_t>> files = {
-      ReadBytes(SamplePath("COUNTRY.DB")), ReadBytes(SamplePath("TYPES.DB")),
-      ReadBytes(SamplePath("EMPTY.DB")), ThreeBlockTable()};
-  for (const auto& file : files) {
-    ASSERT_GE(file.size(), kHeader);
-    std::vector<std::size_t> positions;
-    for (std::size_t i = 0; i < 0x300; ++i) positions.push_back(i);
-    for (std::size_t b = kHeader; b + 6 <= file.size(); b += kBlock)
-      for (std::size_t i = 0; i < 6; ++i) positions.push_back(b + i);
-    for (std::size_t pos : positions) {
-      for (int spoil : {0x00, 0xFF, 0x7F, file[pos] ^ 0x01, file[pos] + 1}) {
-        auto bytes = file;
-        bytes[pos] = static_cast<std::uint8_t>(spoil);
-        TableData t, byBlocks;
-        const EngineResult r = ParseTableBytes(bytes.data(), bytes.size(), t);
-        if (r == kEngineOk) {
-          ASSERT_EQ(t.records.size(), t.RecordCount() * t.recordSize);
-          ASSERT_LE(t.records.size(), bytes.size());
-        }
-        ASSERT_EQ(ReadByBlocks(bytes, byBlocks), r) << pos;
-        ASSERT_EQ(byBlocks.records, t.records) << pos;
+// Every byte of the parts the reader interprets in file, spoiled in a few ways, and every
+// length the file could be cut to: a result each time, and (under the sanitizers) no bad access.
+void ExpectEverySpoiledByteAndCutGivesAResult(const std::vector<std::uint8_t>& file) {
+  ASSERT_GE(file.size(), kHeader);
+  std::vector<std::size_t> positions;
+  for (std::size_t i = 0; i < 0x300; ++i) positions.push_back(i);
+  for (std::size_t b = kHeader; b + 6 <= file.size(); b += kBlock)
+    for (std::size_t i = 0; i < 6; ++i) positions.push_back(b + i);
+  for (std::size_t pos : positions) {
+    for (int spoil : {0x00, 0xFF, 0x7F, file[pos] ^ 0x01, file[pos] + 1}) {
+      auto bytes = file;
+      bytes[pos] = static_cast<std::uint8_t>(spoil);
+      TableData t, byBlocks;
+      const EngineResult r = ParseTableBytes(bytes.data(), bytes.size(), t);
+      if (r == kEngineOk) {
+        ASSERT_EQ(t.records.size(), t.RecordCount() * t.recordSize);
+        ASSERT_LE(t.records.size(), bytes.size());
       }
+      ASSERT_EQ(ReadByBlocks(bytes, byBlocks), r) << pos;
+      ASSERT_EQ(byBlocks.records, t.records) << pos;
     }
-    for (std::size_t n = 0; n < file.size(); n += 7) {
-      TableData t;
-      EXPECT_NE(ParseTableBytes(file.data(), n, t), kEngineOk) << n;
-      const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
-      EXPECT_NE(ReadByBlocks(cut, t), kEngineOk) << n;
-    }
+  }
+  for (std::size_t n = 0; n < file.size(); n += 7) {
+    TableData t;
+    EXPECT_NE(ParseTableBytes(file.data(), n, t), kEngineOk) << n;
+    const std::vector<std::uint8_t> cut(file.begin(), file.begin() + static_cast<long>(n));
+    EXPECT_NE(ReadByBlocks(cut, t), kEngineOk) << n;
+  }
+}
+
+// Tables of the samples' shapes (format 4.x and 7, every field type, keyed and unkeyed, no
+// records) and one of three blocks.
+TEST(TableDamage, NoSpoiledByteOrCutCrashesTheReader) {
+  const std::pair<const char*, std::vector<std::uint8_t>> files[] = {
+      {"country", BytesOf(CountryTable())},
+      {"types", BytesOf(TypesTable())},
+      {"empty", BytesOf(EmptyTable())},
+      {"three blocks", ThreeBlockTable()}};
+  for (const auto& [what, file] : files) {
+    SCOPED_TRACE(what);
+    ExpectEverySpoiledByteAndCutGivesAResult(file);
+  }
+}
+
+// The same over the files other software wrote, whose headers hold what this writer never
+// puts there.
+TEST(TableDamage, NoSpoiledByteOrCutOfASampleCrashesTheReader) {
+  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "TYPES.DB", "EMPTY.DB");
+  for (const char* name : {"COUNTRY.DB", "TYPES.DB", "EMPTY.DB"}) {
+    SCOPED_TRACE(name);
+    ExpectEverySpoiledByteAndCutGivesAResult(ReadBytes(SamplePath(name)));
   }
 }
 

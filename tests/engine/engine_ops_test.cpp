@@ -43,7 +43,7 @@ class EngineOps : public EngineDirTest {
 };
 
 TEST_F(EngineOps, ReadsCountryInKeyOrder) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   Open("Country");
   std::int32_t count = 0;
   ASSERT_EQ(EngineRecordCount(table_, count), kEngineOk);
@@ -65,7 +65,7 @@ TEST_F(EngineOps, ReadsCountryInKeyOrder) {
 }
 
 TEST_F(EngineOps, ReadsTypesShortsAndTranslatesTextsToCodePage437) {
-  SR_COPY_SAMPLE("TYPES.DB", "TYPES.DB");
+  WriteTableBytes("TYPES.DB", TypesTable());
   Open("TYPES");
   std::vector<int> shorts;
   for (EngineResult r = EngineFirstRecord(table_); r == kEngineOk; r = EngineNextRecord(table_)) {
@@ -84,7 +84,7 @@ TEST_F(EngineOps, ReadsTypesShortsAndTranslatesTextsToCodePage437) {
 }
 
 TEST_F(EngineOps, ARecordBufferHoldsACopy) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   Open("Country");
   ASSERT_EQ(EngineFirstRecord(table_), kEngineOk);
   ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
@@ -101,7 +101,7 @@ TEST_F(EngineOps, ARecordBufferHoldsACopy) {
 }
 
 TEST_F(EngineOps, EmptyTableHasNoRecords) {
-  SR_COPY_SAMPLE("EMPTY.DB", "EMPTY.DB");
+  WriteTableBytes("EMPTY.DB", EmptyTable());
   Open("Empty");
   std::int32_t count = -1;
   ASSERT_EQ(EngineRecordCount(table_, count), kEngineOk);
@@ -191,7 +191,7 @@ TEST_F(EngineOps, RecordsOfOneClassAndAFailedSearchKeepsTheCursor) {
 
 TEST_F(EngineOps, SearchKeyRefusesWhatItCannotDo) {
   WriteGrades();
-  SR_COPY_SAMPLE("EMPTY.DB", "EMPTY.DB");
+  WriteTableBytes("EMPTY.DB", EmptyTable());
   Open("Grades");
   EXPECT_EQ(EngineSearchKey(table_, record_, 0, 0), kEngineBadKeyFieldCount);
   EXPECT_EQ(EngineSearchKey(table_, record_, 3, 0), kEngineBadKeyFieldCount);
@@ -209,7 +209,7 @@ TEST_F(EngineOps, SearchKeyRefusesWhatItCannotDo) {
 }
 
 TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
-  SR_COPY_SAMPLE("TYPES.DB", "TYPES.DB");
+  WriteTableBytes("TYPES.DB", TypesTable());
   Open("Types");
   ASSERT_EQ(EngineFirstRecord(table_), kEngineOk);
   ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
@@ -236,7 +236,7 @@ TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
 }
 
 TEST_F(EngineOps, PutTextCutsToTheFieldAndTranslatesToTheTablesCodePage) {
-  SR_COPY_SAMPLE("TYPES.DB", "TYPES.DB");  // code page 1252, field 1 is A30
+  WriteTableBytes("TYPES.DB", TypesTable());  // code page 1252, field 1 is A30
   Open("Types");
   ASSERT_EQ(EnginePutText(record_, 1, std::string(40, 'x') + "yz"), kEngineOk);
   EXPECT_EQ(Text(1), std::string(30, 'x'));
@@ -335,7 +335,7 @@ TEST_F(EngineOps, PrinterTableIsCreatedEmptiedAndHoldsOneRecord) {
 TEST_F(EngineOps, CreateRefusesAnExistingTableAndBadFields) {
   const std::string_view names[] = {"A", "B"};
   const std::string_view types[] = {"S", "A2"};
-  SR_COPY_SAMPLE("COUNTRY.DB", "printer.db");
+  WriteTableBytes("printer.db", CountryTable());
   const auto before = ReadBytes("printer.db");
   EXPECT_EQ(EngineCreateTable("Printer", 2, names, types), kEngineTableExists);
   EXPECT_EQ(ReadBytes("printer.db"), before);
@@ -394,8 +394,8 @@ TEST_F(EngineOps, AppendInsertsKeyedRecordsInKeyOrderAndRefusesDuplicateKeys) {
 }
 
 TEST_F(EngineOps, FindsTablesByNameInAnyLetterCase) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "country.db");
-  SR_COPY_SAMPLE("EMPTY.DB", "Mixed.Db");
+  WriteTableBytes("country.db", CountryTable());
+  WriteTableBytes("Mixed.Db", EmptyTable());
   struct Case {
     const char* name;
     bool exists;
@@ -415,7 +415,7 @@ TEST_F(EngineOps, FindsTablesByNameInAnyLetterCase) {
   }
   // With two spellings present the upper-case one wins (the name found first is remembered,
   // so start afresh).
-  SR_COPY_SAMPLE("EMPTY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", EmptyTable());
   ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);
   ASSERT_EQ(EngineOpenTable("Country", table_, 0, false), kEngineOk);
   std::int32_t count = -1;
@@ -430,9 +430,9 @@ TEST_F(EngineOps, FindsTablesByNameInAnyLetterCase) {
 }
 
 TEST_F(EngineOps, NamesThatCouldLeaveTheDirectoryAreInvalid) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   std::filesystem::create_directory("sub");
-  SR_COPY_SAMPLE("COUNTRY.DB", "sub/COUNTRY.DB");
+  WriteTableBytes("sub/COUNTRY.DB", CountryTable());
   const std::string_view names[] = {"x"};
   const std::string_view types[] = {"S"};
   for (std::string_view bad : {std::string_view(""), std::string_view("."), std::string_view(".."),
@@ -456,7 +456,7 @@ TEST_F(EngineOps, NamesThatCouldLeaveTheDirectoryAreInvalid) {
 }
 
 TEST_F(EngineOps, HandlesAreCheckedAndLimited) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   LongText text;
   std::int32_t count;
   for (TableHandle bad : {0, 17, 999}) {
@@ -497,7 +497,7 @@ TEST_F(EngineOps, HandlesAreCheckedAndLimited) {
 
 TEST_F(EngineOps, ALookupRunsWhileAnotherTableIsOpen) {
   WriteGrades();
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   Open("Grades");
   std::vector<std::string> seen;
   for (EngineResult r = EngineFirstRecord(table_); r == kEngineOk; r = EngineNextRecord(table_)) {

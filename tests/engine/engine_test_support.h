@@ -1,5 +1,5 @@
 // Shared helpers of the engine tests: the sample tables, a temporary current directory, and
-// small tables built from readable rows.
+// small tables built from readable rows or in the samples' shapes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -22,6 +22,7 @@
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
+#include "tests/support/sample_shaped_tables.h"
 #include "tests/support/sample_tables.h"
 
 namespace enginetest {
@@ -69,14 +70,6 @@ class EngineDirTest : public ::testing::Test {
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(dir_, ec);
   }
-  // Copies a sample table into the directory under the given name (SR_COPY_SAMPLE skips the
-  // test when the sample is not there).
-  void CopySampleFile(const std::string& sample, const std::string& as) {
-    std::filesystem::copy_file(SamplePath(sample), dir_ / as);
-    std::filesystem::permissions(dir_ / as, std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::add);
-  }
-
   std::filesystem::path previous_;
   std::filesystem::path dir_;
 };
@@ -106,13 +99,6 @@ class CountedPauses {
 
   std::vector<std::chrono::milliseconds> pauses;
 };
-
-// In a test of EngineDirTest: the sample copied into the test's directory, or the test skipped.
-#define SR_COPY_SAMPLE(sample, as)    \
-  do {                                \
-    SR_REQUIRE_SAMPLE_TABLES(sample); \
-    CopySampleFile(sample, as);       \
-  } while (false)
 
 // A field of a fixture table: its name and type code ("A12", "S", "N", "D", "L", "I").
 struct FieldSpec {
@@ -187,6 +173,18 @@ inline std::vector<std::uint8_t> BytesOf(const TableData& t) {
   std::vector<std::uint8_t> bytes;
   EXPECT_EQ(BuildTableBytes(t, "T.DB", bytes), kEngineOk);
   return bytes;
+}
+
+using sampleshaped::CountryTable;
+using sampleshaped::EmptyTable;
+using sampleshaped::TypesTable;
+
+// The file the writer makes of the table, written at path as another program writes a file:
+// in place, through no engine call (a file already there is written over).
+inline void WriteTableBytes(const std::string& path, const TableData& t) {
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(BuildTableBytes(t, std::filesystem::path(path).filename().string(), bytes), kEngineOk);
+  WriteBytes(path, bytes);
 }
 
 // Reads the bytes as the engine's open tables do, by blocks through the map of the chain

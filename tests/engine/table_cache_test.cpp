@@ -41,7 +41,7 @@ class EngineCache : public EngineDirTest {
     return capital.str();
   }
 
-  // COUNTRY.DB with Peru's capital spelt differently, same size.
+  // The country table's bytes with Peru's capital spelt differently, same size.
   static std::vector<std::uint8_t> WithCapitalOfPeru(std::vector<std::uint8_t> bytes,
                                                      const char* capital) {
     const std::string lima = "Lima";
@@ -61,7 +61,7 @@ void WaitPastTheClockTick() {
 }
 
 TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   WaitPastTheClockTick();
   const std::size_t before = TheStatistics().tableFileReads;
   for (int i = 0; i < 200; ++i)
@@ -70,8 +70,7 @@ TEST_F(EngineCache, AnUnchangedTableIsReadOnce) {
 }
 
 TEST_F(EngineCache, AChangedTableIsReadAfresh) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
-  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  const auto original = BytesOf(CountryTable());
   struct Case {
     const char* what;
     std::function<void()> change;
@@ -115,8 +114,7 @@ TEST_F(EngineCache, AChangedTableIsReadAfresh) {
 // A lookup's open takes the status its existence test found a moment before; an open later
 // than that, or a second open, looks at the file again.
 TEST_F(EngineCache, AnOpenLongAfterTheExistenceTestLooksAtTheFileAgain) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
-  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  const auto original = BytesOf(CountryTable());
   WriteBytes("COUNTRY.DB", original);
   WaitPastTheClockTick();
   ASSERT_EQ(LookUpCapital("Peru"), "Lima");
@@ -148,7 +146,7 @@ TEST_F(EngineCache, ATryOpenAsksOnce) {
   EXPECT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
   EXPECT_FALSE(found);
   EXPECT_EQ(EngineTryOpenTable("a/b", t, found), kEngineInvalidFileName);
-  SR_COPY_SAMPLE("COUNTRY.DB", "country.db");
+  WriteTableBytes("country.db", CountryTable());
   const std::size_t before = TheStatistics().tableFileChecks;
   ASSERT_EQ(EngineTryOpenTable("Country", t, found), kEngineOk);
   ASSERT_TRUE(found);
@@ -166,7 +164,7 @@ TEST_F(EngineCache, ATryOpenAsksOnce) {
 
 // Within a run each table is checked once; outside one every lookup checks (once).
 TEST_F(EngineCache, ARunChecksEachTableOnce) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   for (const bool inRun : {true, false}) {
     if (inRun) EngineBeginRun();
     const std::size_t before = TheStatistics().tableFileChecks;
@@ -188,8 +186,7 @@ TEST_F(EngineCache, ARunChecksEachTableOnce) {
 // A run sees the tables as they were when it first looked: replaced, removed or created by
 // another program meanwhile, they stay as they were until the run ends.
 TEST_F(EngineCache, ARunSeesOneStateOfEachTable) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
-  const auto original = ReadBytes(SamplePath("COUNTRY.DB"));
+  const auto original = BytesOf(CountryTable());
   TableData changed;
   const auto lima = WithCapitalOfPeru(original, "LIMA");
   ASSERT_EQ(ParseTableBytes(lima.data(), lima.size(), changed), kEngineOk);
@@ -237,7 +234,7 @@ TEST_F(EngineCache, ARunSeesOneStateOfEachTable) {
 }
 
 TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   ASSERT_EQ(LookUpCapital("Peru"), "Lima");
   std::filesystem::rename("COUNTRY.DB", "elsewhere");
   EXPECT_EQ(LookUpCapital("Peru"), "<missing>");
@@ -252,12 +249,12 @@ TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
 // upper-case name first, then byte order), and a name that is no table's file (a directory)
 // is looked for afresh.
 TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
-  SR_COPY_SAMPLE("COUNTRY.DB", "mixed.db");
-  SR_COPY_SAMPLE("EMPTY.DB", "other.db");
-  SR_COPY_SAMPLE("COUNTRY.DB", "OTHER.DB");
-  SR_COPY_SAMPLE("EMPTY.DB", "Third.Db");
-  SR_COPY_SAMPLE("COUNTRY.DB", "third.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
+  WriteTableBytes("mixed.db", CountryTable());
+  WriteTableBytes("other.db", EmptyTable());
+  WriteTableBytes("OTHER.DB", CountryTable());
+  WriteTableBytes("Third.Db", EmptyTable());
+  WriteTableBytes("third.DB", CountryTable());
   std::filesystem::create_directory("CLASS.DB");
   const std::size_t before = TheStatistics().tableDirectoryScans;
   struct Case {
@@ -282,13 +279,12 @@ TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
 }
 
 TEST_F(EngineCache, AnOpenTableKeepsWhatItRead) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB", "EMPTY.DB");
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   TableHandle t;
   RecordHandle r;
   ASSERT_EQ(EngineOpenTable("Country", t, 0, false), kEngineOk);
   ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
-  WriteBytes("COUNTRY.DB", ReadBytes(SamplePath("EMPTY.DB")));
+  WriteTableBytes("COUNTRY.DB", EmptyTable());
   std::int32_t count = 0;
   ASSERT_EQ(EngineRecordCount(t, count), kEngineOk);
   EXPECT_EQ(count, 18);
@@ -338,9 +334,9 @@ TEST_F(EngineCache, WritesThroughTheEngineReachEveryOpenTableOfTheFile) {
 }
 
 TEST_F(EngineCache, TablesOfTheSameNameInOtherDirectoriesAreKeptApart) {
-  SR_COPY_SAMPLE("COUNTRY.DB", "COUNTRY.DB");
+  WriteTableBytes("COUNTRY.DB", CountryTable());
   std::filesystem::create_directory("other");
-  SR_COPY_SAMPLE("EMPTY.DB", "other/COUNTRY.DB");
+  WriteTableBytes("other/COUNTRY.DB", EmptyTable());
   for (int round = 0; round < 3; ++round) {
     for (const auto& [dir, expected] : {std::pair{dir_, 18}, std::pair{dir_ / "other", 0}}) {
       std::filesystem::current_path(dir);

@@ -302,9 +302,8 @@ TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
 // A file grown far past the blocks its chain names (here a hole of 6 GB) is read no further
 // than those blocks, whether through an open table or read whole.
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
   for (const char* name : {"ATTEND.DB", "SMALL.DB"}) {
-    if (std::string(name) == "SMALL.DB") WriteBytes(name, ReadBytes(SamplePath("COUNTRY.DB")));
+    if (std::string(name) == "SMALL.DB") WriteTableBytes(name, CountryTable());
     const int fd = ::open(name, O_WRONLY);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);

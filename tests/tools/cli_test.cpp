@@ -11,6 +11,7 @@
 
 #include "engine/table_file.h"
 #include "output/printer_library.h"
+#include "tests/support/sample_shaped_tables.h"
 #include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 
@@ -379,9 +380,8 @@ TEST(ToolsCommandLine, CheckTheSampleTables) {
 // A value export cannot carry is named on standard error and the exit status is 3; the
 // rest of the CSV is still written.
 TEST(ToolsCommandLine, IncompleteExportIsTold) {
-  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB");
   TempFolder folder;
-  std::filesystem::copy_file(sampletables::Path("MUSHROOMS.DB"), folder / "MUSHROOMS.DB");
+  ASSERT_EQ(WriteTableFile(folder / "MUSHROOMS.DB", sampleshaped::MushroomsTable()), kEngineOk);
   ProgramRun run = SchoolTables(folder, "export Mushrooms");
   EXPECT_EQ(run.code, 3);
   EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 6) << run.out;
@@ -391,7 +391,8 @@ TEST(ToolsCommandLine, IncompleteExportIsTold) {
             "school_tables: incomplete export: field \"Picture\": 5 values left empty (first at "
             "record 1: the memo file ./MUSHROOMS.MB is missing)\n");
 
-  std::filesystem::copy_file(sampletables::Path("MUSHROOMS.MB"), folder / "mushrooms.mb");
+  const std::vector<std::uint8_t> memo = sampleshaped::MushroomsMemoFile();
+  WriteFile(folder / "mushrooms.mb", std::string(memo.begin(), memo.end()));
   run = SchoolTables(folder, "export Mushrooms");
   EXPECT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(run.err, "");

@@ -7,6 +7,7 @@
 #include "base/control_escape.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
+#include "tests/support/sample_shaped_tables.h"
 #include "tests/support/sample_tables.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
@@ -75,8 +76,9 @@ TEST(ToolsExport, TypesTableAsCsv) {
 }
 
 TEST(ToolsExport, EmptyTableGivesItsFieldNames) {
-  SR_REQUIRE_SAMPLE_TABLES("EMPTY.DB");
-  EXPECT_EQ(Export(kSamples, "Empty"),
+  TempFolder folder;
+  ASSERT_EQ(WriteTableFile(folder / "EMPTY.DB", sampleshaped::EmptyTable()), kEngineOk);
+  EXPECT_EQ(Export(folder.path(), "Empty"),
             "ID,ScientificName,CommonName,Order,Genus,Notes,Picture\r\n");
 }
 
@@ -104,11 +106,18 @@ TEST(ToolsInfo, DescribesFormatCodePageKeysAndFields) {
   EXPECT_NE(text.find("    3  $        8  W\u00e4hrung\n"), std::string::npos) << text;
 }
 
+// A name that leaves the folder is refused even where it would reach a table.
 TEST(ToolsExport, MissingTableAndBadNames) {
+  TempFolder folder;
+  const std::string tables = folder / "tables";
+  std::filesystem::create_directory(tables);
+  ASSERT_EQ(WriteTableFile(tables + "/COUNTRY.DB", sampleshaped::CountryTable()), kEngineOk);
+  ASSERT_EQ(WriteTableFile(folder / "COUNTRY.DB", sampleshaped::CountryTable()), kEngineOk);
   std::string csv, error;
-  for (const char* name : {"Nothing", "../tables/COUNTRY", "", "a/b", ".."}) {
-    ExportOutcome outcome;
-    EXPECT_FALSE(ExportTable(kSamples, name, csv, outcome, error)) << name;
+  ExportOutcome outcome;
+  ASSERT_TRUE(ExportTable(tables, "Country", csv, outcome, error)) << error;
+  for (const char* name : {"Nothing", "../tables/COUNTRY", "../COUNTRY", "", "a/b", ".."}) {
+    EXPECT_FALSE(ExportTable(tables, name, csv, outcome, error)) << name;
     EXPECT_FALSE(error.empty());
   }
 }
@@ -399,10 +408,10 @@ TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
 
 // A damaged memo file loses the values it cannot give, each field named once.
 TEST(ToolsExport, DamagedMemoFileIsNamedPerField) {
-  SR_REQUIRE_SAMPLE_TABLES("MUSHROOMS.DB", "MUSHROOMS.MB");
   TempFolder folder;
-  std::filesystem::copy_file(kSamples + "/MUSHROOMS.DB", folder / "MUSHROOMS.DB");
-  std::string memo = ReadFile(kSamples + "/MUSHROOMS.MB");
+  ASSERT_EQ(WriteTableFile(folder / "MUSHROOMS.DB", sampleshaped::MushroomsTable()), kEngineOk);
+  const std::vector<std::uint8_t> whole = sampleshaped::MushroomsMemoFile();
+  std::string memo(whole.begin(), whole.end());
   memo.resize(8192);  // the header and the block of notes: the pictures are gone
   WriteFile(folder / "MUSHROOMS.MB", memo);
   std::vector<std::string> incomplete;
@@ -410,7 +419,8 @@ TEST(ToolsExport, DamagedMemoFileIsNamedPerField) {
   ASSERT_EQ(incomplete.size(), 1u);
   EXPECT_EQ(incomplete[0].substr(0, 58),
             "field \"Picture\": 5 values left empty (first at record 1: t");
-  EXPECT_NE(csv.find("Pholiotina filaris."), std::string::npos);
+  for (const sampleshaped::MushroomNote& m : sampleshaped::kMushrooms)
+    EXPECT_NE(csv.find(m.note), std::string::npos) << m.note;
 
   memo[4096] = 2;  // the notes' block no longer says it is shared
   WriteFile(folder / "MUSHROOMS.MB", memo);

@@ -11,7 +11,7 @@
 #include "base/ascii.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
-#include "tests/support/sample_tables.h"
+#include "tests/support/sample_shaped_tables.h"
 #include "tests/tools/tools_test_support.h"
 #include "tools/csv.h"
 #include "tools/demo_school.h"
@@ -410,12 +410,8 @@ TEST(ToolsImportUpdate, ALargeTableMergedAsItIsRead) {
 // An update takes the table's own layout: other field types stay as they are, in replaced
 // records too, and a column for one of them is refused.
 TEST(ToolsImportUpdate, KeepsFieldsOfEveryType) {
-  SR_REQUIRE_SAMPLE_TABLES("COUNTRY.DB");
-  const std::string sample = sampletables::Path("COUNTRY.DB");
   TempFolder folder;
-  std::filesystem::copy_file(sample, folder / "COUNTRY.DB");
-  std::filesystem::permissions(folder / "COUNTRY.DB", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::add);
+  ASSERT_EQ(WriteTableFile(folder / "COUNTRY.DB", sampleshaped::CountryTable()), kEngineOk);
   const Imported r = Import(folder.path(), "Country",
                             "Name,Capital\nArgentina,Buenos Aires (Capital)\n"
                             "Atlantis,Poseid\u00f3nia\n",
