@@ -75,6 +75,31 @@ unattended "$WORK/keys" $att --report by-class --class "$first"
 expect_ran 1 "attendance_reports: ATTEND.DB: Damaged table: two records have the same key" \
   "a key field fewer"
 
+# A chain cut short, led past a block, or led to any block, over reports of many classes
+# (whose lookups walk from block to block): each run gives the undamaged school's report with
+# exit code 0, or ends with exit code 1 and the table named damaged; never a report of fewer
+# students. Block 20 is met by every one of these reports.
+prefix=$(table_csv "$school" Class | sed -n 2p | cut -c1-4)
+refused=0
+for link in 0 22 77; do
+  damaged cut STUDENT.DB next 20 "$link"
+  for run in "$db students" "$att by-student"; do
+    set -- $run
+    unattended "$school" "$1" --report "$2" --class-prefix "$prefix" --to stdout
+    cp "$WORK/stdout" "$WORK/sound"
+    unattended "$WORK/cut" "$1" --report "$2" --class-prefix "$prefix" --to stdout
+    if [ "$RAN_EXIT" = 0 ]; then
+      cmp -s "$WORK/stdout" "$WORK/sound" ||
+        fail "block 20's next link made $link ($2): another report than the undamaged one, exit 0"
+    else
+      refused=$((refused + 1))
+      expect_ran 1 "${1##*/}: STUDENT.DB: Damaged table: record count does not match blocks" \
+        "block 20's next link made $link ($2)"
+    fi
+  done
+done
+[ "$refused" -gt 0 ] || fail "no report met block 20's damage"
+
 # The undamaged school gives these reports with exit code 0.
 unattended "$school" $db --report roster --class "$first_class"
 expect_ran 0 "" "the roster of the undamaged school"
