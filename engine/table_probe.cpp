@@ -66,7 +66,8 @@ EngineResult ProbedChain::LowerBound(const std::uint8_t* key, std::size_t n, Rec
 
 // An answer rests on what was proven for it (reader_mode.h): a record given lies in a block
 // proven in the chain; none given, on the chain's end proven by the call.
-EngineResult ProbedChain::Proven(EngineResult r, const RecordPlace& at, const bool& found) const {
+EngineResult ProbedChain::Proven(EngineResult r, [[maybe_unused]] const RecordPlace& at,
+                                 const bool& found) const {
   if (r != kEngineOk) return r;
   if (found) {
     assert(at.block >= 1 && at.block <= blocks_ && info_[at.block].inChain);
