@@ -8,6 +8,7 @@
 
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
+#include "base/exit_codes.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -20,10 +21,6 @@
 #include "tools/school_tables_messages.h"
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 
 const char kPictureUsage[] =
     "attendance-picture takes classes and an output: school_tables attendance-picture "
@@ -160,37 +157,37 @@ int DrawRegisters(const PictureArguments& a, OutputFile& output, SelectedClasses
     StatusMessage(std::string(a.format == PictureFormat::Svg ? "an " : "a ") + NameOf(a.format) +
                   " picture holds one class and " + std::to_string(classes.classIds.size()) +
                   " are selected; name one, or write a PDF, which has a page for each class");
-    return kUsageError;
+    return kExitUsageError;
   }
   // The run's lines go nowhere: only its registers are wanted.
   ReportContext context(Destination::kFile);
   std::vector<ClassRegister> registers;
   if (ReadClassRegisters(context, classes, registers) == ReportResult::kCannotRun ||
       registers.empty())
-    return kFailed;
+    return kExitFailed;
 
   std::string bytes, error;
   if (!DrawAttendancePicture(PictureOf(registers), a.format, bytes, error)) {
     StatusMessage("cannot draw the picture: " + error);
-    return kFailed;
+    return kExitFailed;
   }
   // Written beside the output and moved into its place when whole, checked again in the
   // same folder (a school's file may have been made under that name in the meantime).
   if (!output.Begin(error)) {
     StatusMessage(error);
-    return kFailed;
+    return kExitFailed;
   }
   if (!WriteAll(output.fd(), bytes.data(), bytes.size())) {
     StatusMessage("cannot write " + a.output + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
-    return kFailed;
+    return kExitFailed;
   }
   if (!output.Commit(error)) {
     StatusMessage(error);
-    return kFailed;
+    return kExitFailed;
   }
   std::fprintf(out, "Wrote %s: %zu %s\n", a.output.c_str(), registers.size(),
                registers.size() == 1 ? "class" : "classes");
-  return kDone;
+  return kExitDone;
 }
 
 }  // namespace
@@ -201,13 +198,13 @@ int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* o
   std::string error;
   if (!ParsePictureArguments(words, a, error)) {
     SayProblem(err, error);
-    return kUsageError;
+    return kExitUsageError;
   }
   // The output's place is resolved and checked once, and the picture made there.
   OutputFile output;
   if (!output.Check(a.output, NameOf(a.format), error)) {
     SayProblem(err, error);
-    return kFailed;
+    return kExitFailed;
   }
   return RunWithoutScreen(
       a.classIds, a.prefixes, true, ReadAttendanceCodes,
