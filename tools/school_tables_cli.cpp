@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -469,7 +470,7 @@ std::vector<ToolCommand> MakeCommands() {
   return commands;
 }
 
-// A line of text with an indent before each of its lines.
+// text with indent blanks before each of its lines.
 std::string Indented(std::string_view text, std::size_t indent) {
   std::string lines;
   while (!text.empty()) {

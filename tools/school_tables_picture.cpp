@@ -9,6 +9,7 @@
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
 #include "base/exit_codes.h"
+#include "base/option_reader.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -61,36 +62,28 @@ const char* NameOf(PictureFormat format) {
 // "--name value" and "--name=value" for the three options; no other words.
 bool ParsePictureArguments(const std::vector<std::string>& words, PictureArguments& a,
                            std::string& error) {
+  static constexpr OptionSpec kOptions[] = {
+      {"--class", true}, {"--class-prefix", true}, {"--output", true}};
   bool haveOutput = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string name = words[i], value;
-    if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
+  OptionReader reader(words, kOptions);
+  while (!reader.AtEnd()) {
+    const OptionItem item = reader.Next();
+    if (item.kind == OptionItem::Kind::kWord) {
       error = kPictureUsage;
       return false;
     }
-    const std::size_t equals = name.find('=');
-    const bool known = name.substr(0, equals) == "--class" ||
-                       name.substr(0, equals) == "--class-prefix" ||
-                       name.substr(0, equals) == "--output";
-    if (!known) {
-      error = "unknown option " + name.substr(0, equals) + " for attendance-picture";
+    if (item.kind == OptionItem::Kind::kProblem) {
+      error = item.message;
+      if (item.problem == OptionItem::Problem::kUnknown) error += " for attendance-picture";
       return false;
     }
-    if (equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.erase(equals);
-    } else if (i + 1 < words.size()) {
-      value = words[++i];
-    } else {
-      error = name + " needs a value";
-      return false;
-    }
+    const std::string_view name = item.spec->name;
     if (name == "--class") {
-      a.classIds.push_back(value);
+      a.classIds.push_back(item.value);
     } else if (name == "--class-prefix") {
-      a.prefixes.push_back(value);
+      a.prefixes.push_back(item.value);
     } else {
-      a.output = value;
+      a.output = item.value;
       haveOutput = true;
     }
   }
