@@ -1,10 +1,13 @@
 #include "core/program_info.h"
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "base/control_escape.h"
+#include "base/exit_codes.h"
+#include "base/option_reader.h"
 #include "base/version.h"
 
 namespace {
@@ -57,48 +60,33 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
                info.name);
 }
 
-// The parse of one run's arguments; Fail() prints a usage error and gives its exit code.
-class OptionReader {
- public:
-  OptionReader(int argc, char** argv, const ProgramInfo& info, std::FILE* err)
-      : argc_(argc), argv_(argv), info_(info), err_(err) {}
+// A usage error: one line naming the program and the cause, and exit code 2.
+ProgramOptions Fail(const ProgramInfo& info, std::FILE* err, const std::string& cause) {
+  std::fprintf(err, "%s: %s (%s --help lists the options)\n", info.name,
+               EscapeControlBytes(cause).c_str(), info.name);
+  ProgramOptions answered;
+  answered.kind = ProgramOptions::Kind::kAnswered;
+  answered.exitCode = kExitUsageError;
+  return answered;
+}
 
-  ProgramOptions Fail(const std::string& cause) {
-    std::fprintf(err_, "%s: %s (%s --help lists the options)\n", info_.name,
-                 EscapeControlBytes(cause).c_str(), info_.name);
-    ProgramOptions answered;
-    answered.kind = ProgramOptions::Kind::kAnswered;
-    answered.exitCode = 2;
-    return answered;
-  }
+std::optional<std::size_t> FindReport(const ProgramInfo& info, std::string_view name) {
+  for (std::size_t i = 0; i < info.reportCount; ++i)
+    if (name == info.reports[i].name) return i;
+  return std::nullopt;
+}
 
-  // The value of option name at argv[i] ("--name VALUE" or "--name=VALUE"); nullopt when arg
-  // is not that option. missing is set when the option has no value.
-  std::optional<std::string> Value(int& i, std::string_view name, bool& missing) {
-    const std::string_view arg = argv_[i];
-    if (arg == name) {
-      if (i + 1 >= argc_) {
-        missing = true;
-        return std::string();
-      }
-      return std::string(argv_[++i]);
-    }
-    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
-      return std::string(arg.substr(name.size() + 1));
-    return std::nullopt;
-  }
-
-  std::optional<std::size_t> FindReport(std::string_view name) const {
-    for (std::size_t i = 0; i < info_.reportCount; ++i)
-      if (name == info_.reports[i].name) return i;
-    return std::nullopt;
-  }
-
- private:
-  int argc_;
-  char** argv_;
-  const ProgramInfo& info_;
-  std::FILE* err_;
+// The options of the report programs; the display switches and other words are the program's.
+constexpr OptionSpec kOptions[] = {
+    kFolderOption,
+    {"--help"},
+    {"--version"},
+    {"--report", true, {}, true, "needs a report name"},
+    {"--class", true, {}, false, "needs a class ID"},
+    {"--class-prefix", true, {}, false, "needs the beginning of a class ID"},
+    {"--to", true, {}, true, "needs file, stdout, printer or pdf"},
+    {"--utf-8", false, {}, true},
+    {"--output", true, {}, true, "needs a file name"},
 };
 
 std::optional<UnattendedOutput> OutputNamed(std::string_view name) {
@@ -113,105 +101,89 @@ std::optional<UnattendedOutput> OutputNamed(std::string_view name) {
 
 ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,
                                   std::FILE* err) {
-  OptionReader reader(argc, argv, info, err);
   ProgramOptions options;
   UnattendedRequest& request = options.request;
   std::optional<std::string> reportName;
-  bool toGiven = false, outputGiven = false, folderGiven = false, utf8Given = false;
+  bool toGiven = false, outputGiven = false, utf8Given = false;
   if (argc > 0) options.programArguments.push_back(argv[0]);
+  const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
+  const auto fail = [&](const std::string& cause) { return Fail(info, err, cause); };
 
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    bool missing = false;
-    std::optional<std::string> folder;
-    if (arg == "-C") {
-      missing = i + 1 >= argc;
-      folder = missing ? std::string() : std::string(argv[++i]);
-    } else {
-      folder = reader.Value(i, "--folder", missing);
-    }
-    if (folder) {
-      if (missing || folder->empty())
-        return reader.Fail(std::string(arg == "-C" ? "-C" : "--folder") + " needs a folder");
-      if (folderGiven) return reader.Fail("--folder is given more than once");
-      options.folder = *folder;
-      options.folderOption = arg == "-C" ? "-C " : arg == "--folder" ? "--folder " : "--folder=";
-      folderGiven = true;
+  OptionReader reader(words, kOptions);
+  while (!reader.AtEnd()) {
+    const OptionItem item = reader.Next();
+    if (item.kind == OptionItem::Kind::kWord) {
+      // "--" alone is no option of ours, and no word for the program either.
+      if (item.word == "--") return fail("unknown option --");
+      options.programArguments.push_back(argv[1 + item.index]);
       continue;
     }
-    if (arg.substr(0, 2) != "--") {
-      options.programArguments.push_back(argv[i]);
-      continue;
+    if (item.kind == OptionItem::Kind::kProblem) {
+      const bool unknown = item.problem == OptionItem::Problem::kUnknown ||
+                           item.problem == OptionItem::Problem::kUnwantedValue;
+      return fail(unknown ? "unknown option " + item.word : item.message);
     }
-    if (arg == "--help") {
+    const std::string_view name = item.spec->name;
+    const std::string& value = item.value;
+    if (name == kFolderOption.name) {
+      options.folder = value;
+      options.folderOption = item.TypedBeforeValue();
+    } else if (name == "--help") {
       PrintUsage(info, out);
       options.kind = ProgramOptions::Kind::kAnswered;
       return options;
-    }
-    if (arg == "--version") {
+    } else if (name == "--version") {
       std::fprintf(out, "%s %s\n", info.name, SR_VERSION);
       options.kind = ProgramOptions::Kind::kAnswered;
       return options;
-    }
-    if (auto v = reader.Value(i, "--report", missing)) {
-      if (missing) return reader.Fail("--report needs a report name");
-      if (reportName) return reader.Fail("--report is given more than once");
-      reportName = *v;
-    } else if (auto v = reader.Value(i, "--class", missing)) {
-      if (missing) return reader.Fail("--class needs a class ID");
-      request.classIds.push_back(*v);
-    } else if (auto v = reader.Value(i, "--class-prefix", missing)) {
-      if (missing) return reader.Fail("--class-prefix needs the beginning of a class ID");
-      request.prefixes.push_back(*v);
-    } else if (auto v = reader.Value(i, "--to", missing)) {
-      if (missing) return reader.Fail("--to needs file, stdout, printer or pdf");
-      if (toGiven) return reader.Fail("--to is given more than once");
-      const auto output = OutputNamed(*v);
-      if (!output) return reader.Fail("--to " + *v + ": not file, stdout, printer or pdf");
+    } else if (name == "--report") {
+      reportName = value;
+    } else if (name == "--class") {
+      request.classIds.push_back(value);
+    } else if (name == "--class-prefix") {
+      request.prefixes.push_back(value);
+    } else if (name == "--to") {
+      const auto output = OutputNamed(value);
+      if (!output) return fail("--to " + value + ": not file, stdout, printer or pdf");
       request.output = *output;
       toGiven = true;
-    } else if (arg == "--utf-8") {
-      if (utf8Given) return reader.Fail("--utf-8 is given more than once");
+    } else if (name == "--utf-8") {
       request.utf8 = true;
       utf8Given = true;
-    } else if (auto v = reader.Value(i, "--output", missing)) {
-      if (missing) return reader.Fail("--output needs a file name");
-      if (outputGiven) return reader.Fail("--output is given more than once");
-      if (v->empty()) return reader.Fail("--output needs a file name");
-      request.outputPath = *v;
-      outputGiven = true;
     } else {
-      return reader.Fail("unknown option " + std::string(arg));
+      if (value.empty()) return fail("--output needs a file name");
+      request.outputPath = value;
+      outputGiven = true;
     }
   }
 
   const bool classOptions = !request.classIds.empty() || !request.prefixes.empty();
   if (!reportName) {
     if (classOptions || toGiven || outputGiven || utf8Given)
-      return reader.Fail("--class, --class-prefix, --to, --output and --utf-8 go with --report");
+      return fail("--class, --class-prefix, --to, --output and --utf-8 go with --report");
     return options;
   }
-  const auto report = reader.FindReport(*reportName);
+  const auto report = FindReport(info, *reportName);
   if (!report) {
     std::string known;
     for (std::size_t i = 0; i < info.reportCount; ++i) {
       known += i == 0 ? "" : i + 1 == info.reportCount ? " or " : ", ";
       known += info.reports[i].name;
     }
-    return reader.Fail("unknown report " + *reportName + ": the reports are " + known);
+    return fail("unknown report " + *reportName + ": the reports are " + known);
   }
   request.report = *report;
   const UnattendedReportName& named = info.reports[*report];
   if (named.takesClasses && !classOptions)
-    return reader.Fail("the " + *reportName + " report needs --class or --class-prefix");
+    return fail("the " + *reportName + " report needs --class or --class-prefix");
   if (!named.takesClasses && classOptions)
-    return reader.Fail("the " + *reportName + " report takes no --class or --class-prefix");
+    return fail("the " + *reportName + " report takes no --class or --class-prefix");
   if (request.output == UnattendedOutput::kPdf && !outputGiven)
-    return reader.Fail("--to pdf needs --output FILE");
+    return fail("--to pdf needs --output FILE");
   if (request.output != UnattendedOutput::kPdf && outputGiven)
-    return reader.Fail("--output goes with --to pdf only");
+    return fail("--output goes with --to pdf only");
   if (request.output != UnattendedOutput::kStandardOutput && utf8Given)
-    return reader.Fail("--utf-8 goes with --to stdout only");
+    return fail("--utf-8 goes with --to stdout only");
   options.kind = ProgramOptions::Kind::kUnattended;
   return options;
 }

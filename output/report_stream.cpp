@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "base/exit_codes.h"
 #include "core/school_code_page.h"
 #include "core/status.h"
 #include "engine/code_page.h"
@@ -19,7 +20,6 @@
 namespace {
 
 constexpr std::size_t kFileBufferSize = 64 * 1024;
-constexpr int kFileWriteError = 101;  // disk write error
 
 }  // namespace
 
@@ -32,7 +32,7 @@ void DescriptorOutput::WriteOut(const unsigned char* data, std::size_t n) {
     const int err = errno != 0 ? errno : ENOSPC;  // a write that takes nothing: no room
     const std::string what = "write to " + name_ + " failed: " + std::strerror(err);
     WriteFailed();
-    ReportWriteFailed(kFileWriteError, what.c_str());
+    ReportWriteFailed(kExitFileWriteError, what.c_str());
   }
 }
 
@@ -75,7 +75,7 @@ void ReportFileOutput::Finish() {
   if (!PlaceReportFile(*file_, forViewer_, shown_)) {
     // The whole report was written, but it cannot take its name: it is lost, not done.
     const std::string what = "write to " + name_ + " failed: " + std::strerror(errno);
-    ReportWriteFailed(kFileWriteError, what.c_str());
+    ReportWriteFailed(kExitFileWriteError, what.c_str());
   }
   shownLock_ = std::move(fd_);
   if (!forViewer_) ForgetShown();
@@ -100,7 +100,7 @@ UniqueFd StandardOutputCopy() {
   // A pipe whose reader has gone is a failed write (EPIPE), not a signal that ends the program.
   ::signal(SIGPIPE, SIG_IGN);
   const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
-  if (fd < 0) ReportWriteFailed(kFileWriteError, "standard output is not open");
+  if (fd < 0) ReportWriteFailed(kExitFileWriteError, "standard output is not open");
   return UniqueFd(fd);
 }
 

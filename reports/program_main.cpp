@@ -10,6 +10,7 @@
 
 #include "base/control_escape.h"
 #include "base/current_folder.h"
+#include "base/exit_codes.h"
 #include "base/temporary_registry.h"
 #include "core/program_info.h"
 #include "output/options_items.h"
@@ -30,8 +31,6 @@ bool RefusedPrintCommandTimeout(const char* programName) {
   std::fprintf(stderr, "%s: %s\n", programName, EscapeControlBytes(problem).c_str());
   return true;
 }
-
-constexpr int kUsageError = 2;
 
 }  // namespace
 
@@ -87,7 +86,7 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
     // error names the folder, then what is wrong with it.
     std::fprintf(stderr, "%s: %s%s\n", program.name, options.folderOption.c_str(),
                  EscapeControlBytes(error).c_str());
-    return kUsageError;
+    return kExitUsageError;
   }
   switch (options.kind) {
     case ProgramOptions::Kind::kAnswered:
@@ -95,13 +94,13 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
     case ProgramOptions::Kind::kUnattended:
       if (options.request.output == UnattendedOutput::kPrinter &&
           RefusedPrintCommandTimeout(program.name))
-        return kUsageError;
+        return kExitUsageError;
       return RunUnattendedReport(options.request, program.reports[options.request.report]);
     case ProgramOptions::Kind::kStartScreen:
       break;
   }
   // Any report of the menu may go to the printer.
-  if (RefusedPrintCommandTimeout(program.name)) return kUsageError;
+  if (RefusedPrintCommandTimeout(program.name)) return kExitUsageError;
   std::vector<char*>& words = options.programArguments;
   const int count = static_cast<int>(words.size());
   words.push_back(nullptr);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/control_escape.h"
+#include "base/exit_codes.h"
 #include "base/version.h"
 #include "classsel/given_classes.h"
 #include "core/message_sink.h"
@@ -28,8 +29,6 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kCannotRun = 1;
-constexpr int kUsageError = 2;
-constexpr int kFileWriteError = 101;
 
 ReportTarget TargetOf(const UnattendedRequest& request) {
   switch (request.output) {
@@ -71,7 +70,7 @@ int WritePdf(const std::string& bytes, OutputFile& output, const std::string& pa
   std::string error;
   if (!output.Begin(error)) {
     StatusMessage(error, "");
-    return kFileWriteError;
+    return kExitFileWriteError;
   }
   const ReportPdfResult result = WriteReportPdfThroughModule(bytes, options, output.fd(), path);
   if (result.status == ReportPdfStatus::EmptyReport) {
@@ -81,13 +80,13 @@ int WritePdf(const std::string& bytes, OutputFile& output, const std::string& pa
   if (!result.ok()) {
     // The layout's messages name the file where it matters.
     StatusMessage(result.message, result.message.find(path) == std::string::npos ? path : "");
-    return result.status == ReportPdfStatus::WriteFailed ? kFileWriteError : kCannotRun;
+    return result.status == ReportPdfStatus::WriteFailed ? kExitFileWriteError : kCannotRun;
   }
   // Checked again in the same folder: a school's file may have been made under that name while
   // the report ran.
   if (!output.Commit(error)) {
     StatusMessage(error, "");
-    return kFileWriteError;
+    return kExitFileWriteError;
   }
   return kDone;
 }
@@ -116,7 +115,7 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
         std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
                      EscapeControlBytes(*problem).c_str());
         ShutDown();
-        return kUsageError;
+        return kExitUsageError;
       }
     }
   BuildAsOfLine();
@@ -128,7 +127,7 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
     if (const auto problem = SelectGivenClasses(classIds, prefixes, classes)) {
       std::fprintf(stderr, "%s\n", MessageLine(*problem, {}).c_str());
       ShutDown();
-      return kUsageError;
+      return kExitUsageError;
     }
   }
   const int code = body(classes);
@@ -148,7 +147,7 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
         if (request.output == UnattendedOutput::kPdf &&
             !pdf.Check(request.outputPath, "PDF", refusal)) {
           StatusMessage(refusal, "");
-          return kFileWriteError;
+          return kExitFileWriteError;
         }
 
         const ClassChoice choice = ClassChoice::Given(std::move(classes));
@@ -162,7 +161,7 @@ int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor
             [&](ReportContext& context) { result = report.write(context, choice); }, &bytes);
         int code = kDone;
         if (!opened && request.output == UnattendedOutput::kFile) {
-          code = kFileWriteError;
+          code = kExitFileWriteError;
         } else if (result == ReportResult::kCannotRun) {
           code = kCannotRun;
         }

@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/current_folder.h"
+#include "base/option_reader.h"
 #include "engine/file_io.h"
 #include "engine/table_check.h"
 #include "tools/school_tables_files.h"
@@ -68,11 +69,14 @@ bool CheckOne(const std::string& path, std::FILE* out) {
 int CheckCommand(const std::string& dir, const std::vector<std::string>& words, std::FILE* out,
                  std::FILE* err) {
   std::vector<std::string> paths;
-  for (const std::string& w : words) {
-    if (w.size() > 2 && w.compare(0, 2, "--") == 0) {
-      SayProblem(err, "unknown option " + w);
+  OptionReader reader(words, {});  // check takes no options
+  while (!reader.AtEnd()) {
+    const OptionItem item = reader.Next();
+    if (item.kind == OptionItem::Kind::kProblem) {
+      SayProblem(err, "unknown option " + item.word);
       return 2;
     }
+    const std::string& w = item.value;
     std::string error;
     if (!CheckTableNameFor(w, error)) {
       SayProblem(err, error);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "base/option_reader.h"
 #include "base/version.h"
 #include "engine/program_code_page.h"
 #include "output/output_file.h"
@@ -38,27 +39,26 @@ struct PdfArguments {
 // Reads "--name value" and "--name=value" for the three options and at most one file name;
 // "-" names standard input (as FILE) or standard output (as OUT).
 bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, std::string& error) {
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string name = words[i], value;
-    if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
+  static constexpr OptionSpec kOptions[] = {
+      {"--output", true}, {"--paper", true}, {"--code-page", true}};
+  OptionReader reader(words, kOptions);
+  while (!reader.AtEnd()) {
+    const OptionItem item = reader.Next();
+    if (item.kind == OptionItem::Kind::kWord) {
       if (a.input) {
         error = kPdfUsage;
         return false;
       }
-      a.input = name;
+      a.input = item.value;
       continue;
     }
-    const std::size_t equals = name.find('=');
-    if (equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.erase(equals);
-    } else if (name == "--output" || name == "--paper" || name == "--code-page") {
-      if (i + 1 >= words.size()) {
-        error = name + " needs a value";
-        return false;
-      }
-      value = words[++i];
+    if (item.kind == OptionItem::Kind::kProblem) {
+      error = item.message;
+      if (item.problem == OptionItem::Problem::kUnknown) error += " for pdf";
+      return false;
     }
+    const std::string_view name = item.spec->name;
+    const std::string& value = item.value;
     if (name == "--output") {
       a.output = value;
     } else if (name == "--paper") {
@@ -70,7 +70,7 @@ bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, s
         error = "--paper takes letter or a4, not \"" + value + "\"";
         return false;
       }
-    } else if (name == "--code-page") {
+    } else {
       unsigned v = 0;
       const auto r = std::from_chars(value.data(), value.data() + value.size(), v);
       if (r.ec != std::errc() || r.ptr != value.data() + value.size() || v < 1 || v > 65535) {
@@ -80,9 +80,6 @@ bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, s
       }
       a.options.codePage = static_cast<std::uint16_t>(v);
       a.codePageGiven = true;
-    } else {
-      error = "unknown option " + name + " for pdf";
-      return false;
     }
   }
   return true;

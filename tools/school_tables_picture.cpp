@@ -8,6 +8,8 @@
 
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
+#include "base/exit_codes.h"
+#include "base/option_reader.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -20,10 +22,6 @@
 #include "tools/school_tables_messages.h"
 
 namespace {
-
-constexpr int kDone = 0;
-constexpr int kFailed = 1;
-constexpr int kUsageError = 2;
 
 const char kPictureUsage[] =
     "attendance-picture takes classes and an output: school_tables attendance-picture "
@@ -64,36 +62,28 @@ const char* NameOf(PictureFormat format) {
 // "--name value" and "--name=value" for the three options; no other words.
 bool ParsePictureArguments(const std::vector<std::string>& words, PictureArguments& a,
                            std::string& error) {
+  static constexpr OptionSpec kOptions[] = {
+      {"--class", true}, {"--class-prefix", true}, {"--output", true}};
   bool haveOutput = false;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    std::string name = words[i], value;
-    if (name.size() < 3 || name.compare(0, 2, "--") != 0) {
+  OptionReader reader(words, kOptions);
+  while (!reader.AtEnd()) {
+    const OptionItem item = reader.Next();
+    if (item.kind == OptionItem::Kind::kWord) {
       error = kPictureUsage;
       return false;
     }
-    const std::size_t equals = name.find('=');
-    const bool known = name.substr(0, equals) == "--class" ||
-                       name.substr(0, equals) == "--class-prefix" ||
-                       name.substr(0, equals) == "--output";
-    if (!known) {
-      error = "unknown option " + name.substr(0, equals) + " for attendance-picture";
+    if (item.kind == OptionItem::Kind::kProblem) {
+      error = item.message;
+      if (item.problem == OptionItem::Problem::kUnknown) error += " for attendance-picture";
       return false;
     }
-    if (equals != std::string::npos) {
-      value = name.substr(equals + 1);
-      name.erase(equals);
-    } else if (i + 1 < words.size()) {
-      value = words[++i];
-    } else {
-      error = name + " needs a value";
-      return false;
-    }
+    const std::string_view name = item.spec->name;
     if (name == "--class") {
-      a.classIds.push_back(value);
+      a.classIds.push_back(item.value);
     } else if (name == "--class-prefix") {
-      a.prefixes.push_back(value);
+      a.prefixes.push_back(item.value);
     } else {
-      a.output = value;
+      a.output = item.value;
       haveOutput = true;
     }
   }
@@ -160,37 +150,37 @@ int DrawRegisters(const PictureArguments& a, OutputFile& output, SelectedClasses
     StatusMessage(std::string(a.format == PictureFormat::Svg ? "an " : "a ") + NameOf(a.format) +
                   " picture holds one class and " + std::to_string(classes.classIds.size()) +
                   " are selected; name one, or write a PDF, which has a page for each class");
-    return kUsageError;
+    return kExitUsageError;
   }
   // The run's lines go nowhere: only its registers are wanted.
   ReportContext context(Destination::kFile);
   std::vector<ClassRegister> registers;
   if (ReadClassRegisters(context, classes, registers) == ReportResult::kCannotRun ||
       registers.empty())
-    return kFailed;
+    return kExitFailed;
 
   std::string bytes, error;
   if (!DrawAttendancePicture(PictureOf(registers), a.format, bytes, error)) {
     StatusMessage("cannot draw the picture: " + error);
-    return kFailed;
+    return kExitFailed;
   }
   // Written beside the output and moved into its place when whole, checked again in the
   // same folder (a school's file may have been made under that name in the meantime).
   if (!output.Begin(error)) {
     StatusMessage(error);
-    return kFailed;
+    return kExitFailed;
   }
   if (!WriteAll(output.fd(), bytes.data(), bytes.size())) {
     StatusMessage("cannot write " + a.output + ": " + std::strerror(errno != 0 ? errno : ENOSPC));
-    return kFailed;
+    return kExitFailed;
   }
   if (!output.Commit(error)) {
     StatusMessage(error);
-    return kFailed;
+    return kExitFailed;
   }
   std::fprintf(out, "Wrote %s: %zu %s\n", a.output.c_str(), registers.size(),
                registers.size() == 1 ? "class" : "classes");
-  return kDone;
+  return kExitDone;
 }
 
 }  // namespace
@@ -201,13 +191,13 @@ int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* o
   std::string error;
   if (!ParsePictureArguments(words, a, error)) {
     SayProblem(err, error);
-    return kUsageError;
+    return kExitUsageError;
   }
   // The output's place is resolved and checked once, and the picture made there.
   OutputFile output;
   if (!output.Check(a.output, NameOf(a.format), error)) {
     SayProblem(err, error);
-    return kFailed;
+    return kExitFailed;
   }
   return RunWithoutScreen(
       a.classIds, a.prefixes, true, ReadAttendanceCodes,
