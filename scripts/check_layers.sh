@@ -39,22 +39,29 @@ reach() {
   local where=$1 folder=$2 reached=$3 what=$4
   case " $layered " in *" $reached "*) ;; *) return 0 ;; esac
   case " $folder ${knows[$folder]} " in *" $reached "*) return 0 ;; esac
-  echo "$where: $folder/ may not $what $reached/"
+  echo "$where: $folder/ may not use $reached/ ($what)"
   broken=1
 }
 
-# Includes.
+# Includes: the folder each one names, found in one pass over each folder's files.
 include_re='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]'
 for folder in "${!knows[@]}"; do
   [ -d "$folder" ] || continue
-  while IFS=: read -r file line text; do
-    name=$(sed -E "s/${include_re}([^\">]*)[\">].*/\\1/" <<<"$text")
-    # A path that climbs out first names the folder after the climb.
-    while [[ $name == ./* || $name == ../* ]]; do name=${name#*/}; done
-    [[ $name == */* ]] || continue
-    reach "$file:$line" "$folder" "${name%%/*}" "include (${text#"${text%%[![:space:]]*}"})"
+  while IFS=$'\t' read -r where reached text; do
+    reach "$where" "$folder" "$reached" "$text"
   done < <(grep -rnE "${include_re}" "$folder" --include='*.h' --include='*.cpp' \
-    --include='*.in' || true)
+    --include='*.in' | awk '{
+      # FILE:LINE:TEXT; the name between the quotes or brackets, climbing out of the folder
+      # first ("../core/status.h" names core).
+      if (!match($0, /^[^:]*:[0-9]+:/)) next
+      where = substr($0, 1, RLENGTH - 1)
+      text = substr($0, RLENGTH + 1); sub(/^[[:space:]]+/, "", text)
+      name = text; sub(/^#[[:space:]]*include[[:space:]]*[<"]/, "", name); sub(/[">].*$/, "", name)
+      while (name ~ /^\.\.?\//) sub(/^[^\/]*\//, "", name)
+      if (name !~ /\//) next
+      split(name, part, "/")
+      printf "%s\t%s\t%s\n", where, part[1], text
+    }' || true)
 done
 
 # Links: which folder adds each library, then what each folder's targets link.
@@ -69,7 +76,7 @@ for folder in "${!knows[@]}"; do
   [ -f "$folder/CMakeLists.txt" ] || continue
   while read -r lib; do
     [ -n "${home[$lib]:-}" ] || continue
-    reach "$folder/CMakeLists.txt" "$folder" "${home[$lib]}" "link ($lib of)"
+    reach "$folder/CMakeLists.txt" "$folder" "${home[$lib]}" "it links $lib"
   done < <(
     tr '\n' ' ' <"$folder/CMakeLists.txt" |
       grep -oE 'target_link_libraries[[:space:]]*\([^)]*\)' |

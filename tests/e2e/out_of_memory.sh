@@ -4,6 +4,10 @@
 # outside the engine, the engine's or SQLite's own words where they tell it. Nothing is left
 # of what it was writing: no file beside the table, a table it was to make not made, one it was
 # to replace as it was. The same runs without the limit succeed.
+if [ "${SR_SANITIZED:-0}" = 1 ]; then
+  echo "the sanitizers reserve more address space than any limit this test sets"
+  exit 77
+fi
 source "$(dirname "$0")/lib.sh"
 
 st="$BUILD_DIR/tools/school_tables"

@@ -6,7 +6,7 @@
 // answer the reader gives is the undamaged table's answer, until an operation gives a sign of
 // damage; a sign of damage is the only other answer allowed.
 //
-// SR_DAMAGE_CASES sets how many cases run (default 3000), SR_DAMAGE_SEED the seed they are
+// SR_DAMAGE_CASES sets how many cases run (default 3000, 300 under the address sanitizer), SR_DAMAGE_SEED the seed they are
 // made from, SR_DAMAGE_ONLY the one case to run.
 #include <gtest/gtest.h>
 
@@ -265,7 +265,7 @@ void RunCase(const Shape& shape, const std::vector<std::uint8_t>& bytes,
 TEST(DamageSearch, EveryAnswerIsTheUndamagedOneOrASignOfDamage) {
   const std::vector<Shape> shapes = MakeShapes();
   const std::vector<Damage> damages = Damages();
-  const std::size_t cases = FromEnvironment("SR_DAMAGE_CASES", 3000);
+  const std::size_t cases = FromEnvironment("SR_DAMAGE_CASES", kSanitized ? 300 : 3000);
   const std::size_t seed = FromEnvironment("SR_DAMAGE_SEED", 1);
   struct Prepared {
     std::vector<std::uint8_t> bytes;
