@@ -1,10 +1,12 @@
 // The engine operations over open tables (a parsed table, its file and a cursor) and record
-// buffers (one record's bytes, bound to an open table).
+// buffers (one record's bytes, bound to an open table): the methods of the one engine object
+// (table_engine.h), and the calls of engine.h that ask it.
 #include "engine/engine.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -15,6 +17,7 @@
 #include "engine/program_code_page.h"
 #include "engine/table_cache.h"
 #include "engine/table_checks.h"
+#include "engine/table_engine.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 
@@ -23,88 +26,9 @@ namespace {
 constexpr std::size_t kBeforeFirst = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxFieldNameLength = 25;
 
-struct OpenTable {
-  bool open = false;
-  std::string path;
-  std::shared_ptr<TableReader> reader;
-  const CodePageTranslation* maps = nullptr;
-  bool onRecord = false;  // false: before the first record
-  RecordPlace place;      // the current record when onRecord
-  // A read that failed during a search; every later EngineGetRecord gives it, so that the
-  // failure shows where the result is checked rather than as "no record".
-  EngineResult failed = kEngineOk;
-};
-
-struct RecordBuffer {
-  bool open = false;
-  TableHandle table = 0;
-  // The table's fields and code page, fixed while the table is open (a write that would
-  // change them is refused).
-  std::shared_ptr<const TableData> layout;
-  const CodePageTranslation* maps = nullptr;
-  std::vector<std::uint8_t> bytes;  // kept when closed, so reopening allocates nothing
-  // Shortcuts into layout and maps for the field operations.
-  const FieldInfo* fields = nullptr;
-  std::size_t fieldCount = 0;
-  // The record the buffer holds: bytes, or after EngineGetRecord the table's own record
-  // (in a block kept alive by keep, never changed), copied into bytes before anything
-  // changes it.
-  const std::uint8_t* data = nullptr;
-  bool viewing = false;
-  std::shared_ptr<const void> keep;
-};
-
-std::array<OpenTable, kEngineMaxOpenTables> tables;
-std::array<RecordBuffer, kEngineMaxRecordBuffers> buffers;
-
-// The table handle the last operation on a table or a record buffer took (0 after an
-// operation on a table by its name; kNoTable for a buffer handle that names none), for the
-// message of a failure.
-constexpr TableHandle kNoTable = 0xFFFF;
-TableHandle lastTable = 0;
-
-OpenTable* TableOf(TableHandle handle) {
-  lastTable = handle;
-  if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
-  OpenTable& t = tables[handle - 1];
-  return t.open ? &t : nullptr;
-}
-
-RecordBuffer* BufferOf(RecordHandle handle) {
-  lastTable = kNoTable;
-  if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
-  RecordBuffer& b = buffers[handle - 1];
-  if (!b.open) return nullptr;
-  lastTable = b.table;
-  return &b;
-}
-
 std::string FileNameOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-void CloseBuffer(RecordBuffer& b) {
-  b.open = false;
-  b.table = 0;
-  b.layout.reset();
-  b.maps = nullptr;
-  b.fields = nullptr;
-  b.fieldCount = 0;
-  b.data = nullptr;
-  b.viewing = false;
-  b.keep.reset();
-}
-
-// The buffer's own bytes, holding its record, for changing it.
-std::uint8_t* OwnBytes(RecordBuffer& b) {
-  if (b.viewing) {
-    std::memcpy(b.bytes.data(), b.data, b.layout->recordSize);
-    b.data = b.bytes.data();
-    b.viewing = false;
-    b.keep.reset();
-  }
-  return b.bytes.data();
 }
 
 // Bytes before the first NUL of an alpha field (its width when there is none), eight at a
@@ -125,49 +49,6 @@ inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
   return i;
 }
 
-// Kept out of line so that reading a text that needs no translation stays small.
-[[gnu::noinline]] void AssignTranslated(LongText& value, const char* stored, std::size_t n,
-                                        const unsigned char* map) {
-  char text[LongText::kCapacity];
-  for (std::size_t i = 0; i < n; ++i)
-    text[i] = static_cast<char>(map[static_cast<unsigned char>(stored[i])]);
-  value.Assign(std::string_view(text, n));
-}
-
-void SetLayout(RecordBuffer& b, std::shared_ptr<const TableData> layout) {
-  b.layout = std::move(layout);
-  b.fields = b.layout->fields.data();
-  b.fieldCount = b.layout->fields.size();
-}
-
-void CloseEverything() {
-  for (OpenTable& t : tables) t = OpenTable{};
-  for (RecordBuffer& b : buffers) CloseBuffer(b);
-  ClearTableCache();
-}
-
-// The buffer and its field, checked to be of the type.
-inline EngineResult FieldOf(RecordHandle record, std::int16_t field, FieldType type,
-                            RecordBuffer*& buffer, const FieldInfo*& info) {
-  buffer = BufferOf(record);
-  if (buffer == nullptr) return kEngineBadRecordHandle;
-  if (field < 1 || static_cast<std::size_t>(field) > buffer->fieldCount)
-    return kEngineFieldOutOfRange;
-  info = buffer->fields + (field - 1);
-  if (info->type != type) return kEngineWrongFieldType;
-  return kEngineOk;
-}
-
-EngineResult TableAndBuffer(TableHandle table, RecordHandle record, OpenTable*& t,
-                            RecordBuffer*& b) {
-  t = TableOf(table);
-  if (t == nullptr) return kEngineBadTableHandle;
-  b = BufferOf(record);
-  if (b == nullptr) return kEngineBadRecordHandle;
-  if (b->table != table) return kEngineBufferOfOtherTable;
-  return kEngineOk;
-}
-
 bool SameLayout(const TableData& a, const TableData& b) {
   if (a.recordSize != b.recordSize || a.keyFieldCount != b.keyFieldCount ||
       a.fields.size() != b.fields.size())
@@ -176,45 +57,6 @@ bool SameLayout(const TableData& a, const TableData& b) {
     if (a.fields[i].type != b.fields[i].type || a.fields[i].sizeByte != b.fields[i].sizeByte)
       return false;
   return true;
-}
-
-// The position in data (key order) of the record at t's cursor, found by its key; false when
-// it cannot be read.
-bool PositionByKey(OpenTable& t, const TableData& data, std::size_t& at) {
-  const std::uint8_t* record = nullptr;
-  std::shared_ptr<const void> keep;
-  if (data.keyFieldCount == 0 || t.reader->Record(t.place, record, keep) != kEngineOk) return false;
-  at = LowerBoundOfKey(data.records.data(), data.RecordCount(), data.recordSize, record,
-                       KeyPrefixBytes(data, data.keyFieldCount));
-  return at < data.RecordCount();
-}
-
-// After a write to path: every open table of that file reads the new content. A record
-// inserted at `inserted` moves the cursors behind it; kBeforeFirst puts them all before the
-// first record. A cursor on a block of a probed table goes to its record's key.
-void ShareWrittenTable(const std::string& path, const std::shared_ptr<const TableData>& data,
-                       std::size_t inserted) {
-  const std::shared_ptr<TableReader> reader = TableReader::FromData(data);
-  for (OpenTable& t : tables) {
-    if (!t.open || t.path != path) continue;
-    if (inserted == kBeforeFirst || !t.onRecord) {
-      t.onRecord = false;
-    } else if (t.place.block != 0) {
-      std::size_t at = 0;
-      t.onRecord = PositionByKey(t, *data, at);
-      t.place = RecordPlace{0, at};
-    } else if (t.place.slot >= inserted) {
-      ++t.place.slot;
-    }
-    t.reader = reader;
-    t.failed = kEngineOk;
-  }
-  // Their buffers take the new table too, so that the old records can go.
-  for (RecordBuffer& b : buffers)
-    if (b.open && tables[b.table - 1].path == path) {
-      OwnBytes(b);  // the record it shows may belong to the old table
-      SetLayout(b, data);
-    }
 }
 
 // The type code of a new field: "S", "An" (n 1..255), "N", "$", "D", "T", "@", "L", "I", "+",
@@ -255,9 +97,55 @@ void NumberNewRecord(TableData& t, std::uint8_t* record) {
   }
 }
 
+// The buffer's own bytes, holding its record, for changing it.
+template <typename Buffer>
+std::uint8_t* OwnBytes(Buffer& b) {
+  if (b.viewing) {
+    std::memcpy(b.bytes.data(), b.data, b.layout->recordSize);
+    b.data = b.bytes.data();
+    b.viewing = false;
+    b.keep.reset();
+  }
+  return b.bytes.data();
+}
+
+template <typename Buffer>
+void SetLayout(Buffer& b, std::shared_ptr<const TableData> layout) {
+  assert(layout != nullptr && layout->recordSize == b.bytes.size());
+  b.layout = std::move(layout);
+  b.fields = b.layout->fields.data();
+  b.fieldCount = b.layout->fields.size();
+}
+
+template <typename Buffer>
+void CloseBuffer(Buffer& b) {
+  b.open = false;
+  b.table = 0;
+  b.layout.reset();
+  b.maps = nullptr;
+  b.fields = nullptr;
+  b.fieldCount = 0;
+  b.data = nullptr;
+  b.viewing = false;
+  b.keep.reset();
+}
+
+// The position in data (key order) of the record at t's cursor, found by its key; false when
+// it cannot be read.
+template <typename Table>
+bool PositionByKey(Table& t, const TableData& data, std::size_t& at) {
+  const std::uint8_t* record = nullptr;
+  std::shared_ptr<const void> keep;
+  if (data.keyFieldCount == 0 || t.reader->Record(t.place, record, keep) != kEngineOk) return false;
+  at = LowerBoundOfKey(data.records.data(), data.RecordCount(), data.recordSize, record,
+                       KeyPrefixBytes(data, data.keyFieldCount));
+  return at < data.RecordCount();
+}
+
 // Puts the cursor on the first record (first) or the one after it. A read that fails on the
-// way is kept for EngineGetRecord, as a search keeps it.
-EngineResult MoveTo(OpenTable& t, bool first) {
+// way is kept for GetRecord, as a search keeps it.
+template <typename Table>
+EngineResult MoveTo(Table& t, bool first) {
   RecordPlace at = t.place;
   bool found = false;
   const EngineResult r = first ? t.reader->First(at, found) : t.reader->Next(at, found);
@@ -272,46 +160,128 @@ EngineResult MoveTo(OpenTable& t, bool first) {
   return kEngineOk;
 }
 
-// The table file that the last operation on a table by its name (an open, an existence test,
-// a create or an empty) was about, when it failed.
-std::string failedTableFile;
+}  // namespace
 
-EngineResult NoteFailedTable(std::string_view table, const std::string& path, EngineResult r) {
-  lastTable = 0;
-  failedTableFile = path.empty() ? NewTableFileName(table) : FileNameOf(path);
+TableEngine& TheTableEngine() {
+  // Never destroyed: whatever closes a table on the way out of the program finds it there.
+  static TableEngine* const engine = new TableEngine;
+  return *engine;
+}
+
+bool TableEngine::TableHolds(const Table& t) const {
+  return t.open && t.reader != nullptr && t.maps != nullptr && !t.path.empty();
+}
+
+bool TableEngine::BufferHolds(const Buffer& b) const {
+  if (!b.open || b.table < 1 || b.table > kEngineMaxOpenTables) return false;
+  const Table& t = tables_[b.table - 1];
+  return t.open && b.layout != nullptr && b.maps == t.maps && b.fields == b.layout->fields.data() &&
+         b.fieldCount == b.layout->fields.size() && b.bytes.size() == b.layout->recordSize &&
+         b.data != nullptr && (b.viewing || b.data == b.bytes.data());
+}
+
+TableEngine::Table* TableEngine::TableOf(TableHandle handle) {
+  lastTable_ = handle;
+  if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
+  Table& t = tables_[handle - 1];
+  if (!t.open) return nullptr;
+  assert(TableHolds(t));
+  return &t;
+}
+
+TableEngine::Buffer* TableEngine::BufferOf(RecordHandle handle) {
+  lastTable_ = kNoTable;
+  if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
+  Buffer& b = buffers_[handle - 1];
+  if (!b.open) return nullptr;
+  // An open buffer is bound to an open table, whose layout it holds.
+  assert(BufferHolds(b));
+  lastTable_ = b.table;
+  return &b;
+}
+
+// The buffer and its field, checked to be of the type.
+inline EngineResult TableEngine::FieldOf(RecordHandle record, std::int16_t field, FieldType type,
+                                         Buffer*& buffer, const FieldInfo*& info) {
+  buffer = BufferOf(record);
+  if (buffer == nullptr) return kEngineBadRecordHandle;
+  if (field < 1 || static_cast<std::size_t>(field) > buffer->fieldCount)
+    return kEngineFieldOutOfRange;
+  info = buffer->fields + (field - 1);
+  assert(info->offset + info->width <= buffer->layout->recordSize);
+  if (info->type != type) return kEngineWrongFieldType;
+  return kEngineOk;
+}
+
+EngineResult TableEngine::TableAndBuffer(TableHandle table, RecordHandle record, Table*& t,
+                                         Buffer*& b) {
+  t = TableOf(table);
+  if (t == nullptr) return kEngineBadTableHandle;
+  b = BufferOf(record);
+  if (b == nullptr) return kEngineBadRecordHandle;
+  if (b->table != table) return kEngineBufferOfOtherTable;
+  return kEngineOk;
+}
+
+void TableEngine::CloseEverything() {
+  for (Table& t : tables_) t = Table{};
+  for (Buffer& b : buffers_) CloseBuffer(b);
+  cache_.Clear();
+}
+
+// After a write to path: every open table of that file reads the new content. A record
+// inserted at `inserted` moves the cursors behind it; kBeforeFirst puts them all before the
+// first record. A cursor on a block of a probed table goes to its record's key.
+void TableEngine::ShareWrittenTable(const std::string& path,
+                                    const std::shared_ptr<const TableData>& data,
+                                    std::size_t inserted) {
+  assert(data != nullptr);
+  const std::shared_ptr<TableReader> reader = TableReader::FromData(data);
+  for (Table& t : tables_) {
+    if (!t.open || t.path != path) continue;
+    if (inserted == kBeforeFirst || !t.onRecord) {
+      t.onRecord = false;
+    } else if (t.place.block != 0) {
+      std::size_t at = 0;
+      t.onRecord = PositionByKey(t, *data, at);
+      t.place = RecordPlace{0, at};
+    } else if (t.place.slot >= inserted) {
+      ++t.place.slot;
+    }
+    t.reader = reader;
+    t.failed = kEngineOk;
+  }
+  // Their buffers take the new table too, so that the old records can go.
+  for (Buffer& b : buffers_)
+    if (b.open && tables_[b.table - 1].path == path) {
+      OwnBytes(b);  // the record it shows may belong to the old table
+      SetLayout(b, data);
+    }
+}
+
+EngineResult TableEngine::NoteFailedTable(std::string_view table, const std::string& path,
+                                          EngineResult r) {
+  lastTable_ = 0;
+  failedTableFile_ = path.empty() ? NewTableFileName(table) : FileNameOf(path);
   return r;
 }
 
-}  // namespace
-
-const std::string& EngineFailedTableFile() {
-  static std::string named;
-  if (lastTable == 0) return failedTableFile;
-  const bool open = lastTable <= kEngineMaxOpenTables && tables[lastTable - 1].open;
-  named = open ? FileNameOf(tables[lastTable - 1].path) : std::string();
-  return named;
+const std::string& TableEngine::FailedTableFile() {
+  if (lastTable_ == 0) return failedTableFile_;
+  const bool open = lastTable_ <= kEngineMaxOpenTables && tables_[lastTable_ - 1].open;
+  namedTableFile_ = open ? FileNameOf(tables_[lastTable_ - 1].path) : std::string();
+  return namedTableFile_;
 }
 
-EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
-  CloseEverything();
-  return kEngineOk;
-}
-
-EngineResult EngineStop() {
-  CloseEverything();
-  return kEngineOk;
-}
-
-EngineResult EngineTableExists(std::string_view table, bool& exists) {
-  const EngineResult r = TableFileExists(table, exists);
+EngineResult TableEngine::TableExists(std::string_view table, bool& exists) {
+  const EngineResult r = cache_.TableFileExists(table, exists);
   if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   return r;
 }
 
-namespace {
-
-EngineResult CreateTable(std::string_view table, std::int16_t fieldCount,
-                         const std::string_view fieldNames[], const std::string_view fieldTypes[]) {
+EngineResult TableEngine::CreateTableFromCodes(std::string_view table, std::int16_t fieldCount,
+                                               const std::string_view fieldNames[],
+                                               const std::string_view fieldTypes[]) {
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return r;
   if (fieldCount < 1 || fieldCount > kMaxFields) return kEngineBadFieldCount;
@@ -340,31 +310,29 @@ EngineResult CreateTable(std::string_view table, std::int16_t fieldCount,
 
   std::string existing;
   struct stat st;
-  r = FindTableFile(table, existing, st);
+  r = cache_.FindTableFile(table, existing, st);
   if (r == kEngineOk) return NoteFailedTable(table, existing, kEngineTableExists);
   if (r != kEngineTableNotFound) return r;
   const std::string path = NewTableFileName(table);
   r = CreateTableFile(path, t);
-  ForgetTableFile(path);
+  cache_.ForgetTableFile(path);
   return r;
 }
 
-}  // namespace
-
-EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
-                               const std::string_view fieldNames[],
-                               const std::string_view fieldTypes[]) {
-  lastTable = 0;
-  failedTableFile.clear();
-  const EngineResult r = CreateTable(table, fieldCount, fieldNames, fieldTypes);
-  if (r != kEngineOk && failedTableFile.empty()) return NoteFailedTable(table, {}, r);
+EngineResult TableEngine::CreateTable(std::string_view table, std::int16_t fieldCount,
+                                      const std::string_view fieldNames[],
+                                      const std::string_view fieldTypes[]) {
+  lastTable_ = 0;
+  failedTableFile_.clear();
+  const EngineResult r = CreateTableFromCodes(table, fieldCount, fieldNames, fieldTypes);
+  if (r != kEngineOk && failedTableFile_.empty()) return NoteFailedTable(table, {}, r);
   return r;
 }
 
-EngineResult EngineEmptyTable(std::string_view table) {
+EngineResult TableEngine::EmptyTable(std::string_view table) {
   std::string path;
   std::shared_ptr<const TableData> current;
-  EngineResult r = LoadTableByName(table, path, current);
+  EngineResult r = cache_.LoadTableByName(table, path, current);
   if (r != kEngineOk) return NoteFailedTable(table, path, r);
   auto emptied = std::make_shared<TableData>();
   emptied->versionByte = current->versionByte;
@@ -378,48 +346,48 @@ EngineResult EngineEmptyTable(std::string_view table) {
   r = WriteTableFile(path, *emptied, &written);
   if (r != kEngineOk) return NoteFailedTable(table, path, r);
   std::shared_ptr<const TableData> data = std::move(emptied);
-  RememberWrittenTable(path, written, data);
+  cache_.RememberWrittenTable(path, written, data);
   ShareWrittenTable(path, data, kBeforeFirst);
   return kEngineOk;
 }
 
-EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
+EngineResult TableEngine::TryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
   found = false;
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return NoteFailedTable(table, {}, r);
-  auto slot =
-      std::find_if(tables.begin(), tables.end(), [](const OpenTable& t) { return !t.open; });
-  if (slot == tables.end()) return NoteFailedTable(table, {}, kEngineTooManyTables);
+  auto slot = std::find_if(tables_.begin(), tables_.end(), [](const Table& t) { return !t.open; });
+  if (slot == tables_.end()) return NoteFailedTable(table, {}, kEngineTooManyTables);
 
-  OpenTable t;
-  r = OpenTableByName(table, t.path, t.reader, found);
+  Table t;
+  r = cache_.OpenTableByName(table, t.path, t.reader, found);
   if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
   if (!found) return kEngineOk;
-  failedTableFile.clear();
+  failedTableFile_.clear();
   t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
   t.onRecord = false;
   t.open = true;
+  assert(TableHolds(t));
   *slot = std::move(t);
-  handle = static_cast<TableHandle>(slot - tables.begin() + 1);
-  lastTable = handle;
+  handle = static_cast<TableHandle>(slot - tables_.begin() + 1);
+  lastTable_ = handle;
   return kEngineOk;
 }
 
-EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
-                             bool) {
+EngineResult TableEngine::OpenTable(std::string_view table, TableHandle& handle,
+                                    std::int16_t indexId) {
   EngineResult r = CheckTableName(table);
   if (r != kEngineOk) return NoteFailedTable(table, {}, r);
   if (indexId != 0) return NoteFailedTable(table, {}, kEngineNoSuchIndex);
   bool found = false;
-  r = EngineTryOpenTable(table, handle, found);
+  r = TryOpenTable(table, handle, found);
   if (r != kEngineOk) return r;
   return found ? kEngineOk : NoteFailedTable(table, {}, kEngineTableNotFound);
 }
 
-EngineResult EngineCloseTable(TableHandle table) {
-  OpenTable* t = TableOf(table);
+EngineResult TableEngine::CloseTable(TableHandle table) {
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  for (RecordBuffer& b : buffers)
+  for (Buffer& b : buffers_)
     if (b.open && b.table == table) CloseBuffer(b);
   t->open = false;
   t->reader.reset();
@@ -429,8 +397,8 @@ EngineResult EngineCloseTable(TableHandle table) {
   return kEngineOk;
 }
 
-EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
-  const OpenTable* t = TableOf(table);
+EngineResult TableEngine::RecordCount(TableHandle table, std::int32_t& count) {
+  const Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   const std::size_t n = t->reader->RecordCount();
   count = static_cast<std::int32_t>(
@@ -438,19 +406,19 @@ EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
   return kEngineOk;
 }
 
-EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
-  const OpenTable* t = TableOf(table);
+EngineResult TableEngine::TextsAsStored(TableHandle table, bool& asStored) {
+  const Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   asStored = t->maps->identity;
   return kEngineOk;
 }
 
-EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
-  const OpenTable* t = TableOf(table);
+EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& record) {
+  const Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   auto slot =
-      std::find_if(buffers.begin(), buffers.end(), [](const RecordBuffer& b) { return !b.open; });
-  if (slot == buffers.end()) return kEngineTooManyRecordBuffers;
+      std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.open; });
+  if (slot == buffers_.end()) return kEngineTooManyRecordBuffers;
   try {
     slot->bytes.assign(t->reader->Layout()->recordSize, 0);
   } catch (const std::bad_alloc&) {
@@ -462,19 +430,20 @@ EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
   slot->maps = t->maps;
   slot->data = slot->bytes.data();
   slot->viewing = false;
-  record = static_cast<RecordHandle>(slot - buffers.begin() + 1);
+  assert(BufferHolds(*slot));
+  record = static_cast<RecordHandle>(slot - buffers_.begin() + 1);
   return kEngineOk;
 }
 
-EngineResult EngineCloseRecordBuffer(RecordHandle record) {
-  RecordBuffer* b = BufferOf(record);
+EngineResult TableEngine::CloseRecordBuffer(RecordHandle record) {
+  Buffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
   CloseBuffer(*b);
   return kEngineOk;
 }
 
-EngineResult EngineClearRecordBuffer(RecordHandle record) {
-  RecordBuffer* b = BufferOf(record);
+EngineResult TableEngine::ClearRecordBuffer(RecordHandle record) {
+  Buffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
   std::fill(b->bytes.begin(), b->bytes.end(), 0);
   b->data = b->bytes.data();
@@ -483,24 +452,24 @@ EngineResult EngineClearRecordBuffer(RecordHandle record) {
   return kEngineOk;
 }
 
-EngineResult EngineFirstRecord(TableHandle table) {
-  OpenTable* t = TableOf(table);
+EngineResult TableEngine::FirstRecord(TableHandle table) {
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   if (t->reader->RecordCount() == 0) return kEngineTableEmpty;
   return MoveTo(*t, true);
 }
 
-EngineResult EngineNextRecord(TableHandle table) {
-  OpenTable* t = TableOf(table);
+EngineResult TableEngine::NextRecord(TableHandle table) {
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   if (t->reader->RecordCount() == 0) return kEngineTableEmpty;
   return MoveTo(*t, !t->onRecord);
 }
 
-EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
-                             std::int16_t mode) {
-  OpenTable* t;
-  RecordBuffer* b;
+EngineResult TableEngine::SearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
+                                    std::int16_t mode) {
+  Table* t;
+  Buffer* b;
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
   if (mode != 0) return kEngineBadSearchMode;
@@ -508,6 +477,7 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
   const TableData& layout = *reader.Layout();
   if (fieldCount < 1 || fieldCount > layout.keyFieldCount) return kEngineBadKeyFieldCount;
   const std::size_t keyBytes = KeyPrefixBytes(layout, fieldCount);
+  assert(keyBytes <= b->layout->recordSize);
   const std::uint8_t* key = b->data;  // stays put while b->keep holds it
   // The first record whose key prefix is not below the buffer's.
   RecordPlace at;
@@ -528,9 +498,9 @@ EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_
   return kEngineOk;
 }
 
-EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
-  OpenTable* t;
-  RecordBuffer* b;
+EngineResult TableEngine::GetRecord(TableHandle table, RecordHandle record) {
+  Table* t;
+  Buffer* b;
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
   if (t->failed != kEngineOk) return t->failed;
@@ -541,32 +511,20 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
     t->failed = r;
     return r;
   }
+  assert(data != nullptr);
   b->data = data;
   b->viewing = true;
   return kEngineOk;
 }
 
-EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
-  RecordBuffer* b;
-  const FieldInfo* f;
-  const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
-  if (r != kEngineOk) return r;
-  const char* stored = reinterpret_cast<const char*>(b->data + f->offset);
-  const std::size_t n = TextLength(b->data + f->offset, f->width);
-  if (b->maps->identity)
-    value.Assign(std::string_view(stored, n));
-  else
-    AssignTranslated(value, stored, n, b->maps->forward);
-  return kEngineOk;
-}
-
-EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
-                               std::size_t capacity, std::size_t& length) {
+EngineResult TableEngine::GetTextInto(RecordHandle record, std::int16_t field, char* out,
+                                      std::size_t capacity, std::size_t& length) {
   length = 0;
-  RecordBuffer* b;
+  Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
   if (r != kEngineOk) return r;
+  assert(out != nullptr || capacity == 0);
   const std::uint8_t* stored = b->data + f->offset;
   const std::size_t n = TextLength(stored, std::min<std::size_t>(f->width, capacity));
   if (b->maps->identity) {
@@ -579,8 +537,8 @@ EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* ou
   return kEngineOk;
 }
 
-EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
-  RecordBuffer* b;
+EngineResult TableEngine::PutText(RecordHandle record, std::int16_t field, std::string_view value) {
+  Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
   if (r != kEngineOk) return r;
@@ -595,8 +553,8 @@ EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_
   return kEngineOk;
 }
 
-EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
-  RecordBuffer* b;
+EngineResult TableEngine::GetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
+  Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kShort, b, f);
   if (r != kEngineOk) return r;
@@ -606,8 +564,8 @@ EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_
   return kEngineOk;
 }
 
-EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
-  RecordBuffer* b;
+EngineResult TableEngine::PutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
+  Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kShort, b, f);
   if (r != kEngineOk) return r;
@@ -617,33 +575,30 @@ EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_
   return kEngineOk;
 }
 
-namespace {
-
 // Writes the table to path and makes every open table of that file read it (see
 // ShareWrittenTable for inserted).
-EngineResult WriteAndShareTable(const std::string& path, std::shared_ptr<TableData> table,
-                                std::size_t inserted) {
+EngineResult TableEngine::WriteAndShareTable(const std::string& path,
+                                             std::shared_ptr<TableData> table,
+                                             std::size_t inserted) {
   struct stat written;
   const EngineResult r = WriteTableFile(path, *table, &written);
   if (r != kEngineOk) return r;
   table->sortOrder = "ascii";  // what the writer declares
   std::shared_ptr<const TableData> data = std::move(table);
-  RememberWrittenTable(path, written, data);
+  cache_.RememberWrittenTable(path, written, data);
   ShareWrittenTable(path, data, inserted);
   return kEngineOk;
 }
 
-}  // namespace
-
-EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
-  OpenTable* t;
-  RecordBuffer* b;
+EngineResult TableEngine::AppendRecord(TableHandle table, RecordHandle record) {
+  Table* t;
+  Buffer* b;
   EngineResult r = TableAndBuffer(table, record, t, b);
   if (r != kEngineOk) return r;
 
   // Start from the file as it is now, so that nothing written meanwhile is lost.
   std::shared_ptr<const TableData> current;
-  r = LoadTableByPath(t->path, current);
+  r = cache_.LoadTableByPath(t->path, current);
   if (r != kEngineOk) return r;
   if (!SameLayout(*current, *t->reader->Layout())) return kEngineTableChanged;
 
@@ -654,6 +609,7 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
     return kEngineOutOfMemory;
   }
   TableData& d = *updated;
+  assert(d.recordSize == b->layout->recordSize);
   std::vector<std::uint8_t> rec(b->data, b->data + d.recordSize);
   NumberNewRecord(d, rec.data());
   std::size_t at = d.RecordCount();
@@ -678,20 +634,20 @@ EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
   return kEngineOk;
 }
 
-EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
-                                  std::int16_t count) {
-  OpenTable* t = TableOf(table);
+EngineResult TableEngine::ReplaceRecords(TableHandle table, const RecordHandle records[],
+                                         std::int16_t count) {
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   if (count < 0 || (count > 0 && records == nullptr)) return kEngineBadArgument;
   for (std::int16_t i = 0; i < count; ++i) {
-    const RecordBuffer* b = BufferOf(records[i]);
+    const Buffer* b = BufferOf(records[i]);
     if (b == nullptr) return kEngineBadRecordHandle;
     if (b->table != table) return kEngineBufferOfOtherTable;
   }
 
   // The layout of the file as it is now, which must still be the one the buffers have.
   std::shared_ptr<const TableData> current;
-  EngineResult r = LoadTableByPath(t->path, current);
+  EngineResult r = cache_.LoadTableByPath(t->path, current);
   if (r != kEngineOk) return r;
   if (!SameLayout(*current, *t->reader->Layout())) return kEngineTableChanged;
 
@@ -723,21 +679,139 @@ EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
 }
 
+EngineResult TableEngine::CheckRunTables() {
+  std::string path;
+  const EngineResult r = cache_.CheckRunTables(path);
+  if (r != kEngineOk) return NoteFailedTable({}, path, r);
+  return kEngineOk;
+}
+
+// The calls of engine.h, each asking the one engine.
+
+const std::string& EngineFailedTableFile() {
+  return TheTableEngine().FailedTableFile();
+}
+
+EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
+  TheTableEngine().CloseEverything();
+  return kEngineOk;
+}
+
+EngineResult EngineStop() {
+  TheTableEngine().CloseEverything();
+  return kEngineOk;
+}
+
+EngineResult EngineTableExists(std::string_view table, bool& exists) {
+  return TheTableEngine().TableExists(table, exists);
+}
+
+EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
+                               const std::string_view fieldNames[],
+                               const std::string_view fieldTypes[]) {
+  return TheTableEngine().CreateTable(table, fieldCount, fieldNames, fieldTypes);
+}
+
+EngineResult EngineEmptyTable(std::string_view table) {
+  return TheTableEngine().EmptyTable(table);
+}
+
+EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
+  return TheTableEngine().TryOpenTable(table, handle, found);
+}
+
+EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
+                             bool) {
+  return TheTableEngine().OpenTable(table, handle, indexId);
+}
+
+EngineResult EngineCloseTable(TableHandle table) {
+  return TheTableEngine().CloseTable(table);
+}
+
+EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
+  return TheTableEngine().RecordCount(table, count);
+}
+
+EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
+  return TheTableEngine().TextsAsStored(table, asStored);
+}
+
+EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
+  return TheTableEngine().OpenRecordBuffer(table, record);
+}
+
+EngineResult EngineCloseRecordBuffer(RecordHandle record) {
+  return TheTableEngine().CloseRecordBuffer(record);
+}
+
+EngineResult EngineClearRecordBuffer(RecordHandle record) {
+  return TheTableEngine().ClearRecordBuffer(record);
+}
+
+EngineResult EngineFirstRecord(TableHandle table) {
+  return TheTableEngine().FirstRecord(table);
+}
+
+EngineResult EngineNextRecord(TableHandle table) {
+  return TheTableEngine().NextRecord(table);
+}
+
+EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
+                             std::int16_t mode) {
+  return TheTableEngine().SearchKey(table, record, fieldCount, mode);
+}
+
+EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
+  return TheTableEngine().GetRecord(table, record);
+}
+
+EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
+  char text[LongText::kCapacity];
+  std::size_t n = 0;
+  const EngineResult r = TheTableEngine().GetTextInto(record, field, text, sizeof text, n);
+  if (r == kEngineOk) value.Assign(std::string_view(text, n));
+  return r;
+}
+
+EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
+                               std::size_t capacity, std::size_t& length) {
+  return TheTableEngine().GetTextInto(record, field, out, capacity, length);
+}
+
+EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
+  return TheTableEngine().PutText(record, field, value);
+}
+
+EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
+  return TheTableEngine().GetShort(record, field, value);
+}
+
+EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
+  return TheTableEngine().PutShort(record, field, value);
+}
+
+EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
+  return TheTableEngine().AppendRecord(table, record);
+}
+
+EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
+                                  std::int16_t count) {
+  return TheTableEngine().ReplaceRecords(table, records, count);
+}
+
 void EngineBeginRun() {
-  BeginTableRun();
+  TheTableEngine().BeginRun();
 }
 
 void EngineEndRun() {
-  EndTableRun();
+  TheTableEngine().EndRun();
 }
 
 void EngineCheckRunTablesWhenAsked(bool whenAsked) {
-  CheckRunTablesWhenAsked(whenAsked);
+  TheTableEngine().CheckRunTablesWhenAsked(whenAsked);
 }
 
 EngineResult EngineCheckRunTables() {
-  std::string path;
-  const EngineResult r = CheckRunTables(path);
-  if (r != kEngineOk) return NoteFailedTable({}, path, r);
-  return kEngineOk;
+  return TheTableEngine().CheckRunTables();
 }

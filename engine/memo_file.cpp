@@ -1,6 +1,7 @@
 #include "engine/memo_file.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 namespace {
@@ -17,6 +18,8 @@ constexpr std::size_t kSharedUnit = 16;
 }  // namespace
 
 BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width) {
+  // A memo-file field's bytes: its leader, then the reference.
+  assert(p != nullptr && width >= kBlobReferenceBytes);
   BlobReference ref;
   const std::size_t leader = width - kBlobReferenceBytes;
   ref.leader = std::string_view(reinterpret_cast<const char*>(p), leader);
@@ -28,6 +31,7 @@ BlobReference DecodeBlobReference(const std::uint8_t* p, std::size_t width) {
 
 bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobReference& ref,
                    std::string& value, std::string& why) {
+  assert(read != nullptr);
   value.clear();
   if (ref.length == 0) return true;
   const std::uint64_t block = ref.pointer & ~std::uint32_t{0xFF};
@@ -41,6 +45,7 @@ bool ReadBlobValue(const MemoFileRead& read, std::uint64_t size, const BlobRefer
   std::uint8_t head[kSharedEntriesAt + kSharedEntryBytes * 256] = {};
   const std::size_t wanted =
       index == 0xFF ? kMemoSingleValueStart : kSharedEntriesAt + kSharedEntryBytes * (index + 1);
+  assert(wanted <= sizeof head);
   const std::int64_t got = read(block, head, std::min<std::uint64_t>(wanted, room));
   if (got < 0) {
     why = "the memo file cannot be read";

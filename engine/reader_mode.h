@@ -32,6 +32,9 @@
 //   header's first block, with every check of the whole-file parser, the record count among
 //   them.
 // Each proof costs at most a few block reads; none is a pass over the table.
+// Which mode a ReaderMode is: the reader asks it, and changes only from one kind to the next.
+enum class ReaderModeKind : std::uint8_t { kProbing, kMapped, kWhole };
+
 class ReaderMode {
  public:
   // The chain must be mapped before the operation can be answered. Never leaves the reader.
@@ -44,6 +47,7 @@ class ReaderMode {
   ReaderMode& operator=(const ReaderMode&) = delete;
   virtual ~ReaderMode() = default;
 
+  virtual ReaderModeKind Kind() const = 0;
   virtual std::size_t RecordCount() const = 0;
   // As the reader's calls of the same names.
   virtual EngineResult First(RecordPlace& at, bool& found) = 0;

@@ -4,29 +4,23 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <ctime>
-#include <unordered_map>
 #include <vector>
 
 #include "base/ascii.h"
 #include "base/statistics.h"
 #include "engine/engine_clock.h"
 #include "engine/file_io.h"
+#include "engine/table_engine.h"
 #include "engine/table_source.h"
 
 namespace {
 
 constexpr std::size_t kMaxCachedTables = 64;
 constexpr std::size_t kMaxCachedNames = 256;
-
-struct CachedTable {
-  std::string name;   // the file name it was read under
-  struct stat stamp;  // the file's status when it was read
-  bool racy = false;  // changed so shortly before it was read that a change may not show
-  std::shared_ptr<TableReader> reader;
-};
 
 // A file read within one tick of the file system's clock after it changed could change
 // again in that tick without its times changing (on file systems whose times are that
@@ -45,30 +39,6 @@ bool ReadTooSoonAfterChange(const struct stat& st) {
   return since < window;
 }
 
-// Parsed tables by the identity of their file (device and inode), so that tables of the
-// same name in different directories never mix.
-struct FileId {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
-};
-struct FileIdHash {
-  std::size_t operator()(const FileId& id) const {
-    return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 1000003u ^
-                                      static_cast<std::uint64_t>(id.device));
-  }
-};
-FileId IdOf(const struct stat& st) {
-  return FileId{st.st_dev, st.st_ino};
-}
-
-std::unordered_map<FileId, CachedTable, FileIdHash> tables;
-
-// Remembered name resolutions: NAME.DB -> the file name found for it. A remembered name is
-// used only while a file of that name is there (checked with stat at every use), so a
-// change of directory or a renamed file sends the next lookup back to the directory scan.
-std::unordered_map<std::string, std::string> names;
-
 bool IsRegularFile(const std::string& path, struct stat& st) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
@@ -86,7 +56,9 @@ bool NameComesFirst(const std::string& a, const std::string& b, const std::strin
 // passes are remembered as well (the one that goes first of each), so that the tables of a
 // report cost one scan, not one each; a remembered name that is not a table's file when used
 // sends its lookup back here.
-bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
+}  // namespace
+
+bool TableCache::ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
   ++TheStatistics().tableDirectoryScans;
   DIR* dir = ::opendir(".");
   if (dir == nullptr) return false;
@@ -105,8 +77,8 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
   }
   ::closedir(dir);
   for (auto& [upper, name] : others) {
-    if (names.size() >= kMaxCachedNames) break;
-    names.try_emplace(upper, std::move(name));
+    if (names_.size() >= kMaxCachedNames) break;
+    names_.try_emplace(upper, std::move(name));
   }
   std::sort(matches.begin(), matches.end(), [&](const std::string& a, const std::string& b) {
     return NameComesFirst(a, b, wanted);
@@ -122,20 +94,21 @@ bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& s
 
 // Keeps a reader, as the one entry for its file name: an entry of the same name for another
 // file (one since replaced, or in another directory) goes.
-void Remember(const std::string& name, const struct stat& st, std::shared_ptr<TableReader> reader) {
-  const FileId id = IdOf(st);
-  for (auto it = tables.begin(); it != tables.end();)
-    it = it->second.name == name && !(it->first == id) ? tables.erase(it) : std::next(it);
-  if (tables.size() >= kMaxCachedTables && tables.find(id) == tables.end()) {
+void TableCache::Remember(const std::string& name, const struct stat& st,
+                          std::shared_ptr<TableReader> reader) {
+  const FileId id{st.st_dev, st.st_ino};
+  for (auto it = tables_.begin(); it != tables_.end();)
+    it = it->second.name == name && !(it->first == id) ? tables_.erase(it) : std::next(it);
+  if (tables_.size() >= kMaxCachedTables && tables_.find(id) == tables_.end()) {
     // Drop readers no open table holds; failing that, everything.
-    for (auto it = tables.begin(); it != tables.end();)
-      it = it->second.reader.use_count() <= 1 ? tables.erase(it) : std::next(it);
-    if (tables.size() >= kMaxCachedTables) tables.clear();
+    for (auto it = tables_.begin(); it != tables_.end();)
+      it = it->second.reader.use_count() <= 1 ? tables_.erase(it) : std::next(it);
+    if (tables_.size() >= kMaxCachedTables) tables_.clear();
   }
-  tables[id] = CachedTable{name, st, ReadTooSoonAfterChange(st), std::move(reader)};
+  tables_[id] = CachedTable{name, st, ReadTooSoonAfterChange(st), std::move(reader)};
 }
 
-std::uint64_t readWholeUpTo = TableReader::kReadWholeUpTo;
+namespace {
 
 bool IsDamage(EngineResult r) {
   return (r >= kEngineHeaderTruncated && r <= kEngineRecordCountMismatch) ||
@@ -151,15 +124,17 @@ bool MayBeBeingWritten(const TableSource* source, const struct stat& st) {
   return now.tv_sec - last <= 1;
 }
 
+}  // namespace
+
 // Opens and maps the file at path; a file that shows damage while it may be being written is
 // read again after a pause, for about a second.
-EngineResult ReadTableAt(const std::string& path, struct stat& opened,
-                         std::shared_ptr<TableReader>& reader) {
+EngineResult TableCache::ReadTableAt(const std::string& path, struct stat& opened,
+                                     std::shared_ptr<TableReader>& reader) {
   for (int attempt = 0;; ++attempt) {
     ++TheStatistics().tableFileReads;
     std::shared_ptr<const TableSource> source;
     EngineResult r = OpenFileSource(path, source, opened);
-    if (r == kEngineOk) r = TableReader::Open(source, reader, readWholeUpTo);
+    if (r == kEngineOk) r = TableReader::Open(source, reader, readWholeUpTo_);
     // Written while it was read: the map (or the bytes read whole) may mix two versions.
     if (r == kEngineOk && source->ChangedSinceOpened()) r = kEngineTableChangedWhileRead;
     if (r == kEngineOk || !IsDamage(r)) return r;
@@ -168,15 +143,15 @@ EngineResult ReadTableAt(const std::string& path, struct stat& opened,
 }
 
 // The reader of the file FindTableFile gave, the kept one when the file is unchanged.
-EngineResult LoadReader(const std::string& path, const struct stat& st,
-                        std::shared_ptr<TableReader>& reader) {
-  auto it = tables.find(IdOf(st));
-  if (it != tables.end() && SameFileVersion(it->second.stamp, st) &&
+EngineResult TableCache::LoadReader(const std::string& path, const struct stat& st,
+                                    std::shared_ptr<TableReader>& reader) {
+  auto it = tables_.find(FileId{st.st_dev, st.st_ino});
+  if (it != tables_.end() && SameFileVersion(it->second.stamp, st) &&
       (!it->second.racy || ReadTooSoonAfterChange(st))) {
     reader = it->second.reader;
     return kEngineOk;
   }
-  if (it != tables.end()) tables.erase(it);
+  if (it != tables_.end()) tables_.erase(it);
   struct stat opened;
   const EngineResult r = ReadTableAt(path, opened, reader);
   if (r != kEngineOk) return r;
@@ -184,38 +159,27 @@ EngineResult LoadReader(const std::string& path, const struct stat& st,
   return kEngineOk;
 }
 
-// The state of each table a run has looked at, by NewTableFileName.
-struct RunTable {
-  bool found = false;
-  std::string path;
-  std::shared_ptr<TableReader> reader;  // the one opened, for a table found
-};
-int runDepth = 0;
-std::unordered_map<std::string, RunTable> runTables;
-// The run's entry last looked up and the name it was asked for under: a report looks the same
-// few tables up again and again (entries stay where they are until they are erased).
-std::string lastAskedName;
-const RunTable* lastAsked = nullptr;
-
-void ForgetLastAsked() {
-  lastAsked = nullptr;
-  lastAskedName.clear();
+void TableCache::ForgetLastAsked() {
+  lastAsked_ = nullptr;
+  lastAskedName_.clear();
 }
 
-EngineResult TakeRunTable(const RunTable& table, std::string_view name, std::string& path,
-                          std::shared_ptr<TableReader>* reader, bool& found) {
+EngineResult TableCache::TakeRunTable(const RunTable& table, std::string_view name,
+                                      std::string& path, std::shared_ptr<TableReader>* reader,
+                                      bool& found) {
   found = table.found;
   path = table.path;
   if (reader != nullptr) *reader = table.reader;
-  lastAsked = &table;
-  lastAskedName.assign(name);
+  lastAsked_ = &table;
+  lastAskedName_.assign(name);
   return kEngineOk;
 }
-bool runChecksWhenAsked = false;
 
-void ApplyCheckMode() {
-  SetChecksWhenAsked(runChecksWhenAsked && runDepth > 0);
+void TableCache::ApplyCheckMode() {
+  SetChecksWhenAsked(runChecksWhenAsked_ && runDepth_ > 0);
 }
+
+namespace {
 
 EngineResult ReadWholeTable(std::shared_ptr<TableReader>& reader,
                             std::shared_ptr<const TableData>& table) {
@@ -240,74 +204,73 @@ std::string NewTableFileName(std::string_view name) {
   return UpperAsciiCopy(name) + ".DB";
 }
 
-EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {
+EngineResult TableCache::FindTableFile(std::string_view name, std::string& path, struct stat& st) {
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
   ++TheStatistics().tableFileChecks;
-  auto it = names.find(wanted);
-  if (it != names.end()) {
+  auto it = names_.find(wanted);
+  if (it != names_.end()) {
     if (IsRegularFile(it->second, st)) {
       path = it->second;
       return kEngineOk;
     }
-    names.erase(it);
+    names_.erase(it);
   }
   std::string found;
   if (!ScanDirectory(wanted, found, st)) return kEngineTableNotFound;
-  if (names.size() >= kMaxCachedNames) names.clear();
+  if (names_.size() >= kMaxCachedNames) names_.clear();
   path = found;
-  names.emplace(std::move(wanted), std::move(found));
+  names_.emplace(std::move(wanted), std::move(found));
   return kEngineOk;
 }
-
-namespace {
 
 // The table as the run knows it (within a run, once it has been looked at), or else as the
 // file system has it now. With reader, the table's reader too, kept as the run's state of a
 // table that is there; a table found missing is kept as missing either way.
-EngineResult LookUpTable(std::string_view name, std::string& path,
-                         std::shared_ptr<TableReader>* reader, bool& found) {
+EngineResult TableCache::LookUpTable(std::string_view name, std::string& path,
+                                     std::shared_ptr<TableReader>* reader, bool& found) {
+  assert(runDepth_ >= 0);
+  assert(lastAsked_ == nullptr || runDepth_ > 0);  // the run's entry, only within a run
   found = false;
-  if (runDepth > 0 && lastAsked != nullptr && name == lastAskedName)
-    return TakeRunTable(*lastAsked, name, path, reader, found);
+  if (runDepth_ > 0 && lastAsked_ != nullptr && name == lastAskedName_)
+    return TakeRunTable(*lastAsked_, name, path, reader, found);
   EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   const std::string wanted = NewTableFileName(name);
-  if (runDepth > 0) {
-    const auto it = runTables.find(wanted);
-    if (it != runTables.end()) return TakeRunTable(it->second, name, path, reader, found);
+  if (runDepth_ > 0) {
+    const auto it = runTables_.find(wanted);
+    if (it != runTables_.end()) return TakeRunTable(it->second, name, path, reader, found);
   }
   struct stat st;
   r = FindTableFile(name, path, st);
   if (r == kEngineTableNotFound) {
-    if (runDepth > 0) runTables[wanted] = RunTable{};
+    if (runDepth_ > 0) runTables_[wanted] = RunTable{};
     return kEngineOk;
   }
   if (r != kEngineOk) return r;
   if (reader != nullptr) {
     r = LoadReader(path, st, *reader);
     if (r != kEngineOk) return r;
-    if (runDepth > 0) runTables[wanted] = RunTable{true, path, *reader};
+    assert(*reader != nullptr);
+    if (runDepth_ > 0) runTables_[wanted] = RunTable{true, path, *reader};
   }
   found = true;
   return kEngineOk;
 }
 
-}  // namespace
-
-EngineResult TableFileExists(std::string_view name, bool& exists) {
+EngineResult TableCache::TableFileExists(std::string_view name, bool& exists) {
   std::string path;
   return LookUpTable(name, path, nullptr, exists);
 }
 
-EngineResult OpenTableByName(std::string_view name, std::string& path,
-                             std::shared_ptr<TableReader>& reader, bool& found) {
+EngineResult TableCache::OpenTableByName(std::string_view name, std::string& path,
+                                         std::shared_ptr<TableReader>& reader, bool& found) {
   return LookUpTable(name, path, &reader, found);
 }
 
-EngineResult LoadTableByName(std::string_view name, std::string& path,
-                             std::shared_ptr<const TableData>& table) {
+EngineResult TableCache::LoadTableByName(std::string_view name, std::string& path,
+                                         std::shared_ptr<const TableData>& table) {
   struct stat st;
   EngineResult r = FindTableFile(name, path, st);
   if (r != kEngineOk) return r;
@@ -317,7 +280,9 @@ EngineResult LoadTableByName(std::string_view name, std::string& path,
   return ReadWholeTable(reader, table);
 }
 
-EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table) {
+EngineResult TableCache::LoadTableByPath(const std::string& path,
+                                         std::shared_ptr<const TableData>& table) {
+  assert(!path.empty());
   struct stat st;
   if (::stat(path.c_str(), &st) != 0) return kEngineTableNotFound;
   if (!S_ISREG(st.st_mode)) return kEngineCannotRead;
@@ -327,42 +292,48 @@ EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const Tabl
   return ReadWholeTable(reader, table);
 }
 
-void ForgetTableFile(const std::string& path) {
+void TableCache::ForgetTableFile(const std::string& path) {
+  assert(!path.empty());
   ForgetLastAsked();
-  for (auto it = tables.begin(); it != tables.end();)
-    it = it->second.name == path ? tables.erase(it) : std::next(it);
+  for (auto it = tables_.begin(); it != tables_.end();)
+    it = it->second.name == path ? tables_.erase(it) : std::next(it);
   const std::string upper = UpperAsciiCopy(path);
-  for (auto it = runTables.begin(); it != runTables.end();)
-    it = it->second.path == path || it->first == upper ? runTables.erase(it) : std::next(it);
+  for (auto it = runTables_.begin(); it != runTables_.end();)
+    it = it->second.path == path || it->first == upper ? runTables_.erase(it) : std::next(it);
 }
 
-void RememberWrittenTable(const std::string& path, const struct stat& written,
-                          std::shared_ptr<const TableData> table) {
+void TableCache::RememberWrittenTable(const std::string& path, const struct stat& written,
+                                      std::shared_ptr<const TableData> table) {
+  assert(table != nullptr);
   ForgetTableFile(path);
   if (written.st_ino != 0) Remember(path, written, TableReader::FromData(std::move(table)));
 }
 
-void BeginTableRun() {
-  ++runDepth;
+void TableCache::BeginRun() {
+  assert(runDepth_ >= 0);
+  ++runDepth_;
   ApplyCheckMode();
 }
 
-void EndTableRun() {
-  if (runDepth == 0) return;
-  if (--runDepth == 0) {
-    runTables.clear();
+void TableCache::EndRun() {
+  // An end without its begin is the caller's fault; a build without asserts ignores it.
+  assert(runDepth_ > 0 && "a run ended that was not begun");
+  if (runDepth_ == 0) return;
+  if (--runDepth_ == 0) {
+    runTables_.clear();
     ForgetLastAsked();
   }
   ApplyCheckMode();
 }
 
-void CheckRunTablesWhenAsked(bool whenAsked) {
-  runChecksWhenAsked = whenAsked;
+void TableCache::CheckRunTablesWhenAsked(bool whenAsked) {
+  runChecksWhenAsked_ = whenAsked;
   ApplyCheckMode();
 }
 
-EngineResult CheckRunTables(std::string& path) {
-  for (auto& [name, table] : runTables) {
+EngineResult TableCache::CheckRunTables(std::string& path) {
+  assert(runDepth_ > 0 || runTables_.empty());
+  for (auto& [name, table] : runTables_) {
     if (table.reader != nullptr && table.reader->ReadAfterChange()) {
       path = table.path;
       return kEngineTableChangedWhileRead;
@@ -371,13 +342,66 @@ EngineResult CheckRunTables(std::string& path) {
   return kEngineOk;
 }
 
-void ClearTableCache() {
+void TableCache::Clear() {
   ForgetLastAsked();
-  tables.clear();
-  names.clear();
-  runTables.clear();
+  tables_.clear();
+  names_.clear();
+  runTables_.clear();
+}
+
+// The calls over the engine's cache.
+
+EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {
+  return TheTableEngine().Cache().FindTableFile(name, path, st);
+}
+
+EngineResult TableFileExists(std::string_view name, bool& exists) {
+  return TheTableEngine().Cache().TableFileExists(name, exists);
+}
+
+EngineResult OpenTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<TableReader>& reader, bool& found) {
+  return TheTableEngine().Cache().OpenTableByName(name, path, reader, found);
+}
+
+EngineResult LoadTableByName(std::string_view name, std::string& path,
+                             std::shared_ptr<const TableData>& table) {
+  return TheTableEngine().Cache().LoadTableByName(name, path, table);
+}
+
+EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table) {
+  return TheTableEngine().Cache().LoadTableByPath(path, table);
+}
+
+void ForgetTableFile(const std::string& path) {
+  TheTableEngine().Cache().ForgetTableFile(path);
+}
+
+void RememberWrittenTable(const std::string& path, const struct stat& written,
+                          std::shared_ptr<const TableData> table) {
+  TheTableEngine().Cache().RememberWrittenTable(path, written, std::move(table));
+}
+
+void BeginTableRun() {
+  TheTableEngine().Cache().BeginRun();
+}
+
+void EndTableRun() {
+  TheTableEngine().Cache().EndRun();
+}
+
+void CheckRunTablesWhenAsked(bool whenAsked) {
+  TheTableEngine().Cache().CheckRunTablesWhenAsked(whenAsked);
+}
+
+EngineResult CheckRunTables(std::string& path) {
+  return TheTableEngine().Cache().CheckRunTables(path);
+}
+
+void ClearTableCache() {
+  TheTableEngine().Cache().Clear();
 }
 
 void SetTablesReadWholeUpTo(std::uint64_t bytes) {
-  readWholeUpTo = bytes;
+  TheTableEngine().Cache().SetReadWholeUpTo(bytes);
 }

@@ -23,9 +23,11 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/engine.h"
 #include "engine/table_file.h"
@@ -85,3 +87,90 @@ void SetTablesReadWholeUpTo(std::uint64_t bytes);
 
 // The table files opened and mapped (cache misses), the questions for a table's file
 // (FindTableFile) and the directory scans among them are counted in TheStatistics().
+
+// The state behind the calls above: the readers kept by file, the names found, and the run's
+// tables. The engine holds one (TableEngine, table_engine.h); the calls above ask it.
+class TableCache {
+ public:
+  TableCache() = default;
+  TableCache(const TableCache&) = delete;
+  TableCache& operator=(const TableCache&) = delete;
+
+  // As the calls of the same names above.
+  EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st);
+  EngineResult TableFileExists(std::string_view name, bool& exists);
+  EngineResult OpenTableByName(std::string_view name, std::string& path,
+                               std::shared_ptr<TableReader>& reader, bool& found);
+  EngineResult LoadTableByName(std::string_view name, std::string& path,
+                               std::shared_ptr<const TableData>& table);
+  EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table);
+  void RememberWrittenTable(const std::string& path, const struct stat& written,
+                            std::shared_ptr<const TableData> table);
+  void ForgetTableFile(const std::string& path);
+  void BeginRun();
+  // Ends the innermost run: there must be one.
+  void EndRun();
+  // How many runs are open, one inside the other.
+  int RunDepth() const { return runDepth_; }
+  void CheckRunTablesWhenAsked(bool whenAsked);
+  EngineResult CheckRunTables(std::string& path);
+  void Clear();
+  void SetReadWholeUpTo(std::uint64_t bytes) { readWholeUpTo_ = bytes; }
+
+ private:
+  // A table file's identity (device and inode), so that tables of the same name in different
+  // directories never mix.
+  struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
+  };
+  struct FileIdHash {
+    std::size_t operator()(const FileId& id) const {
+      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 1000003u ^
+                                        static_cast<std::uint64_t>(id.device));
+    }
+  };
+  struct CachedTable {
+    std::string name;   // the file name it was read under
+    struct stat stamp;  // the file's status when it was read
+    bool racy = false;  // changed so shortly before it was read that a change may not show
+    std::shared_ptr<TableReader> reader;
+  };
+  // The state of a table a run has looked at.
+  struct RunTable {
+    bool found = false;
+    std::string path;
+    std::shared_ptr<TableReader> reader;  // the one opened, for a table found
+  };
+
+  bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st);
+  void Remember(const std::string& name, const struct stat& st,
+                std::shared_ptr<TableReader> reader);
+  EngineResult ReadTableAt(const std::string& path, struct stat& opened,
+                           std::shared_ptr<TableReader>& reader);
+  EngineResult LoadReader(const std::string& path, const struct stat& st,
+                          std::shared_ptr<TableReader>& reader);
+  EngineResult LookUpTable(std::string_view name, std::string& path,
+                           std::shared_ptr<TableReader>* reader, bool& found);
+  EngineResult TakeRunTable(const RunTable& table, std::string_view name, std::string& path,
+                            std::shared_ptr<TableReader>* reader, bool& found);
+  void ForgetLastAsked();
+  void ApplyCheckMode();
+
+  // Parsed tables by the identity of their file.
+  std::unordered_map<FileId, CachedTable, FileIdHash> tables_;
+  // Remembered name resolutions: NAME.DB -> the file name found for it. A remembered name is
+  // used only while a file of that name is there (checked with stat at every use), so a
+  // change of directory or a renamed file sends the next lookup back to the directory scan.
+  std::unordered_map<std::string, std::string> names_;
+  std::uint64_t readWholeUpTo_ = TableReader::kReadWholeUpTo;
+  int runDepth_ = 0;
+  // The state of each table the run has looked at, by NewTableFileName.
+  std::unordered_map<std::string, RunTable> runTables_;
+  // The run's entry last looked up and the name it was asked for under: a report looks the same
+  // few tables up again and again (entries stay where they are until they are erased).
+  std::string lastAskedName_;
+  const RunTable* lastAsked_ = nullptr;
+  bool runChecksWhenAsked_ = false;
+};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <numeric>
 #include <optional>
@@ -149,6 +150,7 @@ inline bool BytesBelow(const std::uint8_t* a, const std::uint8_t* b, std::size_t
 
 std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,
                             const std::uint8_t* key, std::size_t n) {
+  assert((records != nullptr || count == 0) && key != nullptr && n <= recordSize);
   std::size_t lo = 0, hi = count;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
@@ -161,6 +163,7 @@ std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std:
 }
 
 void SortRecordsByKey(TableData& t, std::vector<std::uint32_t>* moved) {
+  assert(t.recordSize == 0 || t.records.size() % t.recordSize == 0);
   if (moved != nullptr) moved->clear();
   const std::size_t keyBytes = KeyPrefixBytes(t, t.keyFieldCount);
   const std::size_t count = t.RecordCount();
@@ -343,6 +346,7 @@ std::size_t BlocksAddressable(std::uint64_t fileSize, const TableGeometry& g) {
 }
 
 EngineResult ParseTableBytes(const std::uint8_t* data, std::size_t size, TableData& out) {
+  assert(data != nullptr || size == 0);
   return Parse(data, size, out, nullptr);
 }
 
@@ -418,6 +422,9 @@ EngineResult PlanTableFile(const TableData& t, WrittenTableLayout& out) {
 
 void BuildTableHeader(const TableData& t, std::string_view tableName,
                       const WrittenTableLayout& layout, std::size_t count, std::uint8_t* h) {
+  // A layout PlanTableFile made for this table, and as many records as its blocks can hold.
+  assert(h != nullptr && layout.recordsPerBlock > 0 && layout.headerSize >= UsedHeaderBytes(t));
+  assert(count <= TableRecordCapacity(t.recordSize));
   const int version = t.versionByte;
   const std::size_t n = t.fields.size();
   const std::size_t blocks = (count + layout.recordsPerBlock - 1) / layout.recordsPerBlock;
@@ -471,6 +478,10 @@ void BuildTableHeader(const TableData& t, std::string_view tableName,
 void BuildTableBlock(const WrittenTableLayout& layout, std::size_t recordSize, std::size_t b,
                      bool last, const std::uint8_t* records, std::size_t inBlock,
                      std::uint8_t* block) {
+  // One block's records, at least one, none past its room.
+  assert(records != nullptr && block != nullptr);
+  assert(inBlock >= 1 && inBlock <= layout.recordsPerBlock);
+  assert(kBlockHeader + inBlock * recordSize <= layout.blockSize);
   PutLe16(block, last ? 0 : static_cast<std::uint32_t>(b + 2));
   PutLe16(block + 2, static_cast<std::uint32_t>(b));
   PutLe16(block + 4, static_cast<std::uint32_t>((inBlock - 1) * recordSize));
@@ -519,6 +530,7 @@ namespace {
 
 EngineResult WriteTable(const std::string& path, const TableData& t, bool replace,
                         struct stat* written) {
+  assert(!path.empty());
   std::vector<std::uint8_t> bytes;
   const EngineResult r = BuildTableBytes(t, BaseName(path), bytes);
   if (r != kEngineOk) return r;
@@ -538,22 +550,26 @@ EngineResult CreateTableFile(const std::string& path, const TableData& t, struct
 // Values.
 
 bool IsBlankValue(const std::uint8_t* p, std::size_t width) {
+  assert(p != nullptr || width == 0);
   for (std::size_t i = 0; i < width; ++i)
     if (p[i] != 0) return false;
   return true;
 }
 
 void EncodeBlank(std::uint8_t* p, std::size_t width) {
+  assert(p != nullptr || width == 0);
   std::memset(p, 0, width);
 }
 
 std::string_view DecodeAlpha(const std::uint8_t* p, std::size_t width) {
+  assert(p != nullptr || width == 0);
   const void* nul = std::memchr(p, 0, width);
   const std::size_t n = nul ? static_cast<const std::uint8_t*>(nul) - p : width;
   return std::string_view(reinterpret_cast<const char*>(p), n);
 }
 
 void EncodeAlpha(std::uint8_t* p, std::size_t width, std::string_view value) {
+  assert(p != nullptr || width == 0);
   const auto nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
   const std::size_t n = std::min(value.size(), width);

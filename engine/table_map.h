@@ -39,6 +39,7 @@ class MappedChain final : public ReaderMode {
                            std::size_t blocks, std::size_t mostKept,
                            std::unique_ptr<MappedChain>& out, bool& inKeyOrder);
 
+  ReaderModeKind Kind() const override { return ReaderModeKind::kMapped; }
   // The chain's record count.
   std::size_t RecordCount() const override { return count_; }
   // As the reader's calls of the same names; kNeedsWhole once a block read shows the records

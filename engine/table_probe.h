@@ -30,6 +30,7 @@ class ProbedChain final : public ReaderMode {
                            std::size_t capacity, std::size_t mostKept,
                            std::unique_ptr<ProbedChain>& out);
 
+  ReaderModeKind Kind() const override { return ReaderModeKind::kProbing; }
   // The header's record count.
   std::size_t RecordCount() const override { return count_; }
   // As the reader's calls of the same names; kNeedsMap where a proof fails.

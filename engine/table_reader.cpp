@@ -79,11 +79,11 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   if (probe && r.keyBytes_ > 0 && r.blocks_ > 0 && g.blocksInUse == r.blocks_ &&
       g.blocksInFile == r.blocks_ && g.firstBlock >= 1 && g.firstBlock <= r.blocks_ &&
       g.recordCount > 0 && g.recordCount <= r.blocks_ * perBlock) {
+    std::unique_ptr<ProbedChain> probed;
     const EngineResult made = ProbedChain::Make(r.source_, g, recordSize, r.keyBytes_, blocks,
-                                                perBlock, kKeptBytes, r.probe_);
+                                                perBlock, kKeptBytes, probed);
     if (made != kEngineOk) return made;
-    r.mode_ = r.probe_.get();
-    r.count_ = r.probe_->RecordCount();
+    r.Hold(std::move(probed));
     assert(r.ModeHeld());
     out = std::move(reader);
     return kEngineOk;
@@ -95,46 +95,55 @@ EngineResult TableReader::Open(std::shared_ptr<const TableSource> source,
   return kEngineOk;
 }
 
+void TableReader::Hold(std::unique_ptr<ReaderMode> next) {
+  assert(next != nullptr);
+  // Probing, then mapped, then whole: never back, never the same again.
+  assert(mode_ == nullptr || static_cast<int>(next->Kind()) == static_cast<int>(mode_->Kind()) + 1);
+  count_ = next->RecordCount();
+  mode_ = std::move(next);
+}
+
 // The map, with the checks (and results) of the whole-file parser; a table out of key order is
 // read whole then.
 EngineResult TableReader::MapChain() {
-  assert(mode_ == nullptr && probe_ == nullptr && map_ == nullptr && whole_ == nullptr);
+  assert(mode_ == nullptr);  // at the start, or once probing has been let go
   bool inKeyOrder = true;
+  std::unique_ptr<MappedChain> map;
   const EngineResult r = MappedChain::Make(source_, geometry_, layout_->recordSize, keyBytes_,
-                                           markBytes_, blocks_, kKeptBytes, map_, inKeyOrder);
-  if (r != kEngineOk) {
-    map_.reset();
-    return r;
-  }
-  mode_ = map_.get();
-  count_ = map_->RecordCount();
+                                           markBytes_, blocks_, kKeptBytes, map, inKeyOrder);
+  if (r != kEngineOk) return r;
+  Hold(std::move(map));
   return inKeyOrder ? kEngineOk : ReadWhole();
 }
 
 std::shared_ptr<TableReader> TableReader::FromData(std::shared_ptr<const TableData> data) {
   std::shared_ptr<TableReader> reader(new TableReader());
-  reader->count_ = data->RecordCount();
   reader->keyBytes_ = data->keyFieldCount > 0 ? KeyPrefixBytes(*data, data->keyFieldCount) : 0;
-  reader->whole_ = std::make_unique<WholeTable>(data);
-  reader->mode_ = reader->whole_.get();
+  reader->Hold(std::make_unique<WholeTable>(data));
   reader->layout_ = std::move(data);
   assert(reader->ModeHeld());
   return reader;
 }
 
 EngineResult TableReader::ReadWhole() {
-  assert(mode_ == map_.get() && map_ != nullptr && whole_ == nullptr);  // mapped; once
-  const EngineResult r = WholeTable::Make(*layout_, keyBytes_, map_, whole_);
-  if (r != kEngineOk) return r;  // still mapped
-  assert(map_ == nullptr && whole_ != nullptr);
-  mode_ = whole_.get();
+  assert(Is(ReaderModeKind::kMapped));  // once
+  // The map goes to the table held whole on success, and stays the mode held otherwise.
+  std::unique_ptr<MappedChain> map(static_cast<MappedChain*>(mode_.release()));
+  std::unique_ptr<WholeTable> whole;
+  const EngineResult r = WholeTable::Make(*layout_, keyBytes_, map, whole);
+  if (r != kEngineOk) {
+    assert(map != nullptr && whole == nullptr);
+    mode_ = std::move(map);  // still mapped
+    return r;
+  }
+  assert(map == nullptr && whole != nullptr);
+  Hold(std::move(whole));
   return kEngineOk;
 }
 
 EngineResult TableReader::LeaveProbing() {
-  assert(mode_ == probe_.get() && probe_ != nullptr && failed_ == kEngineOk);  // once
-  probe_.reset();
-  mode_ = nullptr;
+  assert(Is(ReaderModeKind::kProbing) && failed_ == kEngineOk);  // once
+  mode_.reset();
   EngineResult r = MapChain();
   // Made from another version of the file than the blocks read so far. Where reads are
   // checked only when asked, damage the map shows in a changed file is that change too.
@@ -152,10 +161,10 @@ EngineResult TableReader::Ask(Op op) {
     assert(mode_ != nullptr);
     const EngineResult r = op(*mode_);
     if (r == ReaderMode::kNeedsMap) {
-      assert(mode_ == probe_.get());
+      assert(Is(ReaderModeKind::kProbing));
       LeaveProbing();
     } else if (r == ReaderMode::kNeedsWhole) {
-      assert(mode_ == map_.get());
+      assert(Is(ReaderModeKind::kMapped));
       const EngineResult whole = ReadWhole();
       if (whole != kEngineOk) return whole;
     } else {

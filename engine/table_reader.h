@@ -3,9 +3,10 @@
 //
 // The reader is one face over three modes: probing (ProbedChain, table_probe.h), the chain
 // mapped (MappedChain, table_map.h) and the table held whole (WholeTable, table_whole.h),
-// each a ReaderMode (reader_mode.h). It holds one at a time, asks it every operation, and owns the
-// changes between them, which go one way only: probing to mapped when a proof fails, mapped to
-// whole when the records turn out not to be in key order.
+// each a ReaderMode (reader_mode.h). It owns exactly one at a time (one owning pointer, handed
+// over at each change), asks it every operation, and owns the changes between them, which go
+// one way only: probing to mapped when a proof fails, mapped to whole when the records turn
+// out not to be in key order.
 //
 // A keyed table whose header says every block of the file is in use is read by probing: a
 // key search is a binary search over the blocks in file order (writers lay the chain out in
@@ -81,12 +82,12 @@ class TableReader {
 
   // The table's fields, key and code page; its records too once it is held whole.
   const std::shared_ptr<const TableData>& Layout() const {
-    return whole_ != nullptr ? whole_->Data() : layout_;
+    return Is(ReaderModeKind::kWhole) ? static_cast<const WholeTable&>(*mode_).Data() : layout_;
   }
   // The record count: the header's while the table is probed, the chain's once it is mapped.
   std::size_t RecordCount() const { return count_; }
   // Whether the table is read by probing (no map made so far).
-  bool Probing() const { return probe_ != nullptr; }
+  bool Probing() const { return Is(ReaderModeKind::kProbing); }
 
   // The first record in key order; found false when there is none.
   EngineResult First(RecordPlace& at, bool& found);
@@ -127,14 +128,14 @@ class TableReader {
   // or the file changed.
   template <typename Op>
   EngineResult Ask(Op op);
-  // The current mode is exactly the one mode held (none only once failed_ holds), and gives
-  // the reader's record count.
+  // Whether the mode held is of that kind.
+  bool Is(ReaderModeKind kind) const { return mode_ != nullptr && mode_->Kind() == kind; }
+  // Hands the reader over to the next mode, of the kind that follows the one held (or any
+  // kind, at the start): the one held before goes.
+  void Hold(std::unique_ptr<ReaderMode> next);
+  // A mode is held (none only once failed_ holds), and gives the reader's record count.
   bool ModeHeld() const {
-    const int held = (probe_ != nullptr) + (map_ != nullptr) + (whole_ != nullptr);
-    const ReaderMode* one = probe_ != nullptr ? static_cast<const ReaderMode*>(probe_.get())
-                            : map_ != nullptr ? static_cast<const ReaderMode*>(map_.get())
-                                              : whole_.get();
-    return held <= 1 && mode_ == one && (mode_ != nullptr || failed_ != kEngineOk) &&
+    return (mode_ != nullptr || failed_ != kEngineOk) &&
            (mode_ == nullptr || mode_->RecordCount() == count_);
   }
 
@@ -145,16 +146,13 @@ class TableReader {
   std::size_t keyBytes_ = 0;   // bytes of the whole key; 0 when unkeyed
   std::size_t markBytes_ = 0;  // bytes of each block's first record kept in the map
   std::size_t blocks_ = 0;     // blocks in the file
-  // The modes, of which one is held at a time: probe_ while the table is probed (no map made
-  // so far), then map_ once its chain is mapped, then whole_ (which takes the map over, for
-  // the places it gave) once the records are held whole, as they are from the start for a
-  // table read whole at once. mode_ is the one held. The places a mode gives are resolved by
-  // it, or by the modes after it: the map finds a probe's block and slot, the table held whole
-  // the map's.
-  std::unique_ptr<ProbedChain> probe_;
-  std::unique_ptr<MappedChain> map_;
-  std::unique_ptr<WholeTable> whole_;
-  ReaderMode* mode_ = nullptr;
+  // The one mode held: probing while no map has been made, then the chain mapped once a
+  // probe cannot go on, then the table held whole (which takes the map over, for the places it
+  // gave) once the records turn out out of key order, as they are from the start for a table
+  // read whole at once. The places a mode gives are resolved by it, or by the modes after it:
+  // the map finds a probe's block and slot, the table held whole the map's. Null only once
+  // failed_ holds (the map could not be made).
+  std::unique_ptr<ReaderMode> mode_;
   // Once the map could not be made, or the file changed while it was read: the result of
   // every operation from then on.
   EngineResult failed_ = kEngineOk;

@@ -26,6 +26,7 @@ class WholeTable final : public ReaderMode {
   // The layout with every record, in key order.
   const std::shared_ptr<const TableData>& Data() const { return data_; }
 
+  ReaderModeKind Kind() const override { return ReaderModeKind::kWhole; }
   std::size_t RecordCount() const override { return count_; }
   // As the reader's calls of the same names. Places of block 0 name a position in key order;
   // the others are the map's and are translated through it. A move from one of the map's

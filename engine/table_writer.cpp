@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -24,6 +25,7 @@ void TableWriter::Abandon() {
 }
 
 EngineResult TableWriter::Begin(const std::string& path, const TableData& t, bool replace) {
+  assert(!path.empty());
   Abandon();
   begun_ = false;
   failed_ = kEngineOk;
@@ -57,8 +59,12 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
   const std::size_t recordSize = layout_.recordSize;
   const std::size_t perBlock = plan_.recordsPerBlock;
   const std::size_t records = pending_.size() / recordSize;
+  assert(pending_.size() % recordSize == 0);
   if (records == 0) return kEngineOk;
   const std::size_t blocks = (records + perBlock - 1) / perBlock;
+  // The pending records fill at most the blocks of one write, and no more than the table holds.
+  assert(blocks * plan_.blockSize <= blocks_.size());
+  assert((flushedBlocks_ + blocks) * perBlock >= count_ && count_ <= capacity_);
   for (std::size_t j = 0; j < blocks; ++j) {
     const std::size_t first = j * perBlock;
     BuildTableBlock(plan_, recordSize, flushedBlocks_ + j, lastBlockIsLast && j + 1 == blocks,
@@ -75,6 +81,7 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
 
 EngineResult TableWriter::Append(const std::uint8_t* record) {
   if (!begun_) return kEngineBadArgument;
+  assert(record != nullptr);
   if (failed_ != kEngineOk) return failed_;
   if (count_ >= capacity_) return failed_ = kEngineTableFull;
   if (keyBytes_ > 0) {
@@ -88,8 +95,10 @@ EngineResult TableWriter::Append(const std::uint8_t* record) {
     const EngineResult r = Flush(false);
     if (r != kEngineOk) return failed_ = r;
   }
+  assert(pending_.size() < kBlocksPerWrite * plan_.recordsPerBlock * recordSize);
   pending_.insert(pending_.end(), record, record + recordSize);
   ++count_;
+  assert(count_ <= capacity_);
   return kEngineOk;
 }
 

@@ -8,13 +8,13 @@
 #include "base/current_folder.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
+#include "engine/field_value.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
 #include "tools/csv.h"
-#include "tools/field_values.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_values.h"
@@ -91,7 +91,7 @@ bool ExportTable(const std::string& dir, std::string_view table, const CsvSink& 
   const std::uint16_t codePage =
       TextCodePageFor(layout.codePage, options.codePage, options.schoolCodePage);
   const CodePageMaps& maps = MapsForCodePage(codePage);
-  MemoSource memos(path);
+  MemoSource memos(path, FindMemoFileFor);
   struct Loss {
     std::size_t count = 0, firstRecord = 0;
     std::string why;

@@ -20,6 +20,7 @@
 #include "base/file_writer.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
+#include "engine/field_value.h"
 #include "engine/file_io.h"
 #include "engine/memo_file.h"
 #include "engine/school_schema.h"
@@ -28,7 +29,6 @@
 #include "engine/table_reader.h"
 #include "engine/table_source.h"
 #include "output/folder_files.h"
-#include "tools/field_values.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_layout.h"
 #include "tools/school_tables_values.h"
@@ -320,7 +320,7 @@ class SqliteWriter {
     if (!Check(sqlite3_prepare_v2(db_, sql.c_str(), -1, &raw, nullptr), about)) return false;
     const Statement insert(raw);
 
-    MemoSource memos(table.path);
+    MemoSource memos(table.path, FindMemoFileFor);
     struct Loss {
       std::size_t count = 0, firstRecord = 0;
       std::string why;

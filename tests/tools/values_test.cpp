@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "engine/field_value.h"
 #include "tools/school_tables_values.h"
 
 namespace {

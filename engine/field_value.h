@@ -1,9 +1,10 @@
-// A field's value as school_tables reads it from a record, once for every way out: export
-// writes it as CSV text, sqlite binds it as a column's value. Memo, binary, formatted memo,
-// OLE and graphic fields are read from the table's memo file (NAME.MB).
+// A field's value as it is read from a record, once for every way out of the tables: the
+// export writes it as CSV text, the SQLite database binds it as a column's value. Memo, binary,
+// formatted memo, OLE and graphic fields are read from the table's memo file (NAME.MB).
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,18 +12,34 @@
 #include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "engine/table_source.h"
-#include "tools/school_tables_values.h"
+
+// Values as text: dates yyyy-mm-dd, times hh:mm:ss with .mmm when not a whole second,
+// timestamps yyyy-mm-dd hh:mm:ss (likewise), numbers in their shortest exact decimal form.
+// A date as days counted from 1 January of year 1, which is day 1.
+std::string FormatDateValue(std::int64_t days);
+// Milliseconds since midnight.
+std::string FormatTimeValue(std::int64_t milliseconds);
+// Milliseconds since the start of day 0 of FormatDateValue's count.
+std::string FormatTimestampValue(double milliseconds);
+// The shortest text that reads back as the same double.
+std::string FormatNumberValue(double value);
 
 // The memo file beside a table, opened when a field first needs it and read a value at a time.
 class MemoSource {
  public:
-  explicit MemoSource(std::string tablePath) : tablePath_(std::move(tablePath)) {}
+  // The path of the memo file of the table file at a path, or the empty text when it has none.
+  using MemoFileFinder = std::function<std::string(const std::string& tablePath)>;
+
+  MemoSource(std::string tablePath, MemoFileFinder find)
+      : tablePath_(std::move(tablePath)), find_(std::move(find)) {}
 
   // The file, or null with the reason in why (the same reason each time).
   const TableSource* File(std::string& why);
 
  private:
-  std::string tablePath_, path_, problem_;
+  std::string tablePath_;
+  MemoFileFinder find_;
+  std::string path_, problem_;
   bool tried_ = false;
   std::shared_ptr<const TableSource> file_;
 };
