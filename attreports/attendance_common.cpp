@@ -105,7 +105,7 @@ void WriteCodeHeading(ReportContext& report, std::string_view lead) {
 }
 
 bool CodeListOverflows(const ReportContext& report) {
-  return report.OnPrinter() && report.lineCount + static_cast<int>(AttendanceCodeCount()) > 54;
+  return report.HasSheets() && report.lineCount + static_cast<int>(AttendanceCodeCount()) > 54;
 }
 
 void WriteCodeList(ReportContext& report) {

@@ -39,7 +39,7 @@ void PrintByStudent(AttendanceRun& run, SortedRecords<AttendanceSortRecord>& sor
       report.lineCount += 2;
     }
     if (!run.CountCodes(record)) continue;
-    if (report.OnPrinter() && report.lineCount > kByStudentPageLimit) {
+    if (report.HasSheets() && report.lineCount > kByStudentPageLimit) {
       ByStudentPageHeader(report);
       report.EndLine();
       report.Write(record.name);

@@ -1,9 +1,9 @@
 # bash completion for database_reports, attendance_reports and school_tables.
 #
-# Options and report names come from the program's own --help, so they follow the program;
-# table names are the NAME.DB files of the school's folder (the current one, or the one named
-# with -C DIR or --folder DIR), class IDs the Class table's as `school_tables export Class`
-# gives them. Needs nothing but bash itself.
+# Options, report names and destinations come from the program's own --help, so they follow
+# the program; table names are the NAME.DB files of the school's folder (the current one, or
+# the one named with -C DIR or --folder DIR), class IDs the Class table's as `school_tables
+# export Class` gives them. Needs nothing but bash itself.
 
 # The words before the one being completed and that word, with "--name=" joined up again
 # (bash splits such a word at the "="): sets _sr_words (the words before) and _sr_cur.
@@ -142,7 +142,7 @@ _sr_report_program() {
   case $option in
     -C | --folder) _sr_dirs -here; return ;;
     --output) _sr_files; return ;;
-    --to) _sr_reply < <(printf '%s\n' file stdout printer pdf); return ;;
+    --to) _sr_reply < <(sed -n 's/^  --to \([a-z0-9-]*\).*/\1/p' <<<"$help"); return ;;
     --report)
       _sr_reply < <(sed -n 's/.*of \(all records\|selected classes\): //p' <<<"$help" |
         tr ',' '\n' | tr -d ' ')

@@ -31,12 +31,16 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
   if (!menu) return menu;
   menu->SetFrame(kDefaultFrame);
   menu->SetTitle(program.title, TitleEdge::kTop);
+  // The pull-down is as tall as the items it holds.
+  int pullDownItems = 0;
+  for (int i = 0; i < program.options.count; ++i)
+    if (program.options.items[i].inPullDown) ++pullDownItems;
   bool inPullDown = false;
   for (const ReportsMenuItems& group : {program.options, program.reports}) {
     for (int i = 0; i < group.count; ++i) {
       const ReportsMenuItem& item = group.items[i];
       if (item.inPullDown && !inPullDown) {
-        menu->OpenSubMenu(Rect{4, 4, 26, 7}, kPullDownFrame);
+        menu->OpenSubMenu(Rect{4, 4, 26, 3 + pullDownItems}, kPullDownFrame);
         inPullDown = true;
       } else if (!item.inPullDown && inPullDown) {
         menu->CloseSubMenu();

@@ -1,9 +1,12 @@
 #include "core/program_info.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/control_escape.h"
 #include "base/exit_codes.h"
@@ -11,6 +14,63 @@
 #include "base/version.h"
 
 namespace {
+
+// "a, b or c".
+std::string JoinedWithOr(const std::vector<std::string>& words) {
+  std::string joined;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    joined += i == 0 ? "" : i + 1 == words.size() ? " or " : ", ";
+    joined += words[i];
+  }
+  return joined;
+}
+
+// The destinations' words after --to ("file, stdout, printer or pdf"); with asOption, the
+// destinations for which keep(d) holds, each as "--to NAME" ("--to pdf").
+template <typename Keep>
+std::string DestinationWords(const ProgramInfo& info, bool asOption, Keep keep) {
+  std::vector<std::string> words;
+  for (std::size_t i = 0; i < info.destinationCount; ++i)
+    if (keep(info.destinations[i]))
+      words.push_back((asOption ? "--to " : "") + std::string(info.destinations[i].name));
+  return JoinedWithOr(words);
+}
+
+std::string DestinationWords(const ProgramInfo& info) {
+  return DestinationWords(info, false, [](const UnattendedDestinationName&) { return true; });
+}
+
+// The synopsis of --to: "[--to file|stdout|printer | --to pdf --output FILE]".
+std::string ToSynopsis(const ProgramInfo& info) {
+  std::string plain, withPath;
+  for (std::size_t i = 0; i < info.destinationCount; ++i) {
+    const UnattendedDestinationName& to = info.destinations[i];
+    if (to.needsOutputPath) {
+      withPath += std::string(" | --to ") + to.name + " --output FILE";
+    } else {
+      plain += (plain.empty() ? "" : "|") + std::string(to.name);
+    }
+  }
+  return "[--to " + plain + withPath + "]";
+}
+
+// One option of the usage text: the option from column 3, its help from column 22 (on the
+// next line when the option reaches that far), each further line of the help there too.
+void PrintOptionHelp(std::FILE* out, const std::string& option, std::string_view help) {
+  constexpr std::size_t kHelpColumn = 21;  // before the help, from the start of the line
+  std::string text = "  " + option;
+  text += text.size() < kHelpColumn ? std::string(kHelpColumn - text.size(), ' ')
+                                    : "\n" + std::string(kHelpColumn, ' ');
+  for (std::size_t from = 0;;) {
+    const std::size_t end = help.find('\n', from);
+    text += help.substr(from, end == std::string_view::npos ? end : end - from);
+    text += '\n';
+    if (end == std::string_view::npos || end + 1 == help.size()) break;
+    text += std::string(kHelpColumn, ' ');
+    from = end + 1;
+  }
+  std::fputs(text.c_str(), out);
+}
 
 void PrintUsage(const ProgramInfo& info, std::FILE* out) {
   std::string names;
@@ -23,7 +83,7 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
   std::fprintf(out,
                "usage: %s [-C DIR] [/C | /M]\n"
                "       %s [-C DIR] --report NAME [--class ID]... [--class-prefix TEXT]...\n"
-               "       %*s [--to file|stdout|printer | --to pdf --output FILE]\n"
+               "       %*s %s\n"
                "       %s --help | --version\n"
                "\n"
                "%s\n"
@@ -35,8 +95,8 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
                "  /C                 colour attributes\n"
                "  /M                 monochrome attributes (also when NO_COLOR is set)\n"
                "  --report NAME      runs one report without the screen and ends\n",
-               info.name, info.name, static_cast<int>(std::strlen(info.name)), "", info.name,
-               info.summary);
+               info.name, info.name, static_cast<int>(std::strlen(info.name)), "",
+               ToSynopsis(info).c_str(), info.name, info.summary);
   if (!names.empty()) std::fprintf(out, "                     of all records: %s\n", names.c_str());
   if (!classNames.empty())
     std::fprintf(out, "                     of selected classes: %s\n", classNames.c_str());
@@ -44,14 +104,16 @@ void PrintUsage(const ProgramInfo& info, std::FILE* out) {
                "  --class ID         a class by its ID as stored (may be repeated)\n"
                "  --class-prefix TEXT\n"
                "                     every class whose ID begins with TEXT, in any letter case\n"
-               "                     (may be repeated; at most 50 classes in all)\n"
-               "  --to file          QJ.OUT in the current folder (the default)\n"
-               "  --to stdout        the same bytes on standard output\n"
-               "  --utf-8            with --to stdout: the same report in UTF-8 with LF line\n"
-               "                     ends (for a terminal, a pager or mail)\n"
-               "  --to printer       the printer of the stored settings\n"
-               "  --to pdf --output FILE\n"
-               "                     a PDF file with the printer's sheets\n"
+               "                     (may be repeated; at most 50 classes in all)\n");
+  for (std::size_t i = 0; i < info.destinationCount; ++i) {
+    const UnattendedDestinationName& to = info.destinations[i];
+    PrintOptionHelp(out,
+                    std::string("--to ") + to.name + (to.needsOutputPath ? " --output FILE" : ""),
+                    std::string(to.help) + (i == 0 ? " (the default)" : ""));
+    if (to.utf8Help)
+      PrintOptionHelp(out, "--utf-8", std::string("with --to ") + to.name + ": " + to.utf8Help);
+  }
+  std::fprintf(out,
                "  --help             this text\n"
                "  --version          the program's version\n"
                "\n"
@@ -76,24 +138,9 @@ std::optional<std::size_t> FindReport(const ProgramInfo& info, std::string_view 
   return std::nullopt;
 }
 
-// The options of the report programs; the display switches and other words are the program's.
-constexpr OptionSpec kOptions[] = {
-    kFolderOption,
-    {"--help"},
-    {"--version"},
-    {"--report", true, {}, true, "needs a report name"},
-    {"--class", true, {}, false, "needs a class ID"},
-    {"--class-prefix", true, {}, false, "needs the beginning of a class ID"},
-    {"--to", true, {}, true, "needs file, stdout, printer or pdf"},
-    {"--utf-8", false, {}, true},
-    {"--output", true, {}, true, "needs a file name"},
-};
-
-std::optional<UnattendedOutput> OutputNamed(std::string_view name) {
-  if (name == "file") return UnattendedOutput::kFile;
-  if (name == "stdout") return UnattendedOutput::kStandardOutput;
-  if (name == "printer") return UnattendedOutput::kPrinter;
-  if (name == "pdf") return UnattendedOutput::kPdf;
+std::optional<std::size_t> FindDestination(const ProgramInfo& info, std::string_view name) {
+  for (std::size_t i = 0; i < info.destinationCount; ++i)
+    if (name == info.destinations[i].name) return i;
   return std::nullopt;
 }
 
@@ -101,6 +148,7 @@ std::optional<UnattendedOutput> OutputNamed(std::string_view name) {
 
 ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,
                                   std::FILE* err) {
+  assert(info.destinationCount > 0 && "a run without the screen needs a destination");
   ProgramOptions options;
   UnattendedRequest& request = options.request;
   std::optional<std::string> reportName;
@@ -109,7 +157,21 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
   const std::vector<std::string> words(argv + std::min(argc, 1), argv + argc);
   const auto fail = [&](const std::string& cause) { return Fail(info, err, cause); };
 
-  OptionReader reader(words, kOptions);
+  // The options of the report programs; the display switches and other words are the
+  // program's. What --to takes comes from the destinations.
+  const std::string toNeeds = "needs " + DestinationWords(info);
+  const OptionSpec specs[] = {
+      kFolderOption,
+      {"--help"},
+      {"--version"},
+      {"--report", true, {}, true, "needs a report name"},
+      {"--class", true, {}, false, "needs a class ID"},
+      {"--class-prefix", true, {}, false, "needs the beginning of a class ID"},
+      {"--to", true, {}, true, toNeeds},
+      {"--utf-8", false, {}, true},
+      {"--output", true, {}, true, "needs a file name"},
+  };
+  OptionReader reader(words, specs);
   while (!reader.AtEnd()) {
     const OptionItem item = reader.Next();
     if (item.kind == OptionItem::Kind::kWord) {
@@ -143,9 +205,9 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
     } else if (name == "--class-prefix") {
       request.prefixes.push_back(value);
     } else if (name == "--to") {
-      const auto output = OutputNamed(value);
-      if (!output) return fail("--to " + value + ": not file, stdout, printer or pdf");
-      request.output = *output;
+      const auto destination = FindDestination(info, value);
+      if (!destination) return fail("--to " + value + ": not " + DestinationWords(info));
+      request.destination = *destination;
       toGiven = true;
     } else if (name == "--utf-8") {
       request.utf8 = true;
@@ -165,12 +227,9 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
   }
   const auto report = FindReport(info, *reportName);
   if (!report) {
-    std::string known;
-    for (std::size_t i = 0; i < info.reportCount; ++i) {
-      known += i == 0 ? "" : i + 1 == info.reportCount ? " or " : ", ";
-      known += info.reports[i].name;
-    }
-    return fail("unknown report " + *reportName + ": the reports are " + known);
+    std::vector<std::string> known;
+    for (std::size_t i = 0; i < info.reportCount; ++i) known.emplace_back(info.reports[i].name);
+    return fail("unknown report " + *reportName + ": the reports are " + JoinedWithOr(known));
   }
   request.report = *report;
   const UnattendedReportName& named = info.reports[*report];
@@ -178,12 +237,21 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
     return fail("the " + *reportName + " report needs --class or --class-prefix");
   if (!named.takesClasses && classOptions)
     return fail("the " + *reportName + " report takes no --class or --class-prefix");
-  if (request.output == UnattendedOutput::kPdf && !outputGiven)
-    return fail("--to pdf needs --output FILE");
-  if (request.output != UnattendedOutput::kPdf && outputGiven)
-    return fail("--output goes with --to pdf only");
-  if (request.output != UnattendedOutput::kStandardOutput && utf8Given)
-    return fail("--utf-8 goes with --to stdout only");
+  const UnattendedDestinationName& to = info.destinations[request.destination];
+  if (to.needsOutputPath && !outputGiven)
+    return fail("--to " + std::string(to.name) + " needs --output FILE");
+  if (!to.needsOutputPath && outputGiven)
+    return fail(
+        "--output goes with " +
+        DestinationWords(info, true,
+                         [](const UnattendedDestinationName& d) { return d.needsOutputPath; }) +
+        " only");
+  if (!to.utf8Help && utf8Given)
+    return fail(
+        "--utf-8 goes with " +
+        DestinationWords(info, true,
+                         [](const UnattendedDestinationName& d) { return d.utf8Help != nullptr; }) +
+        " only");
   options.kind = ProgramOptions::Kind::kUnattended;
   return options;
 }

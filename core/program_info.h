@@ -17,26 +17,34 @@ struct UnattendedReportName {
   bool takesClasses;  // needs --class or --class-prefix; the others take neither
 };
 
+// A destination that a report run without the screen may go to, by its word after --to; the
+// usage text and the messages are built from these, in their order.
+struct UnattendedDestinationName {
+  const char* name;      // "pdf"
+  const char* help;      // "a PDF file with the printer's sheets" (lines end with '\n')
+  bool needsOutputPath;  // takes --output FILE, and cannot go without it; the others refuse it
+  // What --utf-8 makes of it ("the same report in UTF-8 ..."); null when it refuses --utf-8.
+  const char* utf8Help;
+};
+
 struct ProgramInfo {
   const char* name;     // "database_reports"
   const char* summary;  // one line on what the program does
   const UnattendedReportName* reports;
   std::size_t reportCount;
+  const UnattendedDestinationName* destinations;  // the first is the default
+  std::size_t destinationCount;
 };
-
-// Where an unattended report goes: QJ.OUT as the File destination writes it, the same bytes on
-// standard output, the printer of the stored settings, or a PDF file laid out on the printer's
-// sheets.
-enum class UnattendedOutput : std::uint8_t { kFile, kStandardOutput, kPrinter, kPdf };
 
 struct UnattendedRequest {
   std::size_t report = 0;             // index into ProgramInfo::reports
   std::vector<std::string> classIds;  // --class, exact IDs as stored
   std::vector<std::string> prefixes;  // --class-prefix, as typed
-  UnattendedOutput output = UnattendedOutput::kFile;
-  std::string outputPath;  // --output, with --to pdf only
-  // --utf-8, with --to stdout only: the report's text in UTF-8 with LF line ends, for a
-  // terminal, a pager or mail, rather than the school's code page with CR LF.
+  std::size_t destination = 0;        // --to: index into ProgramInfo::destinations
+  std::string outputPath;             // --output, with a destination that needs it only
+  // --utf-8, with a destination that takes it only (standard output): the report's text in
+  // UTF-8 with LF line ends, for a terminal, a pager or mail, rather than the school's code
+  // page with CR LF.
   bool utf8 = false;
 };
 
@@ -59,8 +67,8 @@ struct ProgramOptions {
 
 // Reads the arguments in order. --help and --version print their answer on out as soon as
 // they are met. A usage error (an unknown option or report, a missing or surplus value, class
-// options the report does not take or lacks, --output without --to pdf or the reverse,
-// --utf-8 without --to stdout) is one
+// options the report does not take or lacks, --output without a destination that needs it or
+// the reverse, --utf-8 without a destination that takes it) is one
 // line on err naming the program and the cause. Options take their value as the next
 // argument or after "="; -C takes the next argument.
 ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info, std::FILE* out,

@@ -37,7 +37,7 @@ ReportResult WriteClassReport(ReportContext& report) {
     report.WritePadded(classes.Field<30>(schema::Class::kSchedule), 32);
     report.Write(classes.Field<30>(schema::Class::kLocation));
     report.EndLine();
-    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
+    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
   }
   classes.Close();
   return ReportResult::kDone;

@@ -55,7 +55,7 @@ void RosterHeader(RosterRun& run) {
 
 void RosterStudentLines(RosterRun& run, const RosterSortRecord& record) {
   ReportContext& report = run.report;
-  if (report.lineCount > kPageLimit && report.OnPrinter()) {
+  if (report.lineCount > kPageLimit && report.HasSheets()) {
     report.NewPage();
     RosterHeader(run);
   }

@@ -116,7 +116,7 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
     report.WriteRun(' ', 16);
     report.Write(student.address2);
     report.EndLine();
-    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
+    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
   }
   students.Close();
 }

@@ -66,7 +66,7 @@ void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>
     report.WritePadded(sortRecord.teacherId, 27);
     report.Write(teachers.Field<31>(schema::Teacher::kAddress2));
     report.EndLine();
-    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
+    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
   }
   teachers.Close();
 }

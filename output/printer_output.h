@@ -38,6 +38,7 @@ class PrinterOutput : public ReportOutput {
   static std::unique_ptr<PrinterOutput> Open();
   ~PrinterOutput() override;
 
+  bool HasSheets() const override { return true; }
   void NewPage() override;
 
  private:

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "base/control_escape.h"
+#include "core/status.h"
 #include "engine/engine.h"
 #include "kit/kit.h"
-#include "output/printer_output.h"
-#include "output/report_stream.h"
 
 void ReportOutput::Put(const char* data, std::size_t n) {
   if (closed_) return;
@@ -94,21 +93,6 @@ void ReportOutput::Close() {
   closed_ = true;
   used_ = 0;
   Finish();
-}
-
-std::unique_ptr<ReportOutput> OpenReportOutput(const ReportTarget& target) {
-  switch (target.sink) {
-    case ReportSink::kStandardOutput:
-      return std::make_unique<StandardOutputOutput>();
-    case ReportSink::kUtf8StandardOutput:
-      return std::make_unique<Utf8StandardOutputOutput>();
-    case ReportSink::kMemory:
-      return std::make_unique<MemoryOutput>();
-    case ReportSink::kDestination:
-      break;
-  }
-  if (target.destination == Destination::kPrinter) return PrinterOutput::Open();
-  return ReportFileOutput::Open(kReportFileName, target.destination == Destination::kScreen);
 }
 
 void ReportWriteFailed(int exitCode, const char* what) {

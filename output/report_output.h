@@ -1,9 +1,9 @@
-// Where reports go: one ReportOutput for each run, made for its target by OpenReportOutput and
-// owned by the run's ReportContext.
+// Where reports go: one ReportOutput for each run, made by its destination (the table of
+// destinations, reports/destinations.h) and owned by the run's ReportContext.
 //
-// Lines end with carriage return and line feed. Screen and File write "QJ.OUT" in the current
-// directory (created anew at every run); Printer hands every byte to the chosen port; a run
-// without the screen may write standard output or memory instead.
+// Lines end with carriage return and line feed. The report file writes "QJ.OUT" in the current
+// directory (created anew at every run); the printer hands every byte to the chosen port; a
+// run without the screen may write standard output or memory instead.
 // Every write is tested: a failed write ends the program at once with the I/O error number
 // as its exit code (101 for "QJ.OUT", 152 for the printer), after a one-line message on
 // standard error; the terminal is restored by the kit on the way out.
@@ -15,28 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/program_state.h"
-
 inline constexpr const char* kReportFileName = "QJ.OUT";
-
-// Where a run's bytes go: its destination's own place, or, for a run without the screen,
-// standard output (with a File run's bytes, as they are or as UTF-8 text with LF line ends)
-// or memory (with a Printer run's bytes: page rules and ejects as on the printer, a form
-// feed for every NewPage as Generic Epsons ejects, no control codes, no port, no printer
-// library).
-enum class ReportSink : std::uint8_t {
-  kDestination,
-  kStandardOutput,
-  kUtf8StandardOutput,
-  kMemory
-};
-
-struct ReportTarget {
-  ReportTarget(Destination d) : destination(d) {}  // NOLINT: a destination is its own target
-  ReportTarget(Destination d, ReportSink s) : destination(d), sink(s) {}
-  Destination destination;
-  ReportSink sink = ReportSink::kDestination;
-};
 
 // The text stream of one run. A write statement is any number of puts followed by its end;
 // the bytes go through a buffer that each kind of output writes out in its own way. Before
@@ -67,7 +46,11 @@ class ReportOutput {
   void WriteByte(std::uint8_t byte);
   void EndLine();
 
-  // Ejects the current sheet (only the printer's page rules eject).
+  // Whether the report is laid out on sheets: the page rules hold (a limit of lines on each
+  // sheet, an eject between sheets and at the end of a section) where this is true, and a
+  // section ends with a separator line elsewhere.
+  virtual bool HasSheets() const { return false; }
+  // Ejects the current sheet (only an output with sheets ejects).
   virtual void NewPage() {}
   // Writes out what is buffered, so that bytes sent past it stay in order.
   void Flush();
@@ -79,6 +62,10 @@ class ReportOutput {
   virtual void Show() {}
   // After Close: what a memory output took, handed over once (empty for the others).
   virtual std::string TakeBytes() { return {}; }
+  // After Close, for a run without the screen whose report was written (not one that could
+  // not run): what the destination makes of the report afterwards (a PDF laid out from its
+  // bytes). 0, or the exit code of the run (a message was given).
+  virtual int Deliver() { return 0; }
 
  protected:
   explicit ReportOutput(std::size_t capacity) : capacity_(capacity) {}
@@ -100,10 +87,6 @@ class ReportOutput {
   bool closed_ = false;
   unsigned char buffer_[kBufferSize];
 };
-
-// The output of a run to target, opened; null after telling the user when it cannot be
-// opened ("Error opening file "QJ.OUT" (<DOS code>).", the printer's messages).
-std::unique_ptr<ReportOutput> OpenReportOutput(const ReportTarget& target);
 
 // Ends the program after a failed write: a one-line message on standard error, then exit with
 // the I/O error number (the kit restores the terminal on the way out).

@@ -1,5 +1,5 @@
 // Inside the output module: the outputs on a descriptor ("QJ.OUT", standard output) and in
-// memory. Reports use report_output.h only.
+// memory. Reports use report_output.h; only the table of destinations opens these.
 //
 // They write through a 64 KiB buffer. A failed write ends the program with 101. Closing
 // writes out what is buffered, and that write is tested like every other.
@@ -77,11 +77,13 @@ class Utf8StandardOutputOutput : public StandardOutputOutput {
   bool heldCr_ = false;  // the last byte written out was a CR, not yet written
 };
 
-// Memory, for a run whose bytes are laid out afterwards (a PDF); such a run is written with
-// the printer's page rules (see report_output.h), and NewPage is a form feed.
+// Memory, for a run whose bytes are laid out afterwards (a PDF); such a run is written on
+// sheets with the printer's page rules (see report_output.h), and NewPage is a form feed as
+// Generic Epsons ejects (no control codes, no port, no printer library).
 class MemoryOutput : public ReportOutput {
  public:
   MemoryOutput();
+  bool HasSheets() const override { return true; }
   void NewPage() override { WriteByte('\f'); }
   std::string TakeBytes() override;
 

@@ -13,15 +13,12 @@
 #include "base/exit_codes.h"
 #include "base/temporary_registry.h"
 #include "core/program_info.h"
-#include "output/options_items.h"
 #include "output/print_command.h"
 #include "output/printer_settings.h"
+#include "reports/destinations.h"
 #include "reports/unattended_run.h"
 
 namespace {
-
-// The programs number their own items after the four of " Options ".
-constexpr MenuItemId kFirstReportItem = 5;
 
 // A run that may print refuses a bound for print commands it cannot keep, as a usage error,
 // before anything else: true when it did (the line is on standard error).
@@ -37,9 +34,11 @@ bool RefusedPrintCommandTimeout(const char* programName) {
 ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
                              std::vector<ReportsMenuItem>& items) {
   items.clear();
+  // The programs number their own items after those of " Options ".
+  const MenuItemId firstItem = FirstProgramItemId();
   const auto add = [&](const MenuEntry& entry, std::size_t index) {
     items.push_back({entry.label, false, entry.column, entry.hotkeyPos,
-                     static_cast<MenuItemId>(kFirstReportItem + index), entry.help});
+                     static_cast<MenuItemId>(firstItem + index), entry.help});
   };
   // The bar's items from left to right, whatever the order of the descriptions.
   std::vector<std::size_t> order(program.reports.size());
@@ -51,15 +50,15 @@ ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
   add(program.quit, program.reports.size());
   const MenuItemId quitId = items.back().id;
   return ReportsProgram{program.menuTitle,
-                        OptionsMenuItems,
+                        OptionsMenuItems(),
                         ReportsMenuItems{items.data(), static_cast<int>(items.size())},
                         program.readReferenceTable,
                         LoadStoredPrinterSettings,
                         quitId,
-                        [&program](MenuItemId id) {
+                        [&program, firstItem](MenuItemId id) {
                           if (ActOnOptionsItem(id)) return;
-                          const std::size_t index = static_cast<std::size_t>(id - kFirstReportItem);
-                          if (id >= kFirstReportItem && index < program.reports.size())
+                          const std::size_t index = static_cast<std::size_t>(id - firstItem);
+                          if (id >= firstItem && index < program.reports.size())
                             RunReportFromMenu(program.reports[index]);
                         }};
 }
@@ -77,7 +76,9 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   std::vector<UnattendedReportName> names;
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});
-  const ProgramInfo info{program.name, program.summary, names.data(), names.size()};
+  const UnattendedDestinations& destinations = DestinationsWithoutScreen();
+  const ProgramInfo info{program.name, program.summary,           names.data(),
+                         names.size(), destinations.names.data(), destinations.names.size()};
   ProgramOptions options = ReadProgramOptions(argc, argv, info, stdout, stderr);
   if (options.kind == ProgramOptions::Kind::kAnswered) return options.exitCode;
   // Before anything opens a file: the run is then the one started in that folder.
@@ -92,7 +93,7 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
     case ProgramOptions::Kind::kAnswered:
       return options.exitCode;
     case ProgramOptions::Kind::kUnattended:
-      if (options.request.output == UnattendedOutput::kPrinter &&
+      if (destinations.rows[options.request.destination]->usesPrinter &&
           RefusedPrintCommandTimeout(program.name))
         return kExitUsageError;
       return RunUnattendedReport(options.request, program.reports[options.request.report]);

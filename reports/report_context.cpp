@@ -3,18 +3,18 @@
 #include <cassert>
 
 void ReportContext::NewPage() const {
-  assert(OnPrinter() && "only the printer ejects pages");
+  assert(HasSheets() && "only an output with sheets ejects pages");
   if (output_) output_->NewPage();
 }
 
 void ReportContext::BeginPageHeader() {
   BeginSection([this] {
-    if (OnPrinter()) NewPage();
+    if (HasSheets()) NewPage();
   });
 }
 
 void ReportContext::EndSection() {
-  if (OnPrinter()) {
+  if (HasSheets()) {
     NewPage();
   } else {
     SectionSeparator();

@@ -3,7 +3,8 @@
 // tables and records beside it, in the body's scope, so nothing of a run outlives it.
 //
 // The writes go to the run's output, which the context owns (a context without one writes
-// nowhere, for a run that only reads what a report reads). A value padded to n
+// nowhere, for a run that only reads what a report reads); the output says whether the page
+// rules hold (HasSheets). A value padded to n
 // is followed by blanks up to n characters, a value right-aligned in n is preceded by
 // blanks; a longer value is written whole. Lines end with carriage return and line feed.
 #pragma once
@@ -14,7 +15,6 @@
 #include <string_view>
 #include <utility>
 
-#include "core/program_state.h"
 #include "output/report_output.h"
 
 // What a report's body gives back: it wrote the report (an empty one too), it could not run
@@ -23,13 +23,14 @@ enum class ReportResult : std::uint8_t { kDone, kCannotRun, kCancelled };
 
 class ReportContext {
  public:
-  explicit ReportContext(Destination destination, std::unique_ptr<ReportOutput> output = nullptr)
-      : destination_(destination), output_(std::move(output)) {}
+  explicit ReportContext(std::unique_ptr<ReportOutput> output = nullptr)
+      : output_(std::move(output)) {}
   ReportContext(const ReportContext&) = delete;
   ReportContext& operator=(const ReportContext&) = delete;
 
-  Destination destination() const { return destination_; }
-  bool OnPrinter() const { return destination_ == Destination::kPrinter; }
+  // Whether the run's output lays the report out on sheets (the printer, a PDF): the page
+  // rules hold then, each report counting its lines against its limit of a sheet.
+  bool HasSheets() const { return output_ && output_->HasSheets(); }
 
   // The run's output (null when it writes nowhere).
   ReportOutput* output() const { return output_.get(); }
@@ -49,7 +50,7 @@ class ReportContext {
   void EndLine() const {
     if (output_) output_->EndLine();
   }
-  // Ejects the current sheet; only on the printer.
+  // Ejects the current sheet; only on sheets.
   void NewPage() const;
 
   // The lines written on the current sheet, as each report counts them against its limit.
@@ -66,18 +67,17 @@ class ReportContext {
     }
   }
 
-  // The start of every page header: BeginSection with NewPage on the printer and nothing
+  // The start of every page header: BeginSection with NewPage on sheets and nothing
   // elsewhere, so the first sheet of a run never begins with an eject.
   void BeginPageHeader();
 
-  // Ends a section or a report: NewPage on the printer, elsewhere the separator: an empty
+  // Ends a section or a report: NewPage on sheets, elsewhere the separator: an empty
   // line, 80 characters of code 205 (the double horizontal line), an empty line.
   void EndSection();
 
  private:
   void SectionSeparator();
 
-  Destination destination_;
   std::unique_ptr<ReportOutput> output_;
   bool firstPage_ = true;
 };

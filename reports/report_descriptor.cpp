@@ -1,6 +1,6 @@
 #include "reports/report_descriptor.h"
 
-#include "core/program_state.h"
+#include "reports/destinations.h"
 #include "reports/report_frame.h"
 
 const ReportDescriptor* ReportNamed(const ReportsProgramDescription& program,
@@ -11,6 +11,6 @@ const ReportDescriptor* ReportNamed(const ReportsProgramDescription& program,
 }
 
 void RunReportFromMenu(const ReportDescriptor& report) {
-  RunReport(Program().ReportDestination,
+  RunReport(ReportDestination(),
             [&report](ReportContext& context) { report.write(context, ClassChoice::AskUser()); });
 }

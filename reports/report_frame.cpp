@@ -8,11 +8,13 @@
 #include "engine/engine.h"
 #include "output/report_output.h"
 
-bool RunReport(const ReportTarget& target, const ReportBody& body, std::string* bytes) {
-  std::unique_ptr<ReportOutput> opened = OpenReportOutput(target);
+bool RunReport(const Destination& destination, const ReportBody& body,
+               const DestinationRequest& request,
+               const std::function<void(ReportOutput& output)>& closed) {
+  std::unique_ptr<ReportOutput> opened = destination.open(destination, request);
   if (!opened) return false;
   ReportOutput& output = *opened;
-  ReportContext report(target.destination, std::move(opened));
+  ReportContext report(std::move(opened));
   {
     // One report run: what lives for exactly the length of the body is made here and ends
     // here, and every table the report uses is read as it was at its first use.
@@ -21,8 +23,8 @@ bool RunReport(const ReportTarget& target, const ReportBody& body, std::string* 
     output.CheckTables();  // what is still buffered leaves after the run
   }
   output.Close();
-  if (target.destination == Destination::kScreen) output.Show();
-  if (bytes) *bytes = output.TakeBytes();
+  if (destination.showsViewer) output.Show();
+  if (closed) closed(output);
   return true;
 }
 

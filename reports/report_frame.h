@@ -14,17 +14,20 @@
 #include "core/engine_table.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
+#include "reports/destinations.h"
 #include "reports/record_sort.h"
 #include "reports/report_context.h"
 
 using ReportBody = std::function<void(ReportContext& report)>;
 
-// One report run to target (a destination, or a sink of a run without the screen): opens its
-// output (the run ends when that fails: false), runs body over the run's context, which owns
-// the output, closes the output and, on the screen, shows "QJ.OUT"; bytes, when given,
-// receives what a run on memory wrote. Everything the body opens lives inside the run; the
-// menu and the runs without the screen both come through here.
-bool RunReport(const ReportTarget& target, const ReportBody& body, std::string* bytes = nullptr);
+// One report run to destination: opens its output for request (the run ends when that fails:
+// false), runs body over the run's context, which owns the output, closes the output and, when
+// the viewer follows the destination, shows "QJ.OUT"; then closed, when given, has the closed
+// output. Everything the body opens lives inside the run; the menu and the runs without the
+// screen both come through here.
+bool RunReport(const Destination& destination, const ReportBody& body,
+               const DestinationRequest& request = {},
+               const std::function<void(ReportOutput& output)>& closed = {});
 
 // What a report's sort holds, for the cause that a run without the screen gives after
 // "Error sorting": "more than <max> <what>: <rule>" ("more than 100 teachers: the teacher

@@ -153,7 +153,7 @@ int DrawRegisters(const PictureArguments& a, OutputFile& output, SelectedClasses
     return kExitUsageError;
   }
   // The run's lines go nowhere: only its registers are wanted.
-  ReportContext context(Destination::kFile);
+  ReportContext context;
   std::vector<ClassRegister> registers;
   if (ReadClassRegisters(context, classes, registers) == ReportResult::kCannotRun ||
       registers.empty())

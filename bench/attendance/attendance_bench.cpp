@@ -155,10 +155,10 @@ int RunChild(std::string_view mode) {
   } else if (mode == "read-by-class") {
     ReadTablesOnce(kByClassTables);
   } else if (mode == "by-student") {
-    RunReport(Destination::kFile,
+    RunReport(DestinationNamed("file"),
               [&](ReportContext& report) { WriteAttendanceByStudent(report, selected); });
   } else if (mode == "by-class") {
-    RunReport(Destination::kFile,
+    RunReport(DestinationNamed("file"),
               [&](ReportContext& report) { WriteAttendanceByClass(report, selected); });
   } else {
     std::fprintf(stderr, "attendance_bench: unknown mode\n");

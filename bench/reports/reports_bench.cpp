@@ -153,12 +153,12 @@ double EngineScan(const Bench& b) {
 }
 
 void StudentForSelected() {
-  RunReport(Destination::kFile, [](ReportContext& report) {
+  RunReport(DestinationNamed("file"), [](ReportContext& report) {
     WriteStudentReport(report, ClassChoice::Given(g_selected));
   });
 }
 void RosterForSelected() {
-  RunReport(Destination::kFile, [](ReportContext& report) {
+  RunReport(DestinationNamed("file"), [](ReportContext& report) {
     WriteRosterReport(report, ClassChoice::Given(g_selected));
   });
 }
@@ -254,20 +254,22 @@ int main(int argc, char** argv) {
 
   Check(EngineStart("", 1, "QJUser") == kEngineOk, "the engine does not start");
   BuildAsOfLine();
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
 
   const Bench benches[] = {
       {"teacher report (100 teachers)",
        hundred,
        {{"Teacher", 5}},
        [] {
-         RunReport(Destination::kFile, [](ReportContext& report) { WriteTeacherReport(report); });
+         RunReport(DestinationNamed("file"),
+                   [](ReportContext& report) { WriteTeacherReport(report); });
        }},
       {"class report (all classes)",
        school,
        {{"Class", 5}, {"Teacher", 5}},
        [] {
-         RunReport(Destination::kFile, [](ReportContext& report) { WriteClassReport(report); });
+         RunReport(DestinationNamed("file"),
+                   [](ReportContext& report) { WriteClassReport(report); });
        }},
       {"student report (50 x 45)", school, {{"Grades", 2}, {"Student", 7}}, StudentForSelected},
       {"roster (50 x 45)",

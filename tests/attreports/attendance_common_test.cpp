@@ -198,7 +198,7 @@ TEST_F(AttReportsCommon, NoAttendTableIsReported) {
   std::filesystem::remove("ATTEND.DB");
   for (const char* report : {"by-student", "by-class"}) {
     TheStatistics().lastMessage.clear();
-    Program().ReportDestination = Destination::kFile;
+    ChooseReportDestination(DestinationNamed("file"));
     FromMenu(report);
     EXPECT_EQ(TheStatistics().lastMessage, "No attendance file was found.");
     EXPECT_TRUE(FileHolds(kReportFileName, ""));
@@ -210,7 +210,7 @@ TEST_F(AttReportsCommon, NoAttendTableIsReported) {
 TEST_F(AttReportsCommon, MenuActionsRunOnTheOnlyClass) {
   WriteFixtureSchool();
   WriteSchoolTable("Class", {{"MATH201", "Algebra II", "", "Room 4", "T02"}});
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   FromMenu("by-class");
   EXPECT_TRUE(TheStatistics().lastMessage.empty());
   const std::vector<std::string> byClass = ReportLines(ReadFileBytes(kReportFileName).value());
@@ -245,7 +245,7 @@ TEST_F(AttReportsCommon, MenuActionsFollowThePickList) {
   std::string program = "attreports_tests";
   char* argv[] = {program.data()};
   StartUp(1, argv);
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   struct PickCase {
     const char* name;
     std::vector<KeyCode> keys;

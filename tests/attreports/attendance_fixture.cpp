@@ -34,7 +34,7 @@ void AttendanceReportTest::SetUp() {
   BuildAsOfLineFor(1991, 3, 5);
   Program().AttendanceCodeTable = AttendanceCodeTableData{};
   selected_ = SelectedClassesData{};
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   TheStatistics().lastMessage.clear();
 }
 
@@ -80,19 +80,19 @@ ReportBody AttendanceReportTest::ByStudentOnSelected() {
   return [this](ReportContext& report) { WriteAttendanceByStudent(report, Selected()); };
 }
 
-void AttendanceReportTest::Run(Destination destination, const ReportBody& body) {
-  Program().ReportDestination = destination;
-  std::unique_ptr<ReportOutput> output = OpenReportOutput(destination);
+void AttendanceReportTest::Run(const Destination& destination, const ReportBody& body) {
+  ChooseReportDestination(destination);
+  std::unique_ptr<ReportOutput> output = destination.open(destination, {});
   if (!output) throw std::runtime_error("the output could not be opened");
   ReportOutput& opened = *output;
-  ReportContext report(destination, std::move(output));
+  ReportContext report(std::move(output));
   body(report);
   opened.Close();
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
 }
 
 std::string AttendanceReportTest::RunOnFile(const ReportBody& body) {
-  Run(Destination::kFile, body);
+  Run(DestinationNamed("file"), body);
   return ReadFileBytes(kReportFileName).value_or("<no QJ.OUT>");
 }
 
@@ -101,7 +101,7 @@ std::string AttendanceReportTest::RunOnPrinter(const ReportBody& body) {
     throw std::runtime_error("PRINTER.LIB could not be written");
   const std::string port = PathIn("lpt1.out");
   ScopedEnv lpt1("LPT1", port);
-  Run(Destination::kPrinter, body);
+  Run(DestinationNamed("printer"), body);
   return ReadFileBytes(port).value_or("<nothing printed>");
 }
 

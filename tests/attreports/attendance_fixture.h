@@ -46,7 +46,7 @@ class AttendanceReportTest : public TempDirTest {
   std::string RunOnPrinter(const ReportBody& body);
 
  private:
-  void Run(Destination destination, const ReportBody& body);
+  void Run(const Destination& destination, const ReportBody& body);
 
   SelectedClassesData selected_;
 };

@@ -6,43 +6,30 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "tests/support/program_options.h"
 
 namespace {
 
 const UnattendedReportName kReports[] = {
     {"teachers", false}, {"classes", false}, {"students", true}, {"roster", true}};
-const ProgramInfo kInfo{"database_reports", "Reports.", kReports, 4};
-
-struct Parsed {
-  ProgramOptions options;
-  std::string out, err;
-  std::vector<std::string> left;  // options.programArguments, while they pointed into argv
+// The destinations as the report programs give them, in their order.
+const UnattendedDestinationName kDestinations[] = {
+    {"file", "QJ.OUT in the current folder", false, nullptr},
+    {"stdout", "the same bytes on standard output", false,
+     "the same report in UTF-8 with LF line\nends (for a terminal, a pager or mail)"},
+    {"printer", "the printer of the stored settings", false, nullptr},
+    {"pdf", "a PDF file with the printer's sheets", true, nullptr},
 };
+enum : std::size_t { kFile, kStandardOutput, kPrinter, kPdf };
+const ProgramInfo kInfo{"database_reports", "Reports.", kReports, 4, kDestinations, 4};
 
-std::string ReadAll(std::FILE* f) {
-  std::rewind(f);
-  std::string text;
-  char buf[512];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-  std::fclose(f);
-  return text;
-}
+using Parsed = ParsedOptions;
 
 Parsed Parse(std::vector<std::string> args) {
-  args.insert(args.begin(), "database_reports");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  std::FILE* out = std::tmpfile();
-  std::FILE* err = std::tmpfile();
-  Parsed p;
-  p.options = ReadProgramOptions(static_cast<int>(argv.size()), argv.data(), kInfo, out, err);
-  p.out = ReadAll(out);
-  p.err = ReadAll(err);
-  for (const char* word : p.options.programArguments) p.left.emplace_back(word);
-  p.options.programArguments.clear();
-  return p;
+  return ParseProgramOptions(kInfo, std::move(args));
 }
 
 using Kind = ProgramOptions::Kind;
@@ -52,32 +39,32 @@ TEST(ProgramOptions, GoodRequests) {
     std::vector<std::string> args;
     std::size_t report;
     std::vector<std::string> ids, prefixes;
-    UnattendedOutput output;
+    std::size_t destination;
     std::string path;
   };
   const Case cases[] = {
-      {{"--report", "teachers"}, 0, {}, {}, UnattendedOutput::kFile, ""},
-      {{"/M", "--report=classes", "extra"}, 1, {}, {}, UnattendedOutput::kFile, ""},
+      {{"--report", "teachers"}, 0, {}, {}, kFile, ""},
+      {{"/M", "--report=classes", "extra"}, 1, {}, {}, kFile, ""},
       {{"--report", "roster", "--class", "ALG1-01", "--class=ART-01", "--class-prefix", " al "},
        3,
        {"ALG1-01", "ART-01"},
        {" al "},
-       UnattendedOutput::kFile,
+       kFile,
        ""},
       {{"--report", "students", "--class-prefix=", "--to", "stdout"},
        2,
        {},
        {""},
-       UnattendedOutput::kStandardOutput,
+       kStandardOutput,
        ""},
-      {{"--to=printer", "--report", "teachers"}, 0, {}, {}, UnattendedOutput::kPrinter, ""},
+      {{"--to=printer", "--report", "teachers"}, 0, {}, {}, kPrinter, ""},
       {{"--report", "roster", "--class", "X", "--to", "pdf", "--output", "r.pdf"},
        3,
        {"X"},
        {},
-       UnattendedOutput::kPdf,
+       kPdf,
        "r.pdf"},
-      {{"--report", "teachers", "--to", "file"}, 0, {}, {}, UnattendedOutput::kFile, ""},
+      {{"--report", "teachers", "--to", "file"}, 0, {}, {}, kFile, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.size() > 1 ? c.args[1] : c.args[0]);
@@ -89,7 +76,7 @@ TEST(ProgramOptions, GoodRequests) {
     EXPECT_EQ(r.report, c.report);
     EXPECT_EQ(r.classIds, c.ids);
     EXPECT_EQ(r.prefixes, c.prefixes);
-    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.destination, c.destination);
     EXPECT_EQ(r.outputPath, c.path);
   }
 }

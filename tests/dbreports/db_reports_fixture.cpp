@@ -51,13 +51,13 @@ void DbReportsTest::SetUp() {
   BuildAsOfLineFor(1991, 3, 5);
   Program().SchoolHeader = SchoolHeaderData{};
   selected_ = SelectedClassesData{};
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   TheStatistics().lastMessage.clear();
 }
 
 void DbReportsTest::TearDown() {
   EXPECT_EQ(EngineStop(), kEngineOk);
-  Program().ReportDestination = Destination::kScreen;
+  ChooseReportDestination(DestinationNamed("screen"));
   TempDirTest::TearDown();
 }
 
@@ -123,7 +123,7 @@ void DbReportsTest::SelectClassIds(const std::vector<const char*>& ids) {
 
 std::function<void()> DbReportsTest::StudentOnSelected() {
   return [this] {
-    RunReport(Program().ReportDestination, [this](ReportContext& report) {
+    RunReport(ReportDestination(), [this](ReportContext& report) {
       WriteStudentReport(report, ClassChoice::Given(selected_));
     });
   };
@@ -131,14 +131,14 @@ std::function<void()> DbReportsTest::StudentOnSelected() {
 
 std::function<void()> DbReportsTest::RosterOnSelected() {
   return [this] {
-    RunReport(Program().ReportDestination, [this](ReportContext& report) {
+    RunReport(ReportDestination(), [this](ReportContext& report) {
       WriteRosterReport(report, ClassChoice::Given(selected_));
     });
   };
 }
 
 std::string DbReportsTest::RunOnFile(const std::function<void()>& action) {
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   action();
   return ReadFileBytes(kReportFileName).value_or("(no QJ.OUT)");
 }
@@ -147,8 +147,8 @@ std::string DbReportsTest::RunOnPrinter(const std::function<void()>& action) {
   const std::string port = PathIn("lpt1.out");
   ScopedEnv lpt1("LPT1", port);
   EXPECT_TRUE(WritePrinterLibrary(PathIn("PRINTER.LIB")));
-  Program().ReportDestination = Destination::kPrinter;
+  ChooseReportDestination(DestinationNamed("printer"));
   action();
-  Program().ReportDestination = Destination::kFile;
+  ChooseReportDestination(DestinationNamed("file"));
   return ReadFileBytes(port).value_or("(nothing reached LPT1)");
 }

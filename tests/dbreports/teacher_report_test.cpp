@@ -132,8 +132,8 @@ TEST_F(DbReportsTeacherTest, TeacherGoneBeforeTheEntriesAreWrittenIsLeftOut) {
   WriteFixtureSchool();
   const std::string expected =
       TeacherHeader() + TeacherEntry("Brown, Nora", "9 Elm Road", "555-0104", "T04", "Apt 4");
-  EXPECT_TRUE(SameText(
-      RunOnFile([] { RunReport(Program().ReportDestination, PrintWithGoneTeacher); }), expected));
+  EXPECT_TRUE(
+      SameText(RunOnFile([] { RunReport(ReportDestination(), PrintWithGoneTeacher); }), expected));
 }
 
 }  // namespace

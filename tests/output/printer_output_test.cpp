@@ -28,14 +28,12 @@ class OutputPrinting : public TempDirTest {
     TempDirTest::SetUp();
     ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
     PrinterSettings = PrinterSettingsData{};
-    Program().ReportDestination = Destination::kPrinter;
     TheStatistics().lastMessage.clear();
     lpt1_.emplace("LPT1", PathIn("lpt1.out"));
   }
   void TearDown() override {
     out.reset();
     lpt1_.reset();
-    Program().ReportDestination = Destination::kScreen;
     PrinterSettings = PrinterSettingsData{};
     TempDirTest::TearDown();
   }
@@ -50,7 +48,7 @@ class OutputPrinting : public TempDirTest {
   // The output of a run on the printer, made anew at every Open.
   bool Open() {
     out.reset();
-    out = OpenReportOutput(Program().ReportDestination);
+    out = PrinterOutput::Open();
     return out != nullptr;
   }
   void Close() {

@@ -24,6 +24,7 @@
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
 #include "output/report_output.h"
+#include "output/report_stream.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/file_times.h"
 #include "tests/support/temp_dir.h"
@@ -34,20 +35,21 @@ class OutputReportFile : public TempDirTest {
  protected:
   void SetUp() override {
     TempDirTest::SetUp();
-    Program().ReportDestination = Destination::kFile;
+    forViewer = false;
     TheStatistics().lastMessage.clear();
   }
   void TearDown() override {
     out.reset();
-    Program().ReportDestination = Destination::kScreen;
     TempDirTest::TearDown();
   }
-  // The output of a run to destination, made anew at every Open.
-  bool Open(Destination destination = Program().ReportDestination) {
+  // The output of a run to QJ.OUT, for the viewer (as the screen opens it) or as the report
+  // itself (as the file does), made anew at every Open.
+  bool Open(bool viewer) {
     out.reset();
-    out = OpenReportOutput(destination);
+    out = ReportFileOutput::Open(kReportFileName, viewer);
     return out != nullptr;
   }
+  bool Open() { return Open(forViewer); }
   void Close() {
     if (out) out->Close();
   }
@@ -61,12 +63,13 @@ class OutputReportFile : public TempDirTest {
   }
 
   std::unique_ptr<ReportOutput> out;
+  bool forViewer = false;  // Open opens QJ.OUT for the viewer
 };
 
 TEST_F(OutputReportFile, WritesExactlyWhatTheReportWrites) {
-  for (Destination destination : {Destination::kScreen, Destination::kFile}) {
-    SCOPED_TRACE(static_cast<int>(destination));
-    Program().ReportDestination = destination;
+  for (const bool viewer : {true, false}) {
+    SCOPED_TRACE(viewer ? "for the viewer" : "as the report");
+    forViewer = viewer;
     ASSERT_TRUE(Open());
     out->Write("Name");
     out->WritePadded("ab", 5);
@@ -166,7 +169,7 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
 TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith101) {
   EXPECT_EXIT(
       {
-        if (!Open(Destination::kFile)) std::exit(1);
+        if (!Open(false)) std::exit(1);
         WriteLines(3);
         ::mkdir("QJ.OUT", 0755);
         std::FILE* inside = std::fopen("QJ.OUT/kept", "w");
@@ -329,7 +332,7 @@ TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
 // While the report is written, and until the viewer has read it, the run's file is locked
 // (no clean-up takes it for abandoned); afterwards nothing is left beside QJ.OUT.
 TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
-  Program().ReportDestination = Destination::kScreen;
+  forViewer = true;
   ASSERT_TRUE(Open());
   WriteLines(3);
   out->Flush();
@@ -449,7 +452,7 @@ class OutputViewer : public OutputReportFile {
  protected:
   void SetUp() override {
     OutputReportFile::SetUp();
-    Program().ReportDestination = Destination::kScreen;
+    forViewer = true;
   }
   void WriteReport(int lines) {
     ASSERT_TRUE(Open());

@@ -9,6 +9,7 @@
 
 #include "core/school_code_page.h"
 #include "output/report_output.h"
+#include "output/report_stream.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,9 +17,9 @@ namespace {
 
 class OutputStandardOutput : public TempDirTest {
  protected:
-  // What the output to sink writes on standard output for the report's bytes, in the code
-  // page.
-  std::string Written(ReportSink sink, const std::string& report, std::uint16_t codePage) {
+  // What the output on standard output (as UTF-8 text with utf8) writes for the report's
+  // bytes, in the code page.
+  std::string Written(bool utf8, const std::string& report, std::uint16_t codePage) {
     UseSchoolCodePage(codePage, false);
     std::fflush(stdout);
     const int saved = ::dup(STDOUT_FILENO);
@@ -26,7 +27,12 @@ class OutputStandardOutput : public TempDirTest {
     ::dup2(fd, STDOUT_FILENO);
     ::close(fd);
     {
-      std::unique_ptr<ReportOutput> out = OpenReportOutput(ReportTarget(Destination::kFile, sink));
+      std::unique_ptr<ReportOutput> out;
+      if (utf8) {
+        out = std::make_unique<Utf8StandardOutputOutput>();
+      } else {
+        out = std::make_unique<StandardOutputOutput>();
+      }
       out->Put(report.data(), report.size());
       out->EndStatement();
       out->Close();
@@ -56,8 +62,8 @@ TEST_F(OutputStandardOutput, Utf8TextWithLineFeeds) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(Written(ReportSink::kUtf8StandardOutput, c.report, c.codePage), c.utf8);
-    EXPECT_EQ(Written(ReportSink::kStandardOutput, c.report, c.codePage), c.report);
+    EXPECT_EQ(Written(true, c.report, c.codePage), c.utf8);
+    EXPECT_EQ(Written(false, c.report, c.codePage), c.report);
   }
 }
 

@@ -1,5 +1,6 @@
 // A report context over its run's output: every write statement reaches the output whole and
-// in order, sections end by destination, and the context's output is the run's alone.
+// in order, sections end as the output has sheets or not, and the context's output is the
+// run's alone.
 #include "reports/report_context.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +15,13 @@
 namespace {
 
 // An output as a new destination would be one: what it is handed, with the statements'
-// ends and the page ejects marked. Its buffer is small, so that writes cross it.
+// ends and the page ejects marked, on sheets or not. Its buffer is small, so that writes
+// cross it.
 class RecordingOutput : public ReportOutput {
  public:
-  explicit RecordingOutput(std::string& record) : ReportOutput(5), record_(record) {}
+  explicit RecordingOutput(std::string& record, bool sheets = false)
+      : ReportOutput(5), record_(record), sheets_(sheets) {}
+  bool HasSheets() const override { return sheets_; }
   void NewPage() override {
     Flush();
     record_ += "<page>";
@@ -34,12 +38,13 @@ class RecordingOutput : public ReportOutput {
   void Finish() override { record_ += "<closed>"; }
 
   std::string& record_;
+  bool sheets_;
 };
 
 TEST(ReportsContext, WritesReachTheRunsOutputStatementByStatement) {
   std::string record;
   {
-    ReportContext report(Destination::kFile, std::make_unique<RecordingOutput>(record));
+    ReportContext report(std::make_unique<RecordingOutput>(record));
     report.Write("Name");
     report.WritePadded("ab", 5);
     report.WriteRightAligned("7", 3);
@@ -54,21 +59,21 @@ TEST(ReportsContext, WritesReachTheRunsOutputStatementByStatement) {
   EXPECT_EQ(record, "Name|ab   |  7|longer|wider|------------||\r\n|<closed>");
 }
 
-TEST(ReportsContext, SectionsEndByDestination) {
+TEST(ReportsContext, SectionsEndAsTheOutputHasSheetsOrNot) {
   struct Case {
-    Destination destination;
+    bool sheets;
     std::string expected;
   };
   const std::string separator = "\r\n|" + std::string(80, '\xCD') + "|\r\n|\r\n|";
   const Case cases[] = {
-      {Destination::kFile, "A|" + separator + "B|" + separator},
-      {Destination::kScreen, "A|" + separator + "B|" + separator},
-      {Destination::kPrinter, "A|<page>B|<page>"},
+      {false, "A|" + separator + "B|" + separator},
+      {true, "A|<page>B|<page>"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(static_cast<int>(c.destination));
+    SCOPED_TRACE(c.sheets ? "on sheets" : "without sheets");
     std::string record;
-    ReportContext report(c.destination, std::make_unique<RecordingOutput>(record));
+    ReportContext report(std::make_unique<RecordingOutput>(record, c.sheets));
+    EXPECT_EQ(report.HasSheets(), c.sheets);
     report.Write("A");
     report.EndSection();
     report.Write("B");
@@ -77,9 +82,9 @@ TEST(ReportsContext, SectionsEndByDestination) {
   }
 }
 
-TEST(ReportsContext, PageHeadersEjectOnlyBetweenPagesOnThePrinter) {
+TEST(ReportsContext, PageHeadersEjectOnlyBetweenPagesOnSheets) {
   std::string record;
-  ReportContext report(Destination::kPrinter, std::make_unique<RecordingOutput>(record));
+  ReportContext report(std::make_unique<RecordingOutput>(record, true));
   for (const char* page : {"1", "2", "3"}) {
     report.BeginPageHeader();
     report.Write(page);
@@ -88,8 +93,9 @@ TEST(ReportsContext, PageHeadersEjectOnlyBetweenPagesOnThePrinter) {
 }
 
 TEST(ReportsContext, AContextWithoutAnOutputWritesNowhere) {
-  ReportContext report(Destination::kFile);
+  ReportContext report;
   EXPECT_EQ(report.output(), nullptr);
+  EXPECT_FALSE(report.HasSheets());
   report.Write("nowhere");
   report.WriteRun('x', 100);
   report.EndLine();

@@ -62,16 +62,16 @@ class ReportFrameDeathTest : public TempDirTest {
   // table written over in place, reads a class far from the first and writes lines enough to
   // fill the stream's buffer more than once; ends the program with exit code 0 when the run
   // comes to its end.
-  void RunAttendReport(ReportSink sink, bool writeOver) {
+  void RunAttendReport(const Destination& destination, bool writeOver) {
     ExitGuard::Disarm();
     UseStandardErrorMessages();
-    if (sink == ReportSink::kStandardOutput) {
+    if (&destination == &DestinationNamed("stdout")) {
       const int fd = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       ::dup2(fd, STDOUT_FILENO);
     }
     EngineCheckRunTablesWhenAsked(true);
     EngineRunScope outer;  // as the runs without the screen hold one around everything
-    RunReport(ReportTarget(Destination::kFile, sink), [&](ReportContext& report) {
+    RunReport(destination, [&](ReportContext& report) {
       EngineTable attend("Attend");
       const auto write = [&](const char* cls, int times) {
         attend.ForEachRecordOfClass(cls, [&] {
@@ -94,8 +94,9 @@ class ReportFrameDeathTest : public TempDirTest {
 };
 
 TEST_F(ReportFrameDeathTest, NothingOfARunLeavesOnceATableItReadIsWrittenOverInPlace) {
-  for (const ReportSink sink : {ReportSink::kDestination, ReportSink::kStandardOutput}) {
-    SCOPED_TRACE(sink == ReportSink::kDestination ? "QJ.OUT" : "standard output");
+  for (const char* name : {"file", "stdout"}) {
+    SCOPED_TRACE(name);
+    const Destination& sink = DestinationNamed(name);
     WriteFile("ATTEND.DB", original_);
     EXPECT_EXIT(RunAttendReport(sink, true), ::testing::ExitedWithCode(1),
                 "ATTEND\\.DB: Table was written over while it was read");
@@ -109,7 +110,7 @@ TEST_F(ReportFrameDeathTest, NothingOfARunLeavesOnceATableItReadIsWrittenOverInP
   }
   // Unchanged, the same run writes its report.
   WriteFile("ATTEND.DB", original_);
-  EXPECT_EXIT(RunAttendReport(ReportSink::kDestination, false), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(RunAttendReport(DestinationNamed("file"), false), ::testing::ExitedWithCode(0), "");
   const std::string report = ReadFile("QJ.OUT");
   EXPECT_EQ(report.substr(0, 7), "S0000\r\n");
   EXPECT_EQ(report.size(), 45 * 7 + 45 * 200 * 7u);
