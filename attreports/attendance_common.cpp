@@ -27,7 +27,7 @@ std::size_t AttendanceCodeCount() {
 ReportResult RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
                                  const AttendanceLess& less, const AttendanceReceive& receive) {
   bool exists = false;
-  EngineCheck(EngineTableExists("Attend", exists));
+  EngineCheck(EngineTableExists(schema::Attend::kTable.name, exists));
   if (!exists) {
     StatusMessage("No attendance file was found.", "ATTEND.DB");
     return ReportResult::kCannotRun;

@@ -23,7 +23,7 @@ void ClassPageHeader(ReportContext& report) {
 
 ReportResult WriteClassReport(ReportContext& report) {
   report.lineCount = 999;
-  EngineTable classes("Class");
+  EngineTable classes(schema::Class::kTable);
   for (bool more = classes.First(); more; more = classes.Next()) {
     if (report.lineCount > kPageLimit) ClassPageHeader(report);
     report.EndLine();

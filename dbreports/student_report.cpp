@@ -41,7 +41,7 @@ struct StudentDirectory {
 
 void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort,
                   StudentDirectory& directory) {
-  EngineTable grades("Grades");
+  EngineTable grades(schema::Grades::kTable);
   const auto lookUp = [&](const std::vector<IdText>& ids) {
     const std::vector<StudentDetails> found =
         LookUpStudentRecords<StudentDetails>(ids, [](const EngineTable& t) {
@@ -89,7 +89,7 @@ void StudentPageHeader(ReportContext& report) {
 
 void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted,
                          const StudentDirectory& directory) {
-  EngineTable students("Student");  // a missing Student table stops the report here
+  EngineTable students(schema::Student::kTable);  // a missing Student table stops the report here
   // The sort orders by name only, so every enrolment of one student falls in the same run of
   // equal names, and a student is listed once however many selected classes they attend.
   // A name equal to the one before is skipped: of two students who share a name only the

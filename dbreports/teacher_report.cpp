@@ -11,7 +11,7 @@ constexpr std::int16_t kPageLimit = 57;
 constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4
 
 void SendTeachers(SortedRecords<TeacherSortRecord>& sort) {
-  EngineTable teachers("Teacher");
+  EngineTable teachers(schema::Teacher::kTable);
   TeacherSortRecord sortRecord;
   for (bool more = teachers.First(); more; more = teachers.Next()) {
     teachers.GetRecord();
@@ -50,7 +50,7 @@ bool TeacherNameLess(const TeacherSortRecord& a, const TeacherSortRecord& b) {
 }
 
 void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>& sorted) {
-  EngineTable teachers("Teacher");
+  EngineTable teachers(schema::Teacher::kTable);
   report.lineCount = 999;
   TeacherSortRecord sortRecord;
   while (sorted.Get(sortRecord)) {
