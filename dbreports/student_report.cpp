@@ -14,8 +14,14 @@
 namespace {
 
 constexpr std::uint16_t kMaxStudentsPerClass = 45;
-constexpr std::int16_t kPageLimit = 56;
-constexpr std::int16_t kLinesPerEntry = 4;
+constexpr ListPageRules kStudentPages{
+    "Student Information Report            ",
+    39,
+    "I.D. and Phone         Name and Address         Parent/Guardian Name and Phone",
+    "--------------  ------------------------------  ------------------------------",
+    56,
+    4,
+};
 
 // What an entry lists of a student's record besides the ID.
 struct StudentDetails {
@@ -78,15 +84,6 @@ bool StudentNameLess(const StudentSortRecord& a, const StudentSortRecord& b) {
   return a.name < b.name;
 }
 
-void StudentPageHeader(ReportContext& report) {
-  WriteListPageTop(report, "Student Information Report            ", 39);
-  report.Write("I.D. and Phone         Name and Address         Parent/Guardian Name and Phone");
-  report.EndLine();
-  report.Write("--------------  ------------------------------  ------------------------------");
-  report.EndLine();
-  report.lineCount = 8;
-}
-
 void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted,
                          const StudentDirectory& directory) {
   EngineTable students(schema::Student::kTable);  // a missing Student table stops the report here
@@ -96,15 +93,14 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
   // first the sort gives is listed, and an empty name (a student missing from the Student
   // table among them) equals the empty name held at the start.
   Text<30> previousName;
-  report.lineCount = 999;
+  ListPages pages(report, kStudentPages);
   StudentSortRecord entry;
   while (sorted.Get(entry)) {
     if (entry.name == previousName) continue;
     previousName = entry.name;
     const StudentDetails& student = directory.Of(entry.studentId);
     if (!student.found) continue;  // deleted meanwhile
-    if (report.lineCount > kPageLimit) StudentPageHeader(report);
-    report.EndLine();
+    pages.BeginEntry();
     report.WritePadded(entry.studentId, 16);
     report.WritePadded(entry.name, 32);
     report.Write(student.guardian);
@@ -116,7 +112,7 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
     report.WriteRun(' ', 16);
     report.Write(student.address2);
     report.EndLine();
-    if (report.OnPrinter()) report.lineCount += kLinesPerEntry;
+    pages.EndEntry();
   }
   students.Close();
 }
