@@ -59,7 +59,9 @@ bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
   days_.fill(DayEntry{});
   attend_.PutText(schema::Attend::kClassId.number, record.classId);
   attend_.PutText(schema::Attend::kStudentId.number, record.studentId);
-  if (EngineSearchKey(attend_.table, attend_.record, 2, 0) != kEngineOk) return false;
+  if (EngineSearchKey(attend_.table, attend_.record, schema::Attend::kTable.keyFields, 0) !=
+      kEngineOk)
+    return false;
   attend_.GetRecord();
 
   // The codes are in ascending order, so one forward scan finds an entry's code or passes
