@@ -1,6 +1,5 @@
 #include "tools/school_tables_layout.h"
 
-#include "base/ascii.h"
 #include "engine/school_schema.h"
 
 namespace {
@@ -24,7 +23,6 @@ const std::vector<SchoolTableLayout>& SchoolTableLayouts() {
 }
 
 const SchoolTableLayout* FindSchoolTableLayout(std::string_view name) {
-  for (const auto& layout : SchoolTableLayouts())
-    if (EqualIgnoringAsciiCase(layout.name, name)) return &layout;
-  return nullptr;
+  const SchemaTable* table = schema::FindTable(name);
+  return table ? &SchoolTableLayouts()[static_cast<std::size_t>(table - schema::kTables)] : nullptr;
 }
