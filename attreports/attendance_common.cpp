@@ -27,7 +27,7 @@ std::size_t AttendanceCodeCount() {
 ReportResult RunAttendanceReport(ReportContext& report, const ClassChoice& choice,
                                  const AttendanceLess& less, const AttendanceReceive& receive) {
   bool exists = false;
-  EngineCheck(EngineTableExists("Attend", exists));
+  EngineCheck(EngineTableExists(schema::Attend::kTable.name, exists));
   if (!exists) {
     StatusMessage("No attendance file was found.", "ATTEND.DB");
     return ReportResult::kCannotRun;
@@ -59,7 +59,9 @@ bool AttendanceRun::CountCodes(const AttendanceSortRecord& record) {
   days_.fill(DayEntry{});
   attend_.PutText(schema::Attend::kClassId.number, record.classId);
   attend_.PutText(schema::Attend::kStudentId.number, record.studentId);
-  if (EngineSearchKey(attend_.table, attend_.record, 2, 0) != kEngineOk) return false;
+  if (EngineSearchKey(attend_.table, attend_.record, schema::Attend::kTable.keyFields, 0) !=
+      kEngineOk)
+    return false;
   attend_.GetRecord();
 
   // The codes are in ascending order, so one forward scan finds an entry's code or passes

@@ -48,7 +48,7 @@ struct DayEntry {
 // run, the class being written and the day counts of the record being written.
 class AttendanceRun {
  public:
-  explicit AttendanceRun(ReportContext& report) : report(report), attend_("Attend") {}
+  explicit AttendanceRun(ReportContext& report) : report(report), attend_(schema::Attend::kTable) {}
 
   ReportContext& report;
   CurrentClassData currentClass;

@@ -45,7 +45,7 @@ class ClassTable {
   }
   // Whether a class has exactly this ID, by one key search.
   bool HasClassId(std::string_view id) const {
-    EngineCheck(EnginePutText(record_, 1, id));
+    EngineCheck(EnginePutText(record_, schema::Class::kId.number, id));
     if (EngineSearchKey(table_, record_, 1, 0) != kEngineOk) return false;
     return CurrentClassId().view() == id;
   }

@@ -103,7 +103,7 @@ bool SelectClasses(SelectedClassesData& r) {
   r.classIds.clear();
   const PickCommandScope pickCommands;
   bool exists = false;
-  EngineCheck(EngineTableExists("Class", exists));
+  EngineCheck(EngineTableExists(schema::Class::kTable.name, exists));
   if (!exists) return false;
 
   const ClassTable table;

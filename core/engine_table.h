@@ -1,7 +1,8 @@
-// A table and a record buffer on it, opened and closed together, with the reads the reports
-// and lookups make of it. Every engine result goes through EngineCheck, except those of the
-// key searches and the moves to the first and next record, which tell whether there is a
-// (further) record. A table still open when its owner goes is closed by the destructor.
+// One of the school's tables (opened by its schema entry) and a record buffer on it, opened
+// and closed together, with the reads the reports and lookups make of it. Every engine result goes
+// through EngineCheck, except those of the key searches and the moves to the first and next record,
+// which tell whether there is a (further) record. A table still open when its owner goes is closed
+// by the destructor.
 #pragma once
 
 #include <cassert>
@@ -17,32 +18,37 @@ struct EngineTable {
   TableHandle table = 0;
   RecordHandle record = 0;
   bool open = false;
+  const SchemaTable* entry = nullptr;  // the table's schema entry, while open
 
   EngineTable() = default;
-  explicit EngineTable(std::string_view name) { Open(name); }
+  explicit EngineTable(const SchemaTable& table) { Open(table); }
   ~EngineTable() { Close(); }
   EngineTable(const EngineTable&) = delete;
   EngineTable& operator=(const EngineTable&) = delete;
 
-  void Open(std::string_view name) {
+  void Open(const SchemaTable& school) {
     assert(!open && "a table is opened once before it is closed");
-    EngineCheck(EngineOpenTable(name, table, 0, false));
+    EngineCheck(EngineOpenTable(school.name, table, 0, false));
     EngineCheck(EngineOpenRecordBuffer(table, record));
     open = true;
+    entry = &school;
   }
   // Opens the table when it is there, with one question to the engine; false, with nothing
   // open, when it is missing.
-  bool TryOpen(std::string_view name) {
+  bool TryOpen(const SchemaTable& school) {
+    assert(!open && "a table is opened once before it is closed");
     bool found = false;
-    EngineCheck(EngineTryOpenTable(name, table, found));
+    EngineCheck(EngineTryOpenTable(school.name, table, found));
     if (!found) return false;
     EngineCheck(EngineOpenRecordBuffer(table, record));
     open = true;
+    entry = &school;
     return true;
   }
   void Close() {
     if (!open) return;
     open = false;
+    entry = nullptr;
     EngineCheck(EngineCloseRecordBuffer(record));
     EngineCheck(EngineCloseTable(table));
   }
@@ -54,10 +60,11 @@ struct EngineTable {
   void PutText(std::int16_t field, std::string_view value) const {
     EngineCheck(EnginePutText(record, field, value));
   }
-  // Searches on the first key field for value; true when a record was found.
+  // Searches on the first key field (a text) for value; true when a record was found.
   bool SearchFirstKey(std::string_view value) const {
-    constexpr std::int16_t kFirstKeyField = 1;
-    PutText(kFirstKeyField, value);
+    assert(open && entry->keyFields >= 1 && entry->fields[0].type == FieldType::kAlpha &&
+           "a search on a keyed table's text key");
+    PutText(entry->fields[0].number, value);
     return EngineSearchKey(table, record, 1, 0) == kEngineOk;
   }
   // Field `field` of the buffer, cut to N characters.
@@ -75,14 +82,17 @@ struct EngineTable {
   }
 
   // The records of one class (Grades, Attend: the key begins with the class ID), in key
-  // order: search on field 1, then copy each record and stop at the first of another class.
-  // use(*this) is called with each record in the buffer and returns false to stop early.
+  // order: search on the class ID, then copy each record and stop at the first of another
+  // class. use(*this) is called with each record in the buffer and returns false to stop
+  // early.
   template <typename Use>
   void ForEachRecordOfClass(std::string_view classId, Use use) const {
+    assert(open && entry->fields[0].references == &schema::Class::kTable &&
+           "a table whose key begins with the class ID");
+    const SchemaField& classIdField = entry->fields[0];
     for (bool found = SearchFirstKey(classId); found; found = Next()) {
       GetRecord();
-      static_assert(schema::Grades::kClassId.number == schema::Attend::kClassId.number);
-      if (Field<12>(schema::Grades::kClassId).view() != classId) return;
+      if (Field<12>(classIdField).view() != classId) return;
       if (!use()) return;
     }
   }

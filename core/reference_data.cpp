@@ -22,7 +22,7 @@ namespace {
 // Gives read the table on each of its first `most` records in key order, copied into its
 // buffer; nothing when the table is missing.
 template <typename Read>
-void ReadFirstRecords(std::string_view table, std::size_t most, Read read) {
+void ReadFirstRecords(const SchemaTable& table, std::size_t most, Read read) {
   EngineTable t;
   if (!t.TryOpen(table)) return;
   std::size_t n = 0;
@@ -34,12 +34,12 @@ void ReadFirstRecords(std::string_view table, std::size_t most, Read read) {
 
 // ReadOneRecord for a lookup of names: a missing table is warned of.
 template <typename Read>
-void LookUpRecord(std::string_view table, std::string_view key, Read read) {
-  if (!ReadOneRecord(table, key, read)) WarnOfMissingLookupTable(table);
+void LookUpRecord(const SchemaTable& table, std::string_view key, Read read) {
+  if (!ReadOneRecord(table, key, read)) WarnOfMissingLookupTable(table.name);
 }
 
 // The name field of the record with the ID in a table of people (Teacher, Student).
-Text<31> LookUpName(std::string_view table, const SchemaField& name, std::string_view id) {
+Text<31> LookUpName(const SchemaTable& table, const SchemaField& name, std::string_view id) {
   Text<31> answer;
   LookUpRecord(table, id, [&](const EngineTable& t) { answer = t.Field<31>(name); });
   return answer;
@@ -71,7 +71,7 @@ void BuildAsOfLine() {
 void ReadSchoolHeader() {
   SchoolHeaderData& header = Program().SchoolHeader;
   header = SchoolHeaderData{};
-  ReadOneRecord("School", std::nullopt, [&](const EngineTable& t) {
+  ReadOneRecord(schema::School::kTable, std::nullopt, [&](const EngineTable& t) {
     header.schoolName = t.Field<30>(schema::School::kName);
     header.line2 = t.Field<30>(schema::School::kAddress);
     header.line3 = t.Field<30>(schema::School::kCity);
@@ -84,7 +84,7 @@ void ReadGradeTable() {
   std::vector<GradeEntry>& grades = Program().GradeTable.entries;
   grades.clear();
   // The first 15 records, kept in the reverse of the key order.
-  ReadFirstRecords("LGrades", kMaxGrades, [&](const EngineTable& t) {
+  ReadFirstRecords(schema::LGrades::kTable, kMaxGrades, [&](const EngineTable& t) {
     GradeEntry entry;
     EngineCheck(EngineGetShort(t.record, schema::LGrades::kValue.number, entry.value));
     entry.letter = t.Field<3>(schema::LGrades::kGrade);
@@ -97,7 +97,7 @@ void ReadGradeTable() {
 void ReadAttendanceCodes() {
   std::vector<AttendanceCode>& codes = Program().AttendanceCodeTable.entries;
   codes.clear();
-  ReadFirstRecords("AttCodes", kMaxAttendanceCodes, [&](const EngineTable& t) {
+  ReadFirstRecords(schema::AttCodes::kTable, kMaxAttendanceCodes, [&](const EngineTable& t) {
     codes.push_back(AttendanceCode{t.Field<3>(schema::AttCodes::kCode),
                                    t.Field<1>(schema::AttCodes::kPresent),
                                    t.Field<30>(schema::AttCodes::kDescription)});
@@ -105,11 +105,11 @@ void ReadAttendanceCodes() {
 }
 
 Text<31> LookUpTeacherName(std::string_view teacherId) {
-  return LookUpName(schema::Teacher::kTable.name, schema::Teacher::kName, teacherId);
+  return LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
 }
 
 Text<31> LookUpStudentName(std::string_view studentId) {
-  return LookUpName(schema::Student::kTable.name, schema::Student::kName, studentId);
+  return LookUpName(schema::Student::kTable, schema::Student::kName, studentId);
 }
 
 std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds) {
@@ -128,7 +128,7 @@ std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds) 
 
 CurrentClassData LookUpClass(std::string_view classId) {
   CurrentClassData found;
-  LookUpRecord("Class", classId, [&](const EngineTable& t) {
+  LookUpRecord(schema::Class::kTable, classId, [&](const EngineTable& t) {
     found.classId = t.Field<12>(schema::Class::kId);
     found.subject = t.Field<30>(schema::Class::kSubject);
     found.schedule = t.Field<30>(schema::Class::kSchedule);

@@ -75,7 +75,7 @@ std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds);
 // or the record is missing; false when the table is missing. (The lookups by ID are made of
 // this.)
 template <typename Read>
-bool ReadOneRecord(std::string_view table, std::optional<std::string_view> key, Read read) {
+bool ReadOneRecord(const SchemaTable& table, std::optional<std::string_view> key, Read read) {
   EngineTable t;
   if (!t.TryOpen(table)) return false;
   if (key ? t.SearchFirstKey(*key) : t.First()) {
@@ -107,7 +107,7 @@ std::vector<R> LookUpStudentRecords(const std::vector<IdText>& studentIds, Read 
       found[i] = found[byId[k - 1]];
       continue;
     }
-    if (!ReadOneRecord(schema::Student::kTable.name, studentIds[i],
+    if (!ReadOneRecord(schema::Student::kTable, studentIds[i],
                        [&](const EngineTable& t) { found[i] = read(t); }))
       WarnOfMissingLookupTable(schema::Student::kTable.name);
   }

@@ -6,14 +6,15 @@
 #include "base/control_escape.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
+#include "engine/school_schema.h"
 #include "kit/cp437.h"
 
 namespace {
 
 // The code page a table declares, when it is one the programs run in.
-bool DeclaredSchoolCodePage(const char* table, std::uint16_t& codePage) {
+bool DeclaredSchoolCodePage(const SchemaTable& table, std::uint16_t& codePage) {
   std::uint16_t declared = 0;
-  if (EngineTableCodePage(table, declared) != kEngineOk) return false;
+  if (EngineTableCodePage(table.name, declared) != kEngineOk) return false;
   codePage = IsSchoolCodePage(declared) ? declared : 437;
   return true;
 }
@@ -24,7 +25,8 @@ bool ChooseSchoolCodePage(const char* setting, std::uint16_t& codePage, std::str
   if (setting != nullptr && *setting != '\0')
     return ReadSchoolCodePageSetting(setting, codePage, error);
   codePage = 437;
-  if (!DeclaredSchoolCodePage("School", codePage)) DeclaredSchoolCodePage("Student", codePage);
+  if (!DeclaredSchoolCodePage(schema::School::kTable, codePage))
+    DeclaredSchoolCodePage(schema::Student::kTable, codePage);
   return true;
 }
 

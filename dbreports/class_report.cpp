@@ -7,26 +7,22 @@
 
 namespace {
 
-constexpr std::int16_t kPageLimit = 57;
-constexpr std::int16_t kLinesPerEntry = 3;
-
-void ClassPageHeader(ReportContext& report) {
-  WriteListPageTop(report, "Class Information Report              ", 37);
-  report.Write(" Class I.D.        Subject and Schedule       Teacher and Location");
-  report.EndLine();
-  report.Write("------------  ------------------------------  ------------------------------");
-  report.EndLine();
-  report.lineCount = 8;
-}
+constexpr ListPageRules kClassPages{
+    "Class Information Report              ",
+    37,
+    " Class I.D.        Subject and Schedule       Teacher and Location",
+    "------------  ------------------------------  ------------------------------",
+    57,
+    3,
+};
 
 }  // namespace
 
 ReportResult WriteClassReport(ReportContext& report) {
-  report.lineCount = 999;
-  EngineTable classes("Class");
+  ListPages pages(report, kClassPages);
+  EngineTable classes(schema::Class::kTable);
   for (bool more = classes.First(); more; more = classes.Next()) {
-    if (report.lineCount > kPageLimit) ClassPageHeader(report);
-    report.EndLine();
+    pages.BeginEntry();
     classes.GetRecord();
     report.WritePadded(classes.Field<12>(schema::Class::kId), 14);
     report.WritePadded(classes.Field<30>(schema::Class::kSubject), 32);
@@ -37,7 +33,7 @@ ReportResult WriteClassReport(ReportContext& report) {
     report.WritePadded(classes.Field<30>(schema::Class::kSchedule), 32);
     report.Write(classes.Field<30>(schema::Class::kLocation));
     report.EndLine();
-    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
+    pages.EndEntry();
   }
   classes.Close();
   return ReportResult::kDone;

@@ -87,12 +87,12 @@ void PrintRoster(RosterRun& run, SortedRecords<RosterSortRecord>& sorted) {
 
 ReportResult WriteRosterReport(ReportContext& report, const ClassChoice& choice) {
   bool exists = false;
-  EngineCheck(EngineTableExists("Grades", exists));
+  EngineCheck(EngineTableExists(schema::Grades::kTable.name, exists));
   if (!exists) {
     StatusMessage("No students have been enrolled in classes.", "GRADES.DB");
     return ReportResult::kCannotRun;
   }
-  RosterRun run{report, EngineTable("Grades"), {}};
+  RosterRun run{report, EngineTable(schema::Grades::kTable), {}};
   SelectedClassesData selected;
   if (!choice.Choose(selected) || selected.classIds.empty()) return ReportResult::kCancelled;
   assert(selected.classIds.size() <= kMaxSelectedClasses);

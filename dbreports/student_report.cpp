@@ -14,8 +14,14 @@
 namespace {
 
 constexpr std::uint16_t kMaxStudentsPerClass = 45;
-constexpr std::int16_t kPageLimit = 56;
-constexpr std::int16_t kLinesPerEntry = 4;
+constexpr ListPageRules kStudentPages{
+    "Student Information Report            ",
+    39,
+    "I.D. and Phone         Name and Address         Parent/Guardian Name and Phone",
+    "--------------  ------------------------------  ------------------------------",
+    56,
+    4,
+};
 
 // What an entry lists of a student's record besides the ID.
 struct StudentDetails {
@@ -41,7 +47,7 @@ struct StudentDirectory {
 
 void SendStudents(const SelectedClassesData& selected, SortedRecords<StudentSortRecord>& sort,
                   StudentDirectory& directory) {
-  EngineTable grades("Grades");
+  EngineTable grades(schema::Grades::kTable);
   const auto lookUp = [&](const std::vector<IdText>& ids) {
     const std::vector<StudentDetails> found =
         LookUpStudentRecords<StudentDetails>(ids, [](const EngineTable& t) {
@@ -78,33 +84,23 @@ bool StudentNameLess(const StudentSortRecord& a, const StudentSortRecord& b) {
   return a.name < b.name;
 }
 
-void StudentPageHeader(ReportContext& report) {
-  WriteListPageTop(report, "Student Information Report            ", 39);
-  report.Write("I.D. and Phone         Name and Address         Parent/Guardian Name and Phone");
-  report.EndLine();
-  report.Write("--------------  ------------------------------  ------------------------------");
-  report.EndLine();
-  report.lineCount = 8;
-}
-
 void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>& sorted,
                          const StudentDirectory& directory) {
-  EngineTable students("Student");  // a missing Student table stops the report here
+  EngineTable students(schema::Student::kTable);  // a missing Student table stops the report here
   // The sort orders by name only, so every enrolment of one student falls in the same run of
   // equal names, and a student is listed once however many selected classes they attend.
   // A name equal to the one before is skipped: of two students who share a name only the
   // first the sort gives is listed, and an empty name (a student missing from the Student
   // table among them) equals the empty name held at the start.
   Text<30> previousName;
-  report.lineCount = 999;
+  ListPages pages(report, kStudentPages);
   StudentSortRecord entry;
   while (sorted.Get(entry)) {
     if (entry.name == previousName) continue;
     previousName = entry.name;
     const StudentDetails& student = directory.Of(entry.studentId);
     if (!student.found) continue;  // deleted meanwhile
-    if (report.lineCount > kPageLimit) StudentPageHeader(report);
-    report.EndLine();
+    pages.BeginEntry();
     report.WritePadded(entry.studentId, 16);
     report.WritePadded(entry.name, 32);
     report.Write(student.guardian);
@@ -116,7 +112,7 @@ void WriteStudentEntries(ReportContext& report, SortedRecords<StudentSortRecord>
     report.WriteRun(' ', 16);
     report.Write(student.address2);
     report.EndLine();
-    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
+    pages.EndEntry();
   }
   students.Close();
 }

@@ -7,11 +7,17 @@
 namespace {
 
 constexpr std::uint16_t kMaxTeachers = 100;
-constexpr std::int16_t kPageLimit = 57;
-constexpr std::int16_t kLinesPerEntry = 4;  // an entry writes 3 lines but counts 4
+constexpr ListPageRules kTeacherPages{
+    "Teacher Information Report            ",
+    39,
+    "        Name and I.D.                      Address                Telephone",
+    "------------------------------  ------------------------------  --------------",
+    57,
+    4,  // an entry writes 3 lines but counts 4
+};
 
 void SendTeachers(SortedRecords<TeacherSortRecord>& sort) {
-  EngineTable teachers("Teacher");
+  EngineTable teachers(schema::Teacher::kTable);
   TeacherSortRecord sortRecord;
   for (bool more = teachers.First(); more; more = teachers.Next()) {
     teachers.GetRecord();
@@ -20,20 +26,6 @@ void SendTeachers(SortedRecords<TeacherSortRecord>& sort) {
     if (!sort.Put(sortRecord)) break;
   }
   teachers.Close();
-}
-
-void TeacherPageHeader(ReportContext& report) {
-  WriteListPageTop(report, "Teacher Information Report            ", 39);
-  report.WriteRun(' ', 8);
-  report.Write("Name and I.D.");
-  report.WriteRun(' ', 22);
-  report.Write("Address");
-  report.WriteRun(' ', 16);
-  report.Write("Telephone");
-  report.EndLine();
-  report.Write("------------------------------  ------------------------------  --------------");
-  report.EndLine();
-  report.lineCount = 8;
 }
 
 }  // namespace
@@ -50,13 +42,12 @@ bool TeacherNameLess(const TeacherSortRecord& a, const TeacherSortRecord& b) {
 }
 
 void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>& sorted) {
-  EngineTable teachers("Teacher");
-  report.lineCount = 999;
+  EngineTable teachers(schema::Teacher::kTable);
+  ListPages pages(report, kTeacherPages);
   TeacherSortRecord sortRecord;
   while (sorted.Get(sortRecord)) {
     if (!teachers.SearchFirstKey(sortRecord.teacherId)) continue;
-    if (report.lineCount > kPageLimit) TeacherPageHeader(report);
-    report.EndLine();
+    pages.BeginEntry();
     teachers.GetRecord();
     report.WritePadded(sortRecord.name, 32);
     report.WritePadded(teachers.Field<31>(schema::Teacher::kAddress), 32);
@@ -66,7 +57,7 @@ void WriteTeacherEntries(ReportContext& report, SortedRecords<TeacherSortRecord>
     report.WritePadded(sortRecord.teacherId, 27);
     report.Write(teachers.Field<31>(schema::Teacher::kAddress2));
     report.EndLine();
-    if (report.HasSheets()) report.lineCount += kLinesPerEntry;
+    pages.EndEntry();
   }
   teachers.Close();
 }

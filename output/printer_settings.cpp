@@ -1,6 +1,5 @@
 #include "output/printer_settings.h"
 
-#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -35,8 +34,6 @@ namespace {
 
 using schema::Printer;
 constexpr std::string_view kPrinterTable = Printer::kTable.name;
-constexpr int kPrinterFieldCount =
-    static_cast<int>(std::size(Printer::kFields)) + Printer::kCodes.count;
 static_assert(Printer::kCodes.count == kControlCodeCount, "a field for each control code");
 
 // Reads the stored record into settings when the table exists and holds one. Every engine
@@ -91,13 +88,8 @@ void CreatePrinterTableIfMissing() {
   bool exists = false;
   EngineCheck(EngineTableExists(kPrinterTable, exists));
   if (!exists) {
-    static const std::string_view names[kPrinterFieldCount] = {
-        "PType",   "PPort",   "PCodes",  "PCode01", "PCode02", "PCode03", "PCode04",
-        "PCode05", "PCode06", "PCode07", "PCode08", "PCode09", "PCode10"};
-    static const std::string_view types[kPrinterFieldCount] = {
-        "S", "S", "S", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2", "A2"};
     // Another program may have created it since: that table is as good.
-    const EngineResult created = EngineCreateTable(kPrinterTable, kPrinterFieldCount, names, types);
+    const EngineResult created = schema::CreateTable(Printer::kTable);
     if (created != kEngineTableExists) EngineCheck(created);
   }
 }

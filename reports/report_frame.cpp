@@ -91,3 +91,33 @@ void WriteListPageTop(ReportContext& report, std::string_view title, std::size_t
     report.EndLine();
   }
 }
+
+namespace {
+// What a list report's page header counts, with or without a school line.
+constexpr std::int16_t kListHeaderLines = 8;
+// Before the first entry: more than any page limit, so that it opens a page.
+constexpr std::int16_t kNoPageYet = 999;
+}  // namespace
+
+ListPages::ListPages(ReportContext& report, const ListPageRules& rules)
+    : report_(report), rules_(rules) {
+  report_.lineCount = kNoPageYet;
+}
+
+void ListPages::BeginEntry() {
+  if (report_.lineCount > rules_.pageLimit) WriteHeader();
+  report_.EndLine();
+}
+
+void ListPages::EndEntry() {
+  if (report_.HasSheets()) report_.lineCount += rules_.linesPerEntry;
+}
+
+void ListPages::WriteHeader() {
+  WriteListPageTop(report_, rules_.title, rules_.namePad);
+  report_.Write(rules_.columns);
+  report_.EndLine();
+  report_.Write(rules_.dashes);
+  report_.EndLine();
+  report_.lineCount = kListHeaderLines;
+}

@@ -106,3 +106,35 @@ bool WriteSchoolLine(ReportContext& report, std::string_view label, std::size_t 
 // "School:  " and the name padded to namePad, followed by two empty lines, when there is a
 // school name.
 void WriteListPageTop(ReportContext& report, std::string_view title, std::size_t namePad);
+
+// The page rules of a report that lists entries under one running header: the header's
+// top (WriteListPageTop with title and namePad), its line of column headings and the line
+// of dashes under them; a new page before an entry once more than pageLimit lines are
+// counted, and each entry counted as linesPerEntry lines where the output has sheets.
+struct ListPageRules {
+  std::string_view title;
+  std::size_t namePad;
+  std::string_view columns;
+  std::string_view dashes;
+  std::int16_t pageLimit;
+  std::int16_t linesPerEntry;
+};
+
+// The pages of one run of such a report: the first entry opens the first page, and each
+// entry is written between BeginEntry and EndEntry.
+class ListPages {
+ public:
+  ListPages(ReportContext& report, const ListPageRules& rules);
+
+  // The page header when the page is full (always before the first entry), then the empty
+  // line every entry begins with.
+  void BeginEntry();
+  // Counts the entry's lines against the page limit, on an output with sheets.
+  void EndEntry();
+
+ private:
+  void WriteHeader();
+
+  ReportContext& report_;
+  const ListPageRules& rules_;
+};

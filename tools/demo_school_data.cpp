@@ -245,13 +245,13 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
 
   DemoRandom random(options.seed);
   const DemoNames names = NamesFor(options.codePage);
-  auto layout = [&](const char* name) -> const SchoolTableLayout& {
-    return *FindSchoolTableLayout(name);
+  auto layout = [&](const SchemaTable& table) -> const SchoolTableLayout& {
+    return *FindSchoolTableLayout(table.name);
   };
   std::vector<std::string> row;
 
   // School: one record.
-  sink.BeginTable(layout("School"));
+  sink.BeginTable(layout(schema::School::kTable));
   row = {names.school, "1200 Lincoln Avenue", "Springfield, IL  62704", "(217) 555-0100",
          "1991-1992"};
   sink.Row(row);
@@ -259,7 +259,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
 
   // Teacher: about one teacher for every five classes, IDs T0001 upwards.
   const int teachers = std::max(2, options.classes / 5 + 1);
-  sink.BeginTable(layout("Teacher"));
+  sink.BeginTable(layout(schema::Teacher::kTable));
   for (int t = 1; t <= teachers; ++t) {
     const Address address = MakeAddress(random);
     row = {Format("T%04d", t), PersonName(random, names), address.line1, address.line2,
@@ -269,7 +269,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   sink.EndTable();
 
   // Student: IDs S000001 upwards. The second student has the first one's name.
-  sink.BeginTable(layout("Student"));
+  sink.BeginTable(layout(schema::Student::kTable));
   std::string firstName;
   for (int s = 0; s < options.students; ++s) {
     const std::string last = random.Pick(names.lastNames);
@@ -334,7 +334,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
             [](const DemoClass& a, const DemoClass& b) { return a.id < b.id; });
   for (auto& c : classes) std::sort(c.students.begin(), c.students.end());
 
-  sink.BeginTable(layout("Class"));
+  sink.BeginTable(layout(schema::Class::kTable));
   for (const auto& c : classes) {
     row = {c.id, c.subject, c.schedule, c.location, c.teacherId};
     sink.Row(row);
@@ -343,7 +343,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
 
   auto studentId = [](int s) { return Format("S%06d", s + 1); };
 
-  sink.BeginTable(layout("Grades"));
+  sink.BeginTable(layout(schema::Grades::kTable));
   for (const auto& c : classes)
     for (const int s : c.students) {
       row = {c.id, studentId(s)};
@@ -352,7 +352,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   sink.EndTable();
 
   // LGrades: keyed on the grade value.
-  sink.BeginTable(layout("LGrades"));
+  sink.BeginTable(layout(schema::LGrades::kTable));
   const char* const grades[][3] = {
       {"-1", "I", "Incomplete"}, {"0", "F", "Failing"}, {"1", "D", "Poor"},
       {"2", "C", "Average"},     {"3", "B", "Good"},    {"4", "A", "Excellent"},
@@ -364,7 +364,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   sink.EndTable();
 
   // AttCodes, in code order; the Present column marks the codes that count as attending.
-  sink.BeginTable(layout("AttCodes"));
+  sink.BeginTable(layout(schema::AttCodes::kTable));
   const char* const codes[][3] = {
       {"A", "", "Absent"},  {"E", "", "Excused absence"}, {"F", "Y", "Field trip"},
       {"M", "", "Medical"}, {"P", "Y", "Present"},        {"S", "", "Suspended"},
@@ -380,7 +380,7 @@ void GenerateDemoSchool(const DemoSchoolOptions& requested, DemoRowSink& sink) {
   // are still blank; now and then a day was left out or a code not in AttCodes typed in.
   // The first record holds one of each for certain.
   const int recordedDays = random.Between(25, 40);
-  sink.BeginTable(layout("Attend"));
+  sink.BeginTable(layout(schema::Attend::kTable));
   bool first = true;
   for (const auto& c : classes)
     for (const int s : c.students) {

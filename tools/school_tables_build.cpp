@@ -8,8 +8,7 @@ TableData MakeSchoolTable(const SchoolTableLayout& layout) {
   t.codePage = kDefaultCodePage;
   t.keyFieldCount = static_cast<std::uint16_t>(layout.keyFields);
   for (const auto& f : layout.fields)
-    t.fields.push_back(MakeField(f.name, f.type == 'S' ? FieldType::kShort : FieldType::kAlpha,
-                                 static_cast<std::uint8_t>(f.size)));
+    t.fields.push_back(MakeField(f.name, f.type, static_cast<std::uint8_t>(f.size)));
   LayOutFields(t);
   return t;
 }

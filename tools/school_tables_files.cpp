@@ -14,6 +14,7 @@
 #include "base/file_descriptor.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
+#include "engine/school_schema.h"
 #include "engine/table_cache.h"
 #include "engine/table_reader.h"
 
@@ -115,8 +116,8 @@ bool DeclaredCodePageOf(const std::string& path, std::uint16_t& codePage) {
 
 std::uint16_t SchoolCodePageIn(const std::string& dir, std::uint16_t setting) {
   if (setting != 0) return setting;
-  for (const char* table : {"School", "Student"}) {
-    const std::string path = FindTableFileIn(dir, table);
+  for (const SchemaTable* table : {&schema::School::kTable, &schema::Student::kTable}) {
+    const std::string path = FindTableFileIn(dir, table->name);
     std::uint16_t declared = 0;
     if (!path.empty() && DeclaredCodePageOf(path, declared))
       return IsSchoolCodePage(declared) ? declared : 437;

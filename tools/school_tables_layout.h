@@ -7,12 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/field_type.h"
 #include "engine/school_schema.h"
 
 struct SchoolField {
   std::string name;
-  char type;  // 'A' text of `size` characters, 'S' short number
-  int size;   // characters of a text field; 2 for a short number
+  FieldType type;  // kAlpha text of `size` characters, kShort short number
+  int size;        // characters of a text field; 2 for a short number
 };
 
 struct SchoolTableLayout {
@@ -21,7 +22,7 @@ struct SchoolTableLayout {
   int keyFields;  // 0 for an unkeyed table
 };
 
-// School, Teacher, Student, Class, Grades, Attend, LGrades, AttCodes and Printer.
+// One for each table of schema::kTables, in its order.
 const std::vector<SchoolTableLayout>& SchoolTableLayouts();
 
 // The layout of the school table of that name, compared without regard to case, or null.

@@ -11,6 +11,7 @@
 #include "core/school_code_page.h"
 #include "core/start_up.h"
 #include "engine/engine.h"
+#include "engine/school_schema.h"
 #include "output/dos_error.h"
 #include "output/printer_library.h"
 #include "output/printer_output.h"
@@ -43,7 +44,7 @@ std::string LibraryRefusal(std::uint16_t type, std::uint16_t status) {
 
 // The settings as the dialog shows them, one line for each of its controls.
 void ShowSettings(std::FILE* out) {
-  const std::string table = FindTableFileIn(".", "Printer");
+  const std::string table = FindTableFileIn(".", schema::Printer::kTable.name);
   std::string codes;
   for (const auto& code : PrinterSettings.controlCodes) {
     if (code.empty()) continue;
@@ -141,7 +142,7 @@ namespace {
 // Locks the Printer table (made first when there is none, so that there is a file to lock).
 bool LockPrinterTable(TargetLock& lock, std::FILE* err) {
   CreatePrinterTableIfMissing();
-  const std::string path = FindTableFileIn(".", "Printer");
+  const std::string path = FindTableFileIn(".", schema::Printer::kTable.name);
   FileTarget target;
   if (!path.empty() && ResolveFileTarget(path, TargetLinks::kReplace, target) &&
       lock.Acquire(target.folder.get(), target.name))

@@ -30,7 +30,6 @@
 #include "engine/table_source.h"
 #include "output/folder_files.h"
 #include "tools/school_tables_files.h"
-#include "tools/school_tables_layout.h"
 #include "tools/school_tables_values.h"
 
 namespace {
@@ -49,19 +48,6 @@ struct SourceTable {
   std::string name;
   std::string path;
   std::shared_ptr<const TableData> layout;
-};
-
-// The relations between the school's tables: a field of one that names a record of another
-// by that one's key.
-struct Relation {
-  std::string_view table, field, parent;
-};
-constexpr Relation kRelations[] = {
-    {schema::Class::kTable.name, schema::Class::kTeacherId.name, schema::Teacher::kTable.name},
-    {schema::Grades::kTable.name, schema::Grades::kClassId.name, schema::Class::kTable.name},
-    {schema::Grades::kTable.name, schema::Grades::kStudentId.name, schema::Student::kTable.name},
-    {schema::Attend::kTable.name, schema::Attend::kClassId.name, schema::Class::kTable.name},
-    {schema::Attend::kTable.name, schema::Attend::kStudentId.name, schema::Student::kTable.name},
 };
 
 // A column of a table that refers to the key column of another, both named as in the database.
@@ -83,15 +69,17 @@ std::vector<ForeignKey> ForeignKeysOf(const SourceTable& table,
                                       const std::vector<SourceTable>& tables,
                                       std::uint16_t codePageOverride) {
   std::vector<ForeignKey> keys;
-  for (const Relation& relation : kRelations) {
-    if (table.name != relation.table) continue;
-    const std::size_t field = FieldNamed(*table.layout, relation.field);
+  const SchemaTable* school = schema::FindTable(table.name);
+  if (school == nullptr || school->name != table.name) return keys;
+  for (const SchemaField& relation : school->fields) {
+    if (relation.references == nullptr) continue;
+    const std::size_t field = FieldNamed(*table.layout, relation.name);
     const auto parent = std::find_if(tables.begin(), tables.end(), [&](const SourceTable& t) {
-      return t.name == relation.parent;
+      return t.name == relation.references->name;
     });
     if (field == std::string::npos || parent == tables.end()) continue;
     const TableData& parentData = *parent->layout;
-    if (parentData.keyFieldCount != 1 || FieldNamed(parentData, relation.field) != 0) continue;
+    if (parentData.keyFieldCount != 1 || FieldNamed(parentData, relation.name) != 0) continue;
     const auto name = [&](const TableData& data, std::size_t i) {
       return CodePageToUtf8(data.fields[i].name,
                             codePageOverride ? codePageOverride : data.codePage);
@@ -128,8 +116,8 @@ std::string TableFileHere(std::string_view name) {
 // A school table goes under the name the programs give it ("Student" for student.db); any
 // other under the name it was found by.
 std::string SqlTableName(std::string_view name) {
-  const SchoolTableLayout* layout = FindSchoolTableLayout(name);
-  return layout ? layout->name : std::string(name);
+  const SchemaTable* school = schema::FindTable(name);
+  return std::string(school ? school->name : name);
 }
 
 std::string QuotedIdentifier(std::string_view name) {

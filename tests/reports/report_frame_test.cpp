@@ -72,7 +72,7 @@ class ReportFrameDeathTest : public TempDirTest {
     EngineCheckRunTablesWhenAsked(true);
     EngineRunScope outer;  // as the runs without the screen hold one around everything
     RunReport(destination, [&](ReportContext& report) {
-      EngineTable attend("Attend");
+      EngineTable attend(schema::Attend::kTable);
       const auto write = [&](const char* cls, int times) {
         attend.ForEachRecordOfClass(cls, [&] {
           for (int i = 0; i < times; ++i) {

@@ -10,6 +10,7 @@
 
 #include "base/ascii.h"
 #include "engine/code_page.h"
+#include "engine/school_schema.h"
 #include "engine/table_file.h"
 #include "tests/support/sample_shaped_tables.h"
 #include "tests/tools/tools_test_support.h"
@@ -331,6 +332,40 @@ TEST(ToolsImportCapacity, TheRowPastTheLastTheTableHoldsIsRefused) {
                          " records")
         << c.table;
     EXPECT_EQ(ListFolder(folder.path()), "") << c.table;
+  }
+}
+
+// Every table of the schema is imported under its name with the fields its entry lists, of
+// their types and widths, keyed as it says, and exported back as it was imported: a school
+// table is its entry alone.
+TEST(ToolsImportSchool, EveryTableOfTheSchemaAsItsEntryDescribesIt) {
+  for (const SchemaTable& table : schema::kTables) {
+    SCOPED_TRACE(table.name);
+    TempFolder folder;
+    const auto fields = schema::AllFieldsOf(table);
+    std::string header, row;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      header += (i ? "," : "") + fields[i].name;
+      const std::string value =
+          fields[i].field.type == FieldType::kShort
+              ? std::to_string(i + 1)
+              : std::string(fields[i].field.width, static_cast<char>('a' + i % 26));
+      row += (i ? "," : "") + value;
+    }
+    const std::string csv = header + "\r\n" + row + "\r\n";
+    const Imported r = Import(folder.path(), std::string(table.name), csv);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(ListFolder(folder.path()), UpperAsciiCopy(table.name) + ".DB ");
+    TableData t;
+    ASSERT_EQ(ReadTableFile(folder / (UpperAsciiCopy(table.name) + ".DB"), t), kEngineOk);
+    EXPECT_EQ(t.keyFieldCount, table.keyFields);
+    ASSERT_EQ(t.fields.size(), fields.size());
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      EXPECT_EQ(t.fields[i].name, fields[i].name);
+      EXPECT_EQ(t.fields[i].type, fields[i].field.type) << fields[i].name;
+      EXPECT_EQ(t.fields[i].width, fields[i].field.width) << fields[i].name;
+    }
+    EXPECT_EQ(Export(folder.path(), std::string(table.name)), csv);
   }
 }
 
