@@ -283,4 +283,21 @@ terminal_restored
 expect_eq "" "$(leftovers "$school")" "the files left by the report shown when SIGTERM came"
 stop_app
 
+# The SQLite file's new name swapped by another program before SQLite opens it (a link to a
+# file of ours, or a file of its own): nothing is written through the link, and no file is
+# put in place as the database.
+out="$WORK/sq"
+for swapped in link file; do
+  rm -rf "$out" && mkdir -p "$out"
+  : >"$WORK/victim"
+  hold_start beside-made sq "$school" "$st" sqlite "$out/school.sqlite" || continue
+  temp=$(cd "$out" && ls -A)
+  rm -f "$out/$temp"
+  if [ $swapped = link ]; then ln -s "$WORK/victim" "$out/$temp"; else : >"$out/$temp"; fi
+  release sq
+  expect_eq 1 "$(finished sq)" "the SQLite file whose new name became a $swapped"
+  expect_eq 0 "$(stat -c %s "$WORK/victim")" "the file a link at the new name led to"
+  [ -e "$out/school.sqlite" ] && fail "a database put in place after its new name became a $swapped"
+done
+
 finish
