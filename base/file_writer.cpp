@@ -42,24 +42,6 @@ void Pause() {
   ::nanosleep(&pause, nullptr);
 }
 
-// Keeps SIGTERM, SIGINT and SIGHUP waiting for its lifetime: a file is made and registered,
-// or moved and forgotten, as one step for the registry's handler.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&set, sig);
-    ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
-  }
-  ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t saved_;
-};
-
 // The locks this process holds, shared by the TargetLocks of one file.
 struct HeldLock {
   UniqueFd fd;
@@ -119,7 +101,7 @@ bool ExchangeWithOldFile(int dirFd, const char* temp, const char* name) {
 
 }  // namespace
 
-bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target) {
+bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target, int at) {
   target = FileTarget();
   target.path = path;
   std::string name(LastPathPart(path));
@@ -127,7 +109,7 @@ bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& t
     errno = path.empty() ? ENOENT : EISDIR;
     return false;
   }
-  UniqueFd folder = OpenFolder(AT_FDCWD, FolderOfPath(path));
+  UniqueFd folder = OpenFolder(at, FolderOfPath(path));
   if (!folder.valid()) return false;
   for (int hop = 0; links != TargetLinks::kReplace; ++hop) {
     char to[PATH_MAX];
@@ -214,11 +196,20 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
   Release();
   const auto until = std::chrono::steady_clock::now() + wait;
   for (;;) {
-    // Opened without waiting (a FIFO of that name) and never through a link: only a plain file
-    // is locked. One that cannot be opened for reading is left unlocked: it cannot be read for
-    // a change either.
-    UniqueFd fd(
-        ::openat(dirFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    // Only a plain file is locked, and nothing else is opened (a device, whose opening may do
+    // something); opened without waiting all the same (a FIFO swapped in). A name that is a
+    // symbolic link locks the file it leads to, which every writer reading through that name
+    // reads. One that cannot be opened for reading is left unlocked: it cannot be read for a
+    // change either.
+    struct stat link, reached;
+    if (::fstatat(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT || errno == EACCES;
+    const bool isLink = S_ISLNK(link.st_mode);
+    if (isLink && ::fstatat(dirFd, name.c_str(), &reached, 0) != 0)
+      return errno == ENOENT || errno == ELOOP || errno == EACCES;  // a link to nothing
+    if (!S_ISREG((isLink ? reached : link).st_mode)) return true;
+    UniqueFd fd(::openat(dirFd, name.c_str(),
+                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (isLink ? 0 : O_NOFOLLOW)));
     if (!fd.valid()) return errno == ENOENT || errno == ELOOP || errno == EACCES;
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return false;
@@ -233,10 +224,15 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     }
     const int error = TakeFlock(fd.get());
     if (error == 0) {
-      // Still the file of that name: else a writer has moved a new one there meanwhile, which
-      // is the one to lock.
+      // Still the file of that name (or the same link, still to that file): else a writer has
+      // moved a new one there meanwhile, which is the one to lock.
       struct stat named;
-      if (::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(named, st)) {
+      const bool same =
+          ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          (isLink ? SameFile(named, link) && ::fstatat(dirFd, name.c_str(), &reached, 0) == 0 &&
+                        SameFile(reached, st)
+                  : SameFile(named, st));
+      if (same) {
         std::size_t i = 0;
         while (i < held.size() && held[i].users > 0) ++i;
         if (i == held.size()) held.emplace_back();
@@ -281,6 +277,7 @@ bool FileWriter::Begin(FileTarget target) {
     errno = error;
     return false;
   }
+  HoldForTest("beside-made");
   return true;
 }
 
@@ -307,12 +304,16 @@ bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck&
   if (durability == Durability::kFlushed && ::fsync(file_.get()) != 0) error = errno;
   TargetLock lock;
   struct stat old;
-  const bool replacing =
-      placing == Placing::kReplace && StatusAt(target_, old) && S_ISREG(old.st_mode);
+  // A link of that name is replaced as a name, once the file it leads to is locked: a change
+  // read through it (TargetLock) is in place first.
+  const bool replacing = placing == Placing::kReplace && StatusAt(target_, old) &&
+                         (S_ISREG(old.st_mode) || S_ISLNK(old.st_mode));
   if (error == 0 && replacing) {
     if (!lock.Acquire(dirFd, target_.name)) error = errno;
-    const struct stat& kept = lock.Holds() ? lock.Status() : old;
-    ::fchmod(file_.get(), kept.st_mode & 07777);  // keep the replaced file's permissions
+    // The replaced file's permissions are kept, not its set-user-ID, set-group-ID and sticky
+    // bits: the new file may belong to another user (root writing an office's folder).
+    if (lock.Holds() || S_ISREG(old.st_mode))
+      ::fchmod(file_.get(), (lock.Holds() ? lock.Status() : old).st_mode & 0777);
   }
   HoldForTest("before-move");
   if (error == 0 && check) error = check(target_);

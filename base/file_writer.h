@@ -14,6 +14,7 @@
 // most), and never puts back what the first replaced.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <chrono>
@@ -41,10 +42,12 @@ struct FileTarget {
   bool followed = false;  // a link was followed to get here
 };
 
-// Resolves path: opens its folder and, with kFollow, follows the links of its last part (40 at
-// most, each from the folder of the link). The file named need not exist. False with errno set
-// when a folder cannot be opened, the name is empty, "." or "..", or a link is refused.
-bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target);
+// Resolves path (a relative one from the folder open at at): opens its folder and, with
+// kFollow, follows the links of its last part (40 at most, each from the folder of the link).
+// The file named need not exist. False with errno set when a folder cannot be opened, the name
+// is empty, "." or "..", or a link is refused.
+bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target,
+                       int at = AT_FDCWD);
 
 // What the target's name names now, for a writer that makes a plain file there.
 enum class TargetKind : unsigned char {
@@ -69,8 +72,10 @@ bool StatusAt(const FileTarget& target, struct stat& st);
 // replaced it meanwhile moved a new file there, so the lock is let go and the new file locked
 // instead. A lock file of a fixed name beside it would be the other way; it is not used, since
 // one left by a killed writer would either stay in the folder or have to be removed by the next
-// writer, with the same check. The lock ends with the process however it ends; within one
-// process, locks of the same file share one lock.
+// writer, with the same check. A name that is a symbolic link is locked by the file it leads to
+// (which a change through that name reads), checked the same way to be still that link to that
+// file. The lock ends with the process however it ends; within one process, locks of the same
+// file share one lock.
 class TargetLock {
  public:
   TargetLock() = default;
@@ -124,8 +129,9 @@ class FileWriter {
   // (the new file is then removed), or 0.
   using MoveCheck = std::function<int(const FileTarget&)>;
 
-  // Puts the new file at the target's name: an existing plain file's permissions carried over,
-  // its lock taken (unless this process holds it already), the check run, then the move. The
+  // Puts the new file at the target's name: an existing plain file's permissions carried over
+  // (not the set-ID and sticky bits), its lock taken (a link's: that of the file it leads to)
+  // unless this process holds it already, the check run, then the move. The
   // new file is closed either way, and removed when it does not get there. written (when given)
   // receives its status once in place. False with errno set: EEXIST (kNew and a file is there),
   // EBUSY (another program held the file past kTargetWait), the check's errno, or the failure's.

@@ -112,3 +112,14 @@ void RemoveTemporaryFiles() {
     slot.state.store(kFree);
   }
 }
+
+EndingSignalsHeld::EndingSignalsHeld() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int sig : kEndingSignals) sigaddset(&set, sig);
+  ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+  ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+}

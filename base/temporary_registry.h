@@ -11,6 +11,8 @@
 // ended) still run, and the program still ends by the signal.
 #pragma once
 
+#include <signal.h>
+
 #include <string_view>
 
 // Installs the handlers of SIGTERM, SIGINT and SIGHUP (those the program does not ignore) and
@@ -28,3 +30,17 @@ void ForgetTemporaryFile(int slot);
 
 // Removes every registered file of this process now and forgets it (async-signal-safe).
 void RemoveTemporaryFiles();
+
+// Keeps SIGTERM, SIGINT and SIGHUP waiting for its lifetime, so that a file is made and
+// registered, or moved or removed and forgotten, as one step for the registry's handler: a
+// signal on the way is taken once the step is done.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld();
+  ~EndingSignalsHeld();
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t saved_;
+};

@@ -10,6 +10,7 @@
 #include "base/file_lock.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
+#include "base/test_hold.h"
 #include "output/dos_error.h"
 
 namespace {
@@ -82,12 +83,19 @@ bool ShownReportFile::Link(const FileWriter& writer) {
   const int dirFd = writer.Target().folder.get();
   for (int attempt = 0; attempt < 100; ++attempt) {
     const std::string link = NameBeside(writer.Target().name);
+    // Linked and registered as one step: a signal in between would leave the link behind.
+    const EndingSignalsHeld held;
     if (::linkat(dirFd, writer.TemporaryName().c_str(), dirFd, link.c_str(), 0) == 0) {
+      HoldForTest("shown-link");
       folder_.reset(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
       slot_ = folder_.valid() ? RegisterTemporaryFile(folder_.get(), link) : -1;
-      link_ = link;
-      if (slot_ < 0) Forget();
-      return slot_ >= 0;
+      if (slot_ >= 0) {
+        link_ = link;
+        return true;
+      }
+      ::unlinkat(dirFd, link.c_str(), 0);
+      folder_.reset();
+      return false;
     }
     if (errno != EEXIST) break;
   }
@@ -102,6 +110,7 @@ std::string ShownReportFile::PathFor(const std::string& name) const {
 
 void ShownReportFile::Forget() {
   if (!link_.empty()) {
+    const EndingSignalsHeld held;
     if (folder_.valid()) ::unlinkat(folder_.get(), link_.c_str(), 0);
     ForgetTemporaryFile(slot_);
   }

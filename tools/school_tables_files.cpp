@@ -12,6 +12,7 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "engine/school_schema.h"
@@ -138,8 +139,21 @@ std::string NewTablePathIn(const std::string& dir, std::string_view name) {
 
 bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>& bytes,
                         std::string& error, TargetLinks links) {
+  // The files of one folder are made in the folder opened for the first of them: a folder
+  // swapped on the way does not split the set.
+  const std::string folder = FolderOfPath(path);
+  if (!folder_.valid() || folder != folderPath_) {
+    folder_.reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    folderPath_ = folder;
+    if (!folder_.valid()) {
+      error = Describe("cannot write", path);
+      return false;
+    }
+  }
+  FileTarget target;
   auto writer = std::make_unique<FileWriter>();
-  if (!writer->Begin(path, links)) {
+  if (!ResolveFileTarget(std::string(LastPathPart(path)), links, target, folder_.get()) ||
+      !writer->Begin(std::move(target))) {
     error = Describe("cannot write", path);
     return false;
   }
@@ -148,19 +162,38 @@ bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>
     error = Describe("cannot write", path);
     return false;
   }
+  paths_.push_back(path);
   entries_.push_back(std::move(writer));
   return true;
 }
 
 bool FileSetWriter::Commit(std::string& error) {
+  // Before any file takes its place, every place is one a file can take, and every file
+  // replaced is locked: a set stopped half-way would leave some files new and the rest old.
+  std::vector<TargetLock> locks(entries_.size());
   for (std::size_t i = 0; i < entries_.size(); ++i) {
-    if (!entries_[i]->Commit(FileWriter::Placing::kReplace)) {
-      error = Describe("cannot replace", entries_[i]->Target().path);
-      // What is in place already stays; the rest is removed with the writers.
-      entries_.clear();
+    const FileTarget& target = entries_[i]->Target();
+    const bool folder = KindOf(target) == TargetKind::kFolder;
+    if (folder) errno = EISDIR;
+    if (folder || !locks[i].Acquire(target.folder.get(), target.name)) {
+      error = Describe("cannot replace", paths_[i]);
+      Clear();
       return false;
     }
   }
-  entries_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (!entries_[i]->Commit(FileWriter::Placing::kReplace)) {
+      error = Describe("cannot replace", paths_[i]);
+      // What is in place already stays; the rest is removed with the writers.
+      Clear();
+      return false;
+    }
+  }
+  Clear();
   return true;
+}
+
+void FileSetWriter::Clear() {
+  entries_.clear();
+  paths_.clear();
 }

@@ -54,8 +54,10 @@ std::uint16_t TextCodePageFor(std::uint16_t declared, std::uint16_t option, std:
 std::string NewTablePathIn(const std::string& dir, std::string_view name);
 
 // Files written as one: each is first written to a new file beside its place (FileWriter,
-// base/file_writer.h) and flushed; Commit then moves them all into place. Until Commit, and when
-// anything fails before it, no file in its place is touched and the new files are removed.
+// base/file_writer.h) and flushed, the files of one folder all in the folder opened once; Commit
+// checks every place and locks every file replaced, then moves them all into place. Until
+// Commit, and when anything fails before the first move, no file in its place is touched and
+// the new files are removed.
 class FileSetWriter {
  public:
   FileSetWriter() = default;
@@ -70,5 +72,10 @@ class FileSetWriter {
   bool Commit(std::string& error);
 
  private:
+  void Clear();  // the new files not in place are removed
+
+  UniqueFd folder_;  // the folder of the files added last
+  std::string folderPath_;
+  std::vector<std::string> paths_;  // as given, for messages
   std::vector<std::unique_ptr<FileWriter>> entries_;
 };

@@ -4,6 +4,7 @@
 #include "tools/school_tables_sqlite.h"
 
 #include <dirent.h>
+#include <limits.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -392,10 +393,19 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
   }
-  // SQLite opens the new file by a name of its own: the folder's, through this process's
-  // descriptor of it, so that it is the folder resolved above.
-  const std::string temp = "/proc/self/fd/" + std::to_string(placed.Target().folder.get()) + "/" +
-                           placed.TemporaryName();
+  // SQLite opens the new file by a name of its own: the folder resolved above, by the path the
+  // system gives for this process's descriptor of it (no link in it), and the new file's name,
+  // which SQLite does not follow if it has become a link.
+  char folderPath[PATH_MAX];
+  const std::string folderLink = "/proc/self/fd/" + std::to_string(placed.Target().folder.get());
+  const ssize_t folderLength = ::readlink(folderLink.c_str(), folderPath, sizeof folderPath);
+  if (folderLength <= 0 || static_cast<std::size_t>(folderLength) >= sizeof folderPath ||
+      folderPath[0] != '/') {
+    error = "cannot write " + file + ": " + std::strerror(folderLength < 0 ? errno : ENAMETOOLONG);
+    return false;
+  }
+  const std::string folder(folderPath, static_cast<std::size_t>(folderLength));
+  const std::string temp = (folder == "/" ? std::string() : folder) + "/" + placed.TemporaryName();
 
   // Without the allocator's statistics SQLite takes no lock for each allocation; this only
   // has effect before the library's first use, and changes nothing else.
@@ -404,8 +414,9 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
   // The new file is ours alone until it is in place, and our descriptor holds the lock that
   // tells a clean-up it is being written: SQLite takes no locks of its own on it (they would
   // conflict with that lock).
-  const int opened =
-      sqlite3_open_v2(temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, "unix-none");
+  const int opened = sqlite3_open_v2(
+      temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
+      "unix-none");
   Database db(raw);
   if (opened != SQLITE_OK) {
     error = "cannot write " + file + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
@@ -425,6 +436,17 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
       return false;
   if (!writer.Execute("COMMIT") || !writer.Check(sqlite3_close(db.get()))) return false;
   db.release();  // closed
+  // SQLite opened the new file by its name: what it wrote must be in the file made above, still
+  // of that name (another program that swapped the name would get the database, or our empty
+  // file would take the place of the database).
+  struct stat made, named;
+  if (::fstat(placed.fd(), &made) != 0 || made.st_size == 0 ||
+      ::fstatat(placed.Target().folder.get(), placed.TemporaryName().c_str(), &named,
+                AT_SYMLINK_NOFOLLOW) != 0 ||
+      named.st_dev != made.st_dev || named.st_ino != made.st_ino) {
+    error = "cannot write " + file + ": its new file was changed by another program meanwhile";
+    return false;
+  }
 
   const EngineResult moved = MoveFileIntoPlace(placed, replace);
   if (moved == kEngineTableExists) {

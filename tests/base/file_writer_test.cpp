@@ -129,4 +129,54 @@ TEST(TargetLock, WaitsItsBoundForAnother) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// A table reached through a symbolic link is locked by the file the link leads to: another
+// program's lock, through the link or through the file's own name, waits for it.
+TEST(TargetLock, AFileReachedThroughALinkIsLockedByItself) {
+  Folder folder;
+  fs::create_directory(folder.path / "elsewhere");
+  std::ofstream(folder.path / "elsewhere" / "T.DB") << "t";
+  fs::create_symlink(folder.path / "elsewhere" / "T.DB", folder.path / "T.DB");
+  FileTarget linked, itself;
+  ASSERT_TRUE(ResolveFileTarget((folder.path / "T.DB").string(), TargetLinks::kReplace, linked));
+  ASSERT_TRUE(ResolveFileTarget((folder.path / "elsewhere" / "T.DB").string(),
+                                TargetLinks::kReplace, itself));
+  TargetLock held;
+  ASSERT_TRUE(held.Acquire(linked.folder.get(), linked.name));
+  ASSERT_TRUE(held.Holds());
+  for (const FileTarget* other : {&linked, &itself}) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TargetLock lock;
+      const bool got =
+          lock.Acquire(other->folder.get(), other->name, std::chrono::milliseconds(200));
+      ::_exit(!got && errno == EBUSY ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << other->name;
+  }
+}
+
+// The file put in place keeps the permissions of the one it replaces, but never its
+// set-user-ID, set-group-ID or sticky bit.
+TEST(FileWriter, KeepsThePermissionsButNotTheSetIdBits) {
+  Folder folder;
+  const fs::path path = folder.path / "QJ.OUT";
+  const struct {
+    mode_t old, kept;
+  } cases[] = {{0640, 0640}, {04755, 0755}, {02750, 0750}, {01666, 0666}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.old);
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), c.old), 0);
+    FileWriter writer;
+    ASSERT_TRUE(writer.Begin(path.string(), TargetLinks::kRefuse));
+    ASSERT_TRUE(writer.Commit(FileWriter::Placing::kReplace));
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.kept);
+  }
+}
+
 }  // namespace

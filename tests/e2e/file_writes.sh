@@ -197,4 +197,107 @@ printf 'x' >"$school/.TEACHER.DB.1.0.tmp" && touch -d '1 minute ago' "$school/.T
 expect_eq "./.TEACHER.DB.1.0.tmp " "$(leftovers "$school")" "what the next writer of STUDENT.DB left"
 rm -f "$school/.TEACHER.DB.1.0.tmp"
 
+# Two changes at once of a table reached through a symbolic link (a school that keeps its
+# Student or Printer table elsewhere): the link's file is locked, so both changes count.
+linked="$WORK/linked"
+elsewhere="$WORK/elsewhere"
+for what in update printer; do
+  rm -rf "$linked" "$elsewhere" && mkdir -p "$elsewhere"
+  make_school "$linked"
+  (cd "$linked" && "$st" printer-settings --port 1 --no-codes >/dev/null)
+  case $what in
+    update) table=STUDENT.DB first=(import Student "$WORK/a.csv" --update)
+      second=(import Student "$WORK/b.csv" --update) ;;
+    printer) table=PRINTER.DB first=(printer-settings --port 2) second=(printer-settings --codes 1B,40) ;;
+  esac
+  mv "$linked/$table" "$elsewhere/$table"
+  ln -s "$elsewhere/$table" "$linked/$table"
+  hold_start before-move l1 "$linked" "$st" "${first[@]}" || continue
+  (cd "$linked" && "$st" "${second[@]}" >/dev/null 2>"$WORK/l2.err"
+    echo $? >"$WORK/l2.code") &
+  sleep 1
+  release l1
+  expect_eq 0 "$(finished l1)" "the first $what through a link"
+  expect_eq 0 "$(finished l2)" "the second $what through a link: $(cat "$WORK/l2.err")"
+  if [ $what = update ]; then
+    students=$(table_csv "$linked" Student | cut -d, -f1)
+    grep -qx S900001 <<<"$students" || fail "the first update through a link is lost"
+    grep -qx S900002 <<<"$students" || fail "the second update through a link is lost"
+  else
+    settings=$(cd "$linked" && "$st" printer-settings)
+    grep -q "LPT2" <<<"$settings" || fail "the port change through a link is lost: $settings"
+    grep -q "1B,40" <<<"$settings" || fail "the codes change through a link is lost: $settings"
+  fi
+done
+
+# A demo that cannot replace one of its tables (a folder of that name) replaces none: the
+# school is not left half old, half new.
+mixed="$WORK/mixed"
+make_school "$mixed" --seed 1
+rm -f "$mixed/STUDENT.DB" && mkdir "$mixed/STUDENT.DB"
+sums=$(cd "$mixed" && md5sum -- *.DB PRINTER.LIB 2>/dev/null)
+(cd "$WORK" && "$st" demo "$mixed" --seed 2 --replace >"$WORK/stdout" 2>"$WORK/stderr")
+RAN_EXIT=$?
+expect_ran 1 "school_tables: cannot replace $mixed/STUDENT.DB: Is a directory" \
+  "a demo with a folder in a table's place"
+expect_eq "$sums" "$(cd "$mixed" && md5sum -- *.DB PRINTER.LIB 2>/dev/null)" \
+  "the tables after the demo that could not replace one"
+expect_eq "" "$(leftovers "$mixed")" "the files left by the demo that could not replace one"
+
+# The folder of a demo swapped for another after its first file is made: every file goes into
+# the folder it was given.
+rm -rf "$WORK/first" "$WORK/second" && mkdir -p "$WORK/first" "$WORK/second"
+ln -sfn "$WORK/first" "$WORK/d"
+hold_start beside-made set "$WORK" "$st" demo "$WORK/d" || true
+ln -sfn "$WORK/second" "$WORK/d"
+for ((i = 0; i < 300; i++)); do
+  [ -s "$WORK/set.code" ] && break
+  rm -f "$WORK/set.hold"
+  sleep 0.02
+done
+expect_eq 0 "$(finished set)" "the demo into a folder swapped on the way: $(cat "$WORK/set.err")"
+expect_eq "" "$(ls -A "$WORK/second")" "the folder swapped in"
+expect_eq "ATTCODES.DB ATTEND.DB CLASS.DB GRADES.DB LGRADES.DB PRINTER.LIB SCHOOL.DB STUDENT.DB TEACHER.DB " \
+  "$(ls "$WORK/first" | tr '\n' ' ')" "the folder the demo was given"
+
+# A report shown on the screen keeps a second name of its file while the viewer reads it; a
+# SIGTERM just as that name is made removes it too, and the terminal is restored.
+launch_app SR_TEST_HOLD="shown-link:$WORK/shown.hold" "$school" $db
+wait_for_text "Menu" 10 || fail "the program did not show its menu"
+send M-o
+wait_for_text "Display report output" || fail "the Options pull-down did not open"
+send d
+wait_gone "Display report output" || fail "the pull-down did not close"
+send M-t
+for ((i = 0; i < 200; i++)); do
+  [ -e "$WORK/shown.hold" ] && break
+  sleep 0.05
+done
+[ -e "$WORK/shown.hold" ] || fail "the screen's report did not reach the step shown-link"
+shell_pid=$(tmux display-message -p -t "$SESSION" '#{pane_pid}')
+kill -TERM "$(pgrep -P "$shell_pid" | head -n 1)"
+sleep 0.3
+rm -f "$WORK/shown.hold"
+expect_eq 143 "$(wait_exit 5)" "the exit code after a SIGTERM as the report was shown"
+terminal_restored
+expect_eq "" "$(leftovers "$school")" "the files left by the report shown when SIGTERM came"
+stop_app
+
+# The SQLite file's new name swapped by another program before SQLite opens it (a link to a
+# file of ours, or a file of its own): nothing is written through the link, and no file is
+# put in place as the database.
+out="$WORK/sq"
+for swapped in link file; do
+  rm -rf "$out" && mkdir -p "$out"
+  : >"$WORK/victim"
+  hold_start beside-made sq "$school" "$st" sqlite "$out/school.sqlite" || continue
+  temp=$(cd "$out" && ls -A)
+  rm -f "$out/$temp"
+  if [ $swapped = link ]; then ln -s "$WORK/victim" "$out/$temp"; else : >"$out/$temp"; fi
+  release sq
+  expect_eq 1 "$(finished sq)" "the SQLite file whose new name became a $swapped"
+  expect_eq 0 "$(stat -c %s "$WORK/victim")" "the file a link at the new name led to"
+  [ -e "$out/school.sqlite" ] && fail "a database put in place after its new name became a $swapped"
+done
+
 finish
