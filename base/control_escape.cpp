@@ -22,3 +22,8 @@ std::string EscapeControlBytes(std::string_view text) {
   }
   return out;
 }
+
+void WriteEscapedLine(std::FILE* out, std::string_view prefix, std::string_view text) {
+  std::fprintf(out, "%.*s%s\n", static_cast<int>(prefix.size()), prefix.data(),
+               EscapeControlBytes(text).c_str());
+}

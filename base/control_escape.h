@@ -3,6 +3,7 @@
 // the line, start a forged one or send the terminal a command.
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,3 +11,7 @@
 // \xHH (two upper-case hexadecimal digits, so ESC is \x1B). Every other byte, backslashes and
 // the bytes from 0x80 (the letters of a code page, UTF-8) included, stays as it is.
 std::string EscapeControlBytes(std::string_view text);
+
+// Writes prefix and text as one line on out, text with its control bytes escaped
+// ("school_tables: " and a problem).
+void WriteEscapedLine(std::FILE* out, std::string_view prefix, std::string_view text);

@@ -27,8 +27,9 @@ declare -A knows=(
   [reports]="base classsel core engine output pdf"
   [dbreports]="base engine kit core pdf output classsel reports"
   [attreports]="base engine kit core pdf output classsel reports"
-  # school_tables draws the attendance picture from the attendance reports' own run.
-  [tools]="base engine kit core pdf output classsel reports attreports"
+  # The attendance picture's command is made with the attendance reports (attreports/), and
+  # school_tables is put together with it in the top CMakeLists.txt.
+  [tools]="base engine core pdf output"
 )
 layered="${!knows[*]}"
 broken=0

@@ -27,7 +27,6 @@
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_messages.h"
 #include "tools/school_tables_pdf.h"
-#include "tools/school_tables_picture.h"
 #include "tools/school_tables_printer_settings.h"
 #include "tools/school_tables_sqlite.h"
 

@@ -98,3 +98,9 @@ bool ExportTable(const std::string& dir, std::string_view table, std::string& cs
 // A description of the table: format, code page, records, key fields and fields.
 bool DescribeTable(const std::string& dir, std::string_view table, std::string& text,
                    std::string& error, const TableTextOptions& options = {});
+
+// school_tables attendance-picture, over the words after the command. The picture is drawn
+// from the attendance reports' own run over the Attend table, so the command is made with them
+// (attreports/attendance_picture_command.h says what it does and gives) and the program is
+// linked with it where it is put together (the top CMakeLists.txt): here it is only named.
+int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* out, std::FILE* err);

@@ -42,4 +42,7 @@ plant "the kit from the PDF layer" pdf/report_pdf.cpp '#include "kit/screen.h"'
 plant "a link" engine/CMakeLists.txt 'target_link_libraries(sr_engine PUBLIC sr_core)'
 plant "a link over lines" engine/CMakeLists.txt $'target_link_libraries(sr_engine\n  PUBLIC sr_base\n  sr_kit)'
 plant "a link of a program's library" output/CMakeLists.txt 'target_link_libraries(sr_output PRIVATE sr_dbreports_program)'
+plant "the attendance reports from the tools" tools/school_tables_cli.cpp '#include "attreports/attendance_register.h"'
+plant "the kit from the tools" tools/csv.cpp '#include "kit/dialog.h"'
+plant "the tools linking the attendance reports" tools/CMakeLists.txt 'target_link_libraries(sr_tools PUBLIC sr_attreports)'
 exit "$failed"

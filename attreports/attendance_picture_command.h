@@ -1,6 +1,8 @@
 // school_tables attendance-picture: the attendance of the chosen classes drawn as paper
 // registers (pdf/attendance_picture.h), from the same run over the Attend table as the
-// attendance reports make (attreports/attendance_register.h), in the school's code page.
+// attendance reports make (attreports/attendance_register.h), in the school's code page. The
+// command lives with the attendance reports, whose run it is; school_tables names it in its
+// table of commands (tools/school_tables_commands.h) and the program is linked with it.
 #pragma once
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "tools/school_tables_picture.h"
+#include "attreports/attendance_picture_command.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -8,6 +8,7 @@
 
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
+#include "base/control_escape.h"
 #include "base/exit_codes.h"
 #include "base/option_reader.h"
 #include "core/program_state.h"
@@ -18,10 +19,11 @@
 #include "output/output_file.h"
 #include "pdf/attendance_picture.h"
 #include "reports/unattended_run.h"
-#include "tools/school_tables_files.h"
-#include "tools/school_tables_messages.h"
 
 namespace {
+
+// The start of each problem line: the command is one of school_tables'.
+constexpr const char* kProgramPrefix = "school_tables: ";
 
 const char kPictureUsage[] =
     "attendance-picture takes classes and an output: school_tables attendance-picture "
@@ -190,13 +192,13 @@ int AttendancePictureCommand(const std::vector<std::string>& words, std::FILE* o
   PictureArguments a;
   std::string error;
   if (!ParsePictureArguments(words, a, error)) {
-    SayProblem(err, error);
+    WriteEscapedLine(err, kProgramPrefix, error);
     return kExitUsageError;
   }
   // The output's place is resolved and checked once, and the picture made there.
   OutputFile output;
   if (!output.Check(a.output, NameOf(a.format), error)) {
-    SayProblem(err, error);
+    WriteEscapedLine(err, kProgramPrefix, error);
     return kExitFailed;
   }
   return RunWithoutScreen(
