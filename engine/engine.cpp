@@ -180,7 +180,7 @@ bool TableEngine::BufferHolds(const Buffer& b) const {
          b.data != nullptr && (b.viewing || b.data == b.bytes.data());
 }
 
-TableEngine::Table* TableEngine::TableOf(TableHandle handle) {
+inline TableEngine::Table* TableEngine::TableOf(TableHandle handle) {
   lastTable_ = handle;
   if (handle < 1 || handle > kEngineMaxOpenTables) return nullptr;
   Table& t = tables_[handle - 1];
@@ -189,13 +189,16 @@ TableEngine::Table* TableEngine::TableOf(TableHandle handle) {
   return &t;
 }
 
-TableEngine::Buffer* TableEngine::BufferOf(RecordHandle handle) {
+inline TableEngine::Buffer* TableEngine::BufferOf(RecordHandle handle) {
   lastTable_ = kNoTable;
   if (handle < 1 || handle > kEngineMaxRecordBuffers) return nullptr;
   Buffer& b = buffers_[handle - 1];
   if (!b.open) return nullptr;
-  // An open buffer is bound to an open table, whose layout it holds.
-  assert(BufferHolds(b));
+  // An open buffer is bound to an open table, whose layout it holds: checked whole where a
+  // buffer is opened or given a record (BufferHolds), and here only as far as it costs nothing
+  // on the way to every field.
+  assert(b.table >= 1 && b.table <= kEngineMaxOpenTables && tables_[b.table - 1].open &&
+         b.maps == tables_[b.table - 1].maps && b.layout != nullptr);
   lastTable_ = b.table;
   return &b;
 }
@@ -213,7 +216,7 @@ inline EngineResult TableEngine::FieldOf(RecordHandle record, std::int16_t field
   return kEngineOk;
 }
 
-EngineResult TableEngine::TableAndBuffer(TableHandle table, RecordHandle record, Table*& t,
+inline EngineResult TableEngine::TableAndBuffer(TableHandle table, RecordHandle record, Table*& t,
                                          Buffer*& b) {
   t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
@@ -514,6 +517,7 @@ EngineResult TableEngine::GetRecord(TableHandle table, RecordHandle record) {
   assert(data != nullptr);
   b->data = data;
   b->viewing = true;
+  assert(BufferHolds(*b));
   return kEngineOk;
 }
 
