@@ -1,6 +1,5 @@
 #include "classsel/class_dialogs.h"
 
-#include "classsel/pick_command_set.h"
 #include "core/status.h"
 #include "kit/colors.h"
 #include "kit/window.h"
@@ -58,7 +57,7 @@ Created<Dialog> BuildClassPickDialog(PickList& pickList) {
   return Finished(std::move(d));
 }
 
-CommandCode RunClassDialog(Dialog& dialog) {
-  dialog.SetCommandSet(PickCommandSet());
+CommandCode RunClassDialog(Dialog& dialog, const CommandSet* commands) {
+  dialog.SetCommandSet(commands);
   return dialog.ProcessUntil({kCmdSelect, kCmdQuit});
 }

@@ -19,6 +19,7 @@
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "tools/demo_school.h"
+#include "tools/printer_lib_writer.h"
 #include "tools/school_tables_check.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_files.h"
@@ -27,11 +28,6 @@
 #include "tools/school_tables_picture.h"
 #include "tools/school_tables_printer_settings.h"
 #include "tools/school_tables_sqlite.h"
-
-#if __has_include("tools/printer_lib_writer.h")
-#include "tools/printer_lib_writer.h"
-#define SR_SCHOOL_TABLES_PRINTER_LIB 1
-#endif
 
 namespace {
 
@@ -101,11 +97,9 @@ std::string Usage() {
          "      register: a row a student, a column a day, each day in its code's colour with\n"
          "      the code in it, blank days white, and the codes with their days in the class.\n"
          "      A PDF has a page for each class (at most 50); a PNG or SVG holds one class.\n"
-#ifdef SR_SCHOOL_TABLES_PRINTER_LIB
          "  printer-lib [DIR] [--replace]\n"
          "      writes the printer definition library PRINTER.LIB into DIR (default .); one\n"
          "      already there is replaced only with --replace.\n"
-#endif
          "\n"
          "TABLE is a table name as the programs use it (Student, AttCodes, ...), or its file\n"
          "name (STUDENT.DB), found in the current folder in any letter case with the\n"
@@ -448,7 +442,6 @@ int PrinterSettingsCommand(const std::vector<std::string>& words, std::FILE* out
   return RunPrinterSettings(request, out, err);
 }
 
-#ifdef SR_SCHOOL_TABLES_PRINTER_LIB
 int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE* err) {
   std::vector<std::string> positional;
   std::vector<std::pair<std::string, std::string>> options;
@@ -482,7 +475,6 @@ int PrinterLib(const std::vector<std::string>& words, std::FILE* out, std::FILE*
   std::fprintf(out, "Wrote %s\n", EscapeControlBytes(path).c_str());
   return 0;
 }
-#endif
 
 // Takes --folder DIR, --folder=DIR or -C DIR out of words, wherever it stands (before the
 // command or among its words), and the option as typed before the folder ("-C ", "--folder "
@@ -562,9 +554,7 @@ int RunCommandLine(int argc, char** argv, std::FILE* out, std::FILE* err) {
   if (command == "sqlite") return Sqlite(words, out, err);
   if (command == "printer-settings") return PrinterSettingsCommand(words, out, err);
   if (command == "check") return CheckCommand(".", words, out, err);
-#ifdef SR_SCHOOL_TABLES_PRINTER_LIB
   if (command == "printer-lib") return PrinterLib(words, out, err);
-#endif
   SayProblem(err, "unknown command \"" + command + "\" (school_tables --help lists the commands)");
   return 2;
 }
