@@ -25,7 +25,7 @@ constexpr FrameChars kPullDownFrame{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0x
 }  // namespace
 
 Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
-  Created<MenuBar> menu = MenuBar::Create(Rect{2, 2, ScreenWidth() - 1, 2}, SharedColors);
+  Created<MenuBar> menu = MenuBar::Create(Rect{{2, 2}, {2, ScreenWidth() - 1}}, SharedColors);
   if (!menu) return menu;
   menu->SetFrame(kDefaultFrame);
   menu->SetTitle(program.title, TitleEdge::kTop);
@@ -34,7 +34,7 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
     for (int i = 0; i < group.count; ++i) {
       const ReportsMenuItem& item = group.items[i];
       if (item.inPullDown && !inPullDown) {
-        menu->OpenSubMenu(Rect{4, 4, 26, 7}, kPullDownFrame);
+        menu->OpenSubMenu(Rect{{4, 4}, {7, 26}}, kPullDownFrame);
         inPullDown = true;
       } else if (!item.inPullDown && inPullDown) {
         menu->CloseSubMenu();
@@ -52,7 +52,7 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
 }
 
 Created<Window> OpenHelpLine() {
-  return Window::Create(Rect{1, ScreenHeight(), ScreenWidth(), ScreenHeight()}, SharedColors);
+  return Window::Create(Rect{{ScreenHeight(), 1}, {ScreenHeight(), ScreenWidth()}}, SharedColors);
 }
 
 void ShowItemHelp(const MenuItem* current, Window& helpLine) {

@@ -22,7 +22,7 @@ std::unique_ptr<Dialog> OpenMessageWindow(std::string_view title, std::string_vi
   const int x = (ScreenWidth() - w) / 2 + 1;
   const int y = (ScreenHeight() - 5) / 2 + 1;
 
-  Created<Dialog> box = Dialog::Create(Rect::At(x, y, Size{w, 5}), SharedColors, DialogColors);
+  Created<Dialog> box = Dialog::Create(Rect::At(Pos{y, x}, Size{w, 5}), SharedColors, DialogColors);
   if (!box) {
     TheKit().Beep();
     return nullptr;
