@@ -1,6 +1,5 @@
 #include "classsel/class_dialogs.h"
 
-#include "classsel/pick_command_set.h"
 #include "core/status.h"
 #include "kit/colors.h"
 #include "kit/window.h"
@@ -32,7 +31,7 @@ void AddOkAndCancel(Dialog& d, int row) {
 }  // namespace
 
 Created<Dialog> BuildPartialIdDialog(Text<30>& partialId) {
-  Created<Dialog> d = Dialog::Create(Rect{3, 3, 26, 6}, SharedColors, DialogColors);
+  Created<Dialog> d = Dialog::Create(Rect{{3, 3}, {6, 26}}, SharedColors, DialogColors);
   if (!d) return d;
   DressDialog(*d);
   d->SetTitle(" Enter Partial Class ID For Search ", TitleEdge::kTop);
@@ -42,13 +41,13 @@ Created<Dialog> BuildPartialIdDialog(Text<30>& partialId) {
 }
 
 Created<PickList> BuildClassPickList(const StringList& classIds) {
-  Created<PickList> p = PickList::Create(Rect{6, 3, 21, 12}, SharedColors, classIds, 16);
+  Created<PickList> p = PickList::Create(Rect{{3, 6}, {12, 21}}, SharedColors, classIds, 16);
   if (p && p->ErrorStatus() != 0) return Created<PickList>::Failed(p->ErrorStatus());
   return p;
 }
 
 Created<Dialog> BuildClassPickDialog(PickList& pickList) {
-  Created<Dialog> d = Dialog::Create(Rect{3, 3, 25, 15}, SharedColors, DialogColors);
+  Created<Dialog> d = Dialog::Create(Rect{{3, 3}, {15, 25}}, SharedColors, DialogColors);
   if (!d) return d;
   DressDialog(*d);
   d->SetTitle(" Select Classes ", TitleEdge::kTop);
@@ -58,7 +57,7 @@ Created<Dialog> BuildClassPickDialog(PickList& pickList) {
   return Finished(std::move(d));
 }
 
-CommandCode RunClassDialog(Dialog& dialog) {
-  dialog.SetCommandSet(PickCommandSet());
+CommandCode RunClassDialog(Dialog& dialog, const CommandSet* commands) {
+  dialog.SetCommandSet(commands);
   return dialog.ProcessUntil({kCmdSelect, kCmdQuit});
 }

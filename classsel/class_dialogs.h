@@ -31,6 +31,7 @@ Created<PickList> BuildClassPickList(const StringList& classIds);
 // of why it cannot be built.
 Created<Dialog> BuildClassPickDialog(PickList& pickList);
 
-// Runs a class selection dialog with the pick command set until it ends with Select, Quit or
-// Error; the dialog can be dragged by its top edge meanwhile. Returns the last command.
-CommandCode RunClassDialog(Dialog& dialog);
+// Runs a class selection dialog with the pick command set (PickCommands::Set) until it ends
+// with Select, Quit or Error; the dialog can be dragged by its top edge meanwhile. Returns the
+// last command.
+CommandCode RunClassDialog(Dialog& dialog, const CommandSet* commands);

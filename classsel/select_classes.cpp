@@ -19,9 +19,6 @@ namespace {
 constexpr int kAllClassesListSize = 50;
 constexpr int kMatchingListSize = 100;
 
-// The search text, kept between the retries of one selection.
-PartialIdText PartialClassId;
-
 // Adds the class ID of every record, in table order, that keep accepts. False when the list
 // runs out of memory (its error status tells why).
 template <typename Keep>
@@ -44,22 +41,23 @@ std::unique_ptr<StringList> CreateClassIdList(int firstSize) {
 // Asks for the beginning of a class ID until some class matches; fills the list with the
 // matching IDs in table order. nullptr when the user leaves (Esc, Cancel, an empty entry) or a
 // component cannot be built.
-std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
-  PartialClassId.Clear();
+std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table, const CommandSet* commands) {
+  // The search text, kept between the retries of one selection.
+  PartialIdText partialClassId;
   for (;;) {
-    Created<Dialog> dialog = BuildPartialIdDialog(PartialClassId);
+    Created<Dialog> dialog = BuildPartialIdDialog(partialClassId);
     if (!dialog) {
       ComponentError(kComponentFind, dialog.Status());
       return nullptr;
     }
-    const CommandCode last = RunClassDialog(*dialog);
+    const CommandCode last = RunClassDialog(*dialog, commands);
     dialog.Reset();
-    if (last != kCmdSelect || PartialClassId.empty()) return nullptr;
+    if (last != kCmdSelect || partialClassId.empty()) return nullptr;
 
     auto list = CreateClassIdList(kMatchingListSize);
     if (!list) return nullptr;
-    PartialClassId = NormalizePartialClassId(PartialClassId.view());
-    const PartialIdText wanted = PartialClassId;
+    partialClassId = NormalizePartialClassId(partialClassId.view());
+    const PartialIdText wanted = partialClassId;
     if (!CollectClassIds(table, *list, [&wanted](std::string_view id) {
           return ClassIdMatches(id, wanted.view());
         })) {
@@ -74,7 +72,7 @@ std::unique_ptr<StringList> SearchByPartialId(const ClassTable& table) {
 
 // Shows the pick list over the candidates; on OK puts the marked IDs, in list order, into r.
 // The record holds 50 IDs, so OK with more than 50 marked says so and goes back to the list.
-bool PickClasses(const StringList& list, SelectedClassesData& r) {
+bool PickClasses(const StringList& list, SelectedClassesData& r, const CommandSet* commands) {
   Created<PickList> pickList = BuildClassPickList(list);
   if (!pickList) {
     ComponentError(kComponentPick, pickList.Status());
@@ -85,11 +83,11 @@ bool PickClasses(const StringList& list, SelectedClassesData& r) {
     ComponentError(kComponentPrompt, dialog.Status());
     return false;
   }
-  CommandCode last = RunClassDialog(*dialog);
+  CommandCode last = RunClassDialog(*dialog, commands);
   while (last == kCmdSelect &&
          static_cast<std::size_t>(pickList->MarkedCount()) > kMaxSelectedClasses) {
     StatusMessage(kTooManyClassesMessage);
-    last = RunClassDialog(*dialog);
+    last = RunClassDialog(*dialog, commands);
   }
   if (last != kCmdSelect) return false;
   for (const int index : pickList->MarkedItems()) r.classIds.emplace_back(list.At(index));
@@ -101,7 +99,7 @@ bool PickClasses(const StringList& list, SelectedClassesData& r) {
 
 bool SelectClasses(SelectedClassesData& r) {
   r.classIds.clear();
-  const PickCommandScope pickCommands;
+  const PickCommands pickCommands;
   bool exists = false;
   EngineCheck(EngineTableExists(schema::Class::kTable.name, exists));
   if (!exists) return false;
@@ -124,14 +122,14 @@ bool SelectClasses(SelectedClassesData& r) {
       return false;
     }
   } else {
-    list = SearchByPartialId(table);
+    list = SearchByPartialId(table, pickCommands.Set());
     if (!list) return false;
     if (list->Count() == 1) {
       SelectOne(r, list->At(1));
       return true;
     }
   }
-  return PickClasses(*list, r);
+  return PickClasses(*list, r, pickCommands.Set());
 }
 
 bool ClassChoice::Choose(SelectedClassesData& r) const {

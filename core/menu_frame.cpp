@@ -22,12 +22,10 @@ namespace {
 // The pull-down's frame joins the bar's bottom edge with ╤ corners.
 constexpr FrameChars kPullDownFrame{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3};
 
-std::unique_ptr<Window> HelpLine;
-
 }  // namespace
 
 Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
-  Created<MenuBar> menu = MenuBar::Create(Rect{2, 2, ScreenWidth() - 1, 2}, SharedColors);
+  Created<MenuBar> menu = MenuBar::Create(Rect{{2, 2}, {2, ScreenWidth() - 1}}, SharedColors);
   if (!menu) return menu;
   menu->SetFrame(kDefaultFrame);
   menu->SetTitle(program.title, TitleEdge::kTop);
@@ -40,7 +38,7 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
     for (int i = 0; i < group.count; ++i) {
       const ReportsMenuItem& item = group.items[i];
       if (item.inPullDown && !inPullDown) {
-        menu->OpenSubMenu(Rect{4, 4, 26, 3 + pullDownItems}, kPullDownFrame);
+        menu->OpenSubMenu(Rect{{4, 4}, {3 + pullDownItems, 26}}, kPullDownFrame);
         inPullDown = true;
       } else if (!item.inPullDown && inPullDown) {
         menu->CloseSubMenu();
@@ -58,17 +56,16 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program) {
 }
 
 Created<Window> OpenHelpLine() {
-  return Window::Create(Rect{1, ScreenHeight(), ScreenWidth(), ScreenHeight()}, SharedColors);
+  return Window::Create(Rect{{ScreenHeight(), 1}, {ScreenHeight(), ScreenWidth()}}, SharedColors);
 }
 
-void ShowItemHelp(const MenuItem* current, MenuBar& /*menu*/) {
-  if (!HelpLine) return;
-  const auto width = static_cast<std::size_t>(HelpLine->Width());
+void ShowItemHelp(const MenuItem* current, Window& helpLine) {
+  const auto width = static_cast<std::size_t>(helpLine.Width());
   std::string text =
       PadRight(current ? std::string_view(current->help) : std::string_view(), width);
   text.resize(width);
-  HelpLine->WriteText(1, 1, text, Attr(SharedColors.helpLine));
-  if (HelpLine->IsDrawn()) HelpLine->Draw();
+  helpLine.WriteText(1, 1, text, Attr(SharedColors.helpLine));
+  if (helpLine.IsDrawn()) helpLine.Draw();
 }
 
 int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program) {
@@ -85,15 +82,17 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
     return 1;
   }
   std::unique_ptr<MenuBar> menu = builtMenu.Take();
-  Created<Window> helpLine = OpenHelpLine();
-  if (!helpLine) {
-    ComponentError(kComponentHelp, helpLine.Status());
+  Created<Window> builtHelpLine = OpenHelpLine();
+  if (!builtHelpLine) {
+    ComponentError(kComponentHelp, builtHelpLine.Status());
     return 1;
   }
-  HelpLine = helpLine.Take();
-  menu->SetItemChangeProc(ShowItemHelp);
-  ShowItemHelp(menu->CurrentItem(), *menu);
-  HelpLine->Draw();
+  std::unique_ptr<Window> helpLine = builtHelpLine.Take();
+  menu->SetItemChangeProc([&helpLine](const MenuItem* current, MenuBar&) {
+    if (helpLine) ShowItemHelp(current, *helpLine);
+  });
+  ShowItemHelp(menu->CurrentItem(), *helpLine);
+  helpLine->Draw();
   menu->Draw();
 
   Kit& kit = TheKit();
@@ -111,7 +110,7 @@ int RunReportsProgramOnKit(int argc, char** argv, const ReportsProgram& program)
     }
   }
 
-  HelpLine.reset();
+  helpLine.reset();
   menu.reset();
   if (kit.MousePresent()) kit.DiscardMouseEvents();
   ShutDown();

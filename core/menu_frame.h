@@ -54,8 +54,9 @@ Created<MenuBar> BuildReportsMenu(const ReportsProgram& program);
 // The help line: row 25, from column 1 to the screen width, no frame.
 Created<Window> OpenHelpLine();
 
-// The item-change callback: the current item's help text, padded to the help line's width.
-void ShowItemHelp(const MenuItem* current, MenuBar& menu);
+// What the menu's item-change callback shows: the current item's help text, padded to the
+// help line's width.
+void ShowItemHelp(const MenuItem* current, Window& helpLine);
 
 // Why the terminal could not be taken, for the one line on standard error: input or output
 // that is not a terminal, TERM unset, or a TERM the terminal database does not know.

@@ -2,11 +2,14 @@
 // button, shown until the user closes it.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
-// Builds the message window; true when it exists and may be run. Beeps and gives false when
-// the text is too wide for the screen or the window cannot be built.
-bool OpenMessageWindow(std::string_view title, std::string_view message);
+#include "kit/dialog.h"
+
+// Builds the message window, without its button. Beeps and gives nullptr when the text is too
+// wide for the screen or the window cannot be built.
+std::unique_ptr<Dialog> OpenMessageWindow(std::string_view title, std::string_view message);
 
 // Shows the box and returns when the user has closed it (or at once when it cannot be built).
 void MessageBox(std::string_view title, std::string_view message);

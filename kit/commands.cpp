@@ -1,6 +1,8 @@
 #include "kit/commands.h"
 
+#include <iterator>
 #include <new>
+#include <span>
 
 #include "kit/kit.h"
 
@@ -95,107 +97,117 @@ Created<CommandSet> CommandSet::Create(const CommandSet& base) {
 
 namespace {
 
-void AddMoves(CommandSet& s, bool pages) {
-  s.AddKey(kKeyLeft, kCmdLeft);
-  s.AddKey(kKeyRight, kCmdRight);
-  s.AddKey(kKeyUp, kCmdUp);
-  s.AddKey(kKeyDown, kCmdDown);
-  s.AddKey(kKeyHome, kCmdHome);
-  s.AddKey(kKeyEnd, kCmdEnd);
-  if (pages) {
-    s.AddKey(kKeyPgUp, kCmdPageUp);
-    s.AddKey(kKeyPgDn, kCmdPageDown);
-  }
-}
+struct KeyBinding {
+  KeyCode key;
+  CommandCode command;
+};
 
-void AddRunKeys(CommandSet& s) {
-  s.AddKey(kKeyEnter, kCmdEnter);
-  s.AddKey(kKeyEsc, kCmdQuit);
-  s.AddKey(FunctionKey(1), kCmdHelp);
-  s.AddMouse(MouseAction::kLeftPress, kCmdMouseLeft);
-  s.AddMouse(MouseAction::kRightPress, kCmdQuit);
-  s.AddMouse(MouseAction::kBothPress, kCmdHelp);
-}
+struct SequenceBinding {
+  KeyCode first;
+  KeyCode second;
+  CommandCode command;
+};
 
-CommandSet MakeDialogSet() {
-  CommandSet s;
-  AddMoves(s, true);
-  AddRunKeys(s);
-  s.AddKey(kKeyTab, kCmdNextField);
-  s.AddKey(kKeyShiftTab, kCmdPrevField);
-  return s;
-}
+struct MouseBinding {
+  MouseAction action;
+  CommandCode command;
+};
 
-CommandSet MakeMenuSet() {
-  CommandSet s;
-  AddMoves(s, false);
-  AddRunKeys(s);
-  return s;
-}
+constexpr KeyBinding kMoveKeys[] = {
+    {kKeyLeft, kCmdLeft}, {kKeyRight, kCmdRight}, {kKeyUp, kCmdUp},
+    {kKeyDown, kCmdDown}, {kKeyHome, kCmdHome},   {kKeyEnd, kCmdEnd},
+};
 
-CommandSet MakePickSet() {
-  CommandSet s;
-  AddMoves(s, true);
-  AddRunKeys(s);
-  s.AddKey(CharKey(' '), kCmdToggleMark);
-  s.AddKey(CharKey('+'), kCmdToggleMark);
-  s.AddKey(kKeyIns, kCmdMark);
-  s.AddKey(kKeyDel, kCmdUnmark);
-  s.AddKey(CharKey('-'), kCmdUnmark);
-  s.AddKey(FunctionKey(7), kCmdBlockBegin);
-  s.AddKey(FunctionKey(8), kCmdBlockEnd);
-  for (KeyCode second : {CharKey('B'), CharKey('b'), CtrlKey('B')})
-    s.AddSequence(CtrlKey('K'), second, kCmdBlockBegin);
-  for (KeyCode second : {CharKey('K'), CharKey('k'), CtrlKey('K')})
-    s.AddSequence(CtrlKey('K'), second, kCmdBlockEnd);
-  s.AddKey(kKeyCtrlEnter, kCmdToggleAll);
-  return s;
-}
+constexpr KeyBinding kPageKeys[] = {
+    {kKeyPgUp, kCmdPageUp},
+    {kKeyPgDn, kCmdPageDown},
+};
 
-CommandSet MakeEntrySet() {
-  CommandSet s;
-  s.AddKey(kKeyLeft, kCmdLeft);
-  s.AddKey(kKeyRight, kCmdRight);
-  s.AddKey(kKeyHome, kCmdHome);
-  s.AddKey(kKeyEnd, kCmdEnd);
-  s.AddKey(kKeyBackspace, kCmdBackspace);
-  s.AddKey(kKeyDel, kCmdDeleteChar);
-  s.AddKey(kKeyIns, kCmdInsertMode);
-  s.AddKey(CtrlKey('Y'), kCmdDeleteLine);
-  return s;
-}
+// What ends or helps a run: every component that runs on its own has them.
+constexpr KeyBinding kRunKeys[] = {
+    {kKeyEnter, kCmdEnter},
+    {kKeyEsc, kCmdQuit},
+    {FunctionKey(1), kCmdHelp},
+};
 
-CommandSet MakeViewerSet() {
-  CommandSet s;
-  AddMoves(s, true);
-  AddRunKeys(s);
-  s.RemoveKey(kKeyEnter);
-  s.AddKey(kKeyEnter, kCmdNewLine);
-  s.AddKey(kKeyCtrlHome, kCmdTopOfText);
-  s.AddKey(kKeyCtrlPgUp, kCmdTopOfText);
-  s.AddKey(kKeyCtrlEnd, kCmdEndOfText);
-  s.AddKey(kKeyCtrlPgDn, kCmdEndOfText);
-  s.AddKey(kKeyBackspace, kCmdBackspace);
-  s.AddKey(kKeyDel, kCmdDeleteChar);
-  s.AddKey(kKeyIns, kCmdInsertMode);
-  s.AddKey(CtrlKey('Y'), kCmdDeleteLine);
-  return s;
+constexpr MouseBinding kRunMouse[] = {
+    {MouseAction::kLeftPress, kCmdMouseLeft},
+    {MouseAction::kRightPress, kCmdQuit},
+    {MouseAction::kBothPress, kCmdHelp},
+};
+
+constexpr KeyBinding kDialogKeys[] = {
+    {kKeyTab, kCmdNextField},
+    {kKeyShiftTab, kCmdPrevField},
+};
+
+constexpr KeyBinding kPickKeys[] = {
+    {CharKey(' '), kCmdToggleMark},
+    {CharKey('+'), kCmdToggleMark},
+    {kKeyIns, kCmdMark},
+    {kKeyDel, kCmdUnmark},
+    {CharKey('-'), kCmdUnmark},
+    {FunctionKey(7), kCmdBlockBegin},
+    {FunctionKey(8), kCmdBlockEnd},
+    {kKeyCtrlEnter, kCmdToggleAll},
+};
+
+constexpr SequenceBinding kPickSequences[] = {
+    {CtrlKey('K'), CharKey('B'), kCmdBlockBegin}, {CtrlKey('K'), CharKey('b'), kCmdBlockBegin},
+    {CtrlKey('K'), CtrlKey('B'), kCmdBlockBegin}, {CtrlKey('K'), CharKey('K'), kCmdBlockEnd},
+    {CtrlKey('K'), CharKey('k'), kCmdBlockEnd},   {CtrlKey('K'), CtrlKey('K'), kCmdBlockEnd},
+};
+
+constexpr KeyBinding kEntryKeys[] = {
+    {kKeyLeft, kCmdLeft},      {kKeyRight, kCmdRight},         {kKeyHome, kCmdHome},
+    {kKeyEnd, kCmdEnd},        {kKeyBackspace, kCmdBackspace}, {kKeyDel, kCmdDeleteChar},
+    {kKeyIns, kCmdInsertMode}, {CtrlKey('Y'), kCmdDeleteLine},
+};
+
+// Enter here is a new line, not the end of the run.
+constexpr KeyBinding kViewerKeys[] = {
+    {kKeyEnter, kCmdNewLine},     {kKeyCtrlHome, kCmdTopOfText}, {kKeyCtrlPgUp, kCmdTopOfText},
+    {kKeyCtrlEnd, kCmdEndOfText}, {kKeyCtrlPgDn, kCmdEndOfText}, {kKeyBackspace, kCmdBackspace},
+    {kKeyDel, kCmdDeleteChar},    {kKeyIns, kCmdInsertMode},     {CtrlKey('Y'), kCmdDeleteLine},
+};
+
+// A standard set: the shared groups it takes, then its own keys, which override them.
+struct StandardSetRow {
+  CommandSetKind kind;
+  bool moves;  // arrows, Home, End
+  bool pages;  // PgUp, PgDn
+  bool run;    // Enter, Esc, F1 and the mouse buttons
+  std::span<const KeyBinding> keys;
+  std::span<const SequenceBinding> sequences;
+};
+
+constexpr StandardSetRow kStandardSets[] = {
+    {CommandSetKind::kDialog, true, true, true, kDialogKeys, {}},
+    {CommandSetKind::kMenu, true, false, true, {}, {}},
+    {CommandSetKind::kPickList, true, true, true, kPickKeys, kPickSequences},
+    {CommandSetKind::kEntry, false, false, false, kEntryKeys, {}},
+    {CommandSetKind::kViewer, true, true, true, kViewerKeys, {}},
+};
+static_assert(std::size(kStandardSets) == kCommandSetKinds);
+
+void AddKeys(CommandSet& s, std::span<const KeyBinding> keys) {
+  for (const KeyBinding& b : keys) s.AddKey(b.key, b.command);
 }
 
 }  // namespace
 
 CommandSet MakeStandardCommandSet(CommandSetKind kind) {
-  switch (kind) {
-    case CommandSetKind::kDialog:
-      return MakeDialogSet();
-    case CommandSetKind::kMenu:
-      return MakeMenuSet();
-    case CommandSetKind::kPickList:
-      return MakePickSet();
-    case CommandSetKind::kEntry:
-      return MakeEntrySet();
-    case CommandSetKind::kViewer:
-      return MakeViewerSet();
+  CommandSet s;
+  for (const StandardSetRow& row : kStandardSets) {
+    if (row.kind != kind) continue;
+    if (row.moves) AddKeys(s, kMoveKeys);
+    if (row.pages) AddKeys(s, kPageKeys);
+    if (row.run) {
+      AddKeys(s, kRunKeys);
+      for (const MouseBinding& b : kRunMouse) s.AddMouse(b.action, b.command);
+    }
+    AddKeys(s, row.keys);
+    for (const SequenceBinding& b : row.sequences) s.AddSequence(b.first, b.second, b.command);
   }
-  return CommandSet();
+  return s;
 }

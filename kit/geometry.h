@@ -7,6 +7,7 @@
 struct Pos {
   int row = 0;
   int col = 0;
+  friend constexpr bool operator==(const Pos&, const Pos&) = default;
 };
 
 // Columns wide and rows high.
@@ -15,19 +16,27 @@ struct Size {
   int height = 0;
 };
 
-// The screen cells from column x1, row y1 to column x2, row y2, both corners included: where
-// a window's inside lies ({3, 3, 26, 6} is columns 3 to 26, rows 3 to 6).
+// The screen cells from the top-left corner to the bottom-right one, both included: where a
+// window's inside lies. Corners are Pos values, row first, as everywhere in the kit
+// ({{3, 3}, {6, 26}} is rows 3 to 6, columns 3 to 26).
 struct Rect {
-  int x1 = 0;
-  int y1 = 0;
-  int x2 = 0;
-  int y2 = 0;
+  Pos topLeft;
+  Pos bottomRight;
 
-  constexpr int Width() const { return x2 - x1 + 1; }
-  constexpr int Height() const { return y2 - y1 + 1; }
-  // The rectangle of size whose top-left cell is column x1, row y1.
-  static constexpr Rect At(int x1, int y1, Size size) {
-    return Rect{x1, y1, x1 + size.width - 1, y1 + size.height - 1};
+  constexpr Rect() = default;
+  constexpr Rect(Pos topLeftCell, Pos bottomRightCell)
+      : topLeft(topLeftCell), bottomRight(bottomRightCell) {}
+
+  constexpr int Top() const { return topLeft.row; }
+  constexpr int Left() const { return topLeft.col; }
+  constexpr int Bottom() const { return bottomRight.row; }
+  constexpr int Right() const { return bottomRight.col; }
+  constexpr int Width() const { return bottomRight.col - topLeft.col + 1; }
+  constexpr int Height() const { return bottomRight.row - topLeft.row + 1; }
+  // The rectangle of size whose top-left cell is topLeftCell.
+  static constexpr Rect At(Pos topLeftCell, Size size) {
+    return Rect{topLeftCell,
+                Pos{topLeftCell.row + size.height - 1, topLeftCell.col + size.width - 1}};
   }
   friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };

@@ -12,7 +12,7 @@ Created<PickList> PickList::Create(Rect inside, const ColorSet& colors, int item
   const int count = std::max(itemCount, 0);
   const bool needsBar = count > inside.Height();
   Rect area = inside;
-  if (needsBar) area.x2 += 1;
+  if (needsBar) area.bottomRight.col += 1;
   return CreateOnScreen<PickList>(area, [&] {
     auto list = std::unique_ptr<PickList>(
         new PickList(inside, colors, count, std::move(itemText), columnWidth));

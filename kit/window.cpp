@@ -13,10 +13,10 @@ Created<Window> Window::Create(Rect inside, const ColorSet& colors) {
 }
 
 Window::Window(Rect inside, const ColorSet& colors, std::uint8_t componentCode)
-    : x1_(inside.x1),
-      y1_(inside.y1),
-      x2_(inside.x2),
-      y2_(inside.y2),
+    : x1_(inside.Left()),
+      y1_(inside.Top()),
+      x2_(inside.Right()),
+      y2_(inside.Bottom()),
       colors_(colors),
       componentCode_(componentCode),
       inside_(static_cast<std::size_t>(inside.Width() * inside.Height()),
@@ -41,8 +41,9 @@ Window::~Window() {
 }
 
 bool Window::OnScreen(Rect area) {
-  return area.x1 >= 1 && area.y1 >= 1 && area.x1 <= area.x2 && area.y1 <= area.y2 &&
-         area.x2 <= kScreenWidth && area.y2 <= kScreenHeight;
+  return area.Left() >= 1 && area.Top() >= 1 && area.Left() <= area.Right() &&
+         area.Top() <= area.Bottom() && area.Right() <= kScreenWidth &&
+         area.Bottom() <= kScreenHeight;
 }
 
 void Window::SetFrame(const FrameChars& chars) {
@@ -75,16 +76,17 @@ bool Window::Contains(int row, int col) const {
 
 Rect Window::OuterRect() const {
   const int f = framed_ ? 1 : 0;
-  Rect r{x1_ - f, y1_ - f, x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0), y2_ + f};
+  Pos topLeft{y1_ - f, x1_ - f};
+  Pos bottomRight{y2_ + f, x2_ + f + ((scrollBar_ && !framed_) ? 1 : 0)};
   if (shadow_) {
-    r.y2 += 1;
-    r.x2 += 2;
+    bottomRight.row += 1;
+    bottomRight.col += 2;
   }
-  r.x1 = std::max(r.x1, 1);
-  r.y1 = std::max(r.y1, 1);
-  r.x2 = std::min(r.x2, kScreenWidth);
-  r.y2 = std::min(r.y2, kScreenHeight);
-  return r;
+  topLeft.row = std::max(topLeft.row, 1);
+  topLeft.col = std::max(topLeft.col, 1);
+  bottomRight.row = std::min(bottomRight.row, kScreenHeight);
+  bottomRight.col = std::min(bottomRight.col, kScreenWidth);
+  return Rect{topLeft, bottomRight};
 }
 
 void Window::MoveBy(int dx, int dy) {
@@ -211,7 +213,8 @@ void Window::BlitInside() {
 void Window::Draw() {
   if (parent_ == nullptr && !drawn_) {
     savedRect_ = OuterRect();
-    saved_ = TheScreen().Save(savedRect_.y1, savedRect_.x1, savedRect_.y2, savedRect_.x2);
+    saved_ = TheScreen().Save(savedRect_.Top(), savedRect_.Left(), savedRect_.Bottom(),
+                              savedRect_.Right());
   }
   DrawShadow();
   DrawFrame();
@@ -235,7 +238,8 @@ void Window::Erase() {
   drawn_ = false;
   for (Window* child : children_) child->drawn_ = false;
   if (parent_ != nullptr) return;
-  TheScreen().Restore(savedRect_.y1, savedRect_.x1, savedRect_.y2, savedRect_.x2, saved_);
+  TheScreen().Restore(savedRect_.Top(), savedRect_.Left(), savedRect_.Bottom(), savedRect_.Right(),
+                      saved_);
   saved_.clear();
 }
 

@@ -84,7 +84,7 @@ class Window : public ModalHandler {
   int Y2() const { return y2_; }
   int Width() const { return x2_ - x1_ + 1; }
   int Height() const { return y2_ - y1_ + 1; }
-  Rect Inside() const { return Rect{x1_, y1_, x2_, y2_}; }
+  Rect Inside() const { return Rect{{y1_, x1_}, {y2_, x2_}}; }
   bool InsideContains(int row, int col) const {
     return row >= y1_ && row <= y2_ && col >= x1_ && col <= x2_;
   }

@@ -12,7 +12,7 @@
 namespace {
 
 // The inside of the dialog on the screen.
-constexpr Rect kDialogInside{2, 4, 52, 22};
+constexpr Rect kDialogInside{{4, 2}, {22, 52}};
 
 constexpr const char* kHexCharacters = " 0123456789ABCDEFabcdef";
 constexpr int kCodeColumns[5] = {35, 38, 41, 44, 47};

@@ -23,8 +23,8 @@ void ShowReportFile(const char* fileName, const std::function<void()>& loaded) {
   struct stat st;
   if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) return;
 
-  Created<MemoViewer> made =
-      MemoViewer::Create(Rect{1, 1, kScreenWidth, kScreenHeight}, SharedColors, kViewerBufferSize);
+  Created<MemoViewer> made = MemoViewer::Create(Rect{{1, 1}, {kScreenHeight, kScreenWidth}},
+                                                SharedColors, kViewerBufferSize);
   if (!made) {
     ComponentError(kComponentMemo, made.Status());
     return;

@@ -14,10 +14,12 @@
 #include <cwchar>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "base/file_descriptor.h"
 #include "base/signal_end.h"
 #include "kit/backend/curses_library.h"
+#include "kit/backend/input_parser.h"
 #include "kit/cp437.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
@@ -26,10 +28,11 @@ namespace {
 
 constexpr char kEnlargeMessage[] = "Please enlarge the terminal to at least 80x25";
 constexpr char kLeaveMessage[] = "or press Esc or Ctrl+C to leave the program";
-// Button-event mouse tracking (press, release, motion while a button is held) and the keyboard
-// protocol that tells Ctrl+Enter from Enter; both are switched off again on every way out.
+// Button-event mouse tracking (press, release, motion while a button is held) reported in the SGR
+// encoding, and the keyboard protocol that tells Ctrl+Enter from Enter; all are switched off
+// again on every way out.
 constexpr int kMouseRepeatMs = 100;
-constexpr char kModesOn[] = "\033[?1002h\033[>4;1m";
+constexpr char kModesOn[] = "\033[?1002h\033[?1006h\033[>4;1m";
 constexpr char kModesOff[] = "\033[?1002l\033[?1003l\033[?1006l\033[?1000l\033[>4m";
 
 // What a signal handler needs to put the terminal back, prepared while the backend starts.
@@ -135,21 +138,14 @@ struct TerminalBackend::State {
   bool brightColors = false;
   bool mouse = false;
   bool tooSmall = false;
-  bool leftDown = false;
-  int mouseRow = 1, mouseCol = 1;  // where the mouse was last reported
-  bool valid = false;              // shown[] matches the terminal
+  bool valid = false;  // shown[] matches the terminal
   Cell shown[kScreenHeight * kScreenWidth];
   ScreenGrid last;  // the screen as last presented, for redrawing after a resize
   bool haveLast = false;
   short pairs[16][16] = {};
   short nextPair = 1;
   std::deque<Event> queue;
-  // Function-key codes ncurses assigns at run time to the Ctrl-modified keys.
-  struct Extra {
-    int code;
-    KeyCode key;
-  };
-  std::vector<Extra> extras;
+  InputParser parser;  // the keys and mouse reports in what the terminal sends
 };
 
 TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
@@ -183,9 +179,8 @@ bool TerminalBackend::Start() {
   c.raw();
   c.noecho();
   c.nonl();
-  c.keypad(window, TRUE);
+  c.keypad(window, FALSE);  // the escape sequences are read by InputParser
   c.meta(window, TRUE);
-  c.set_escdelay(25);
   c.curs_set(0);
   c.leaveok(window, FALSE);
 
@@ -199,16 +194,6 @@ bool TerminalBackend::Start() {
       c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
                   nullptr) != 0;
   c.mouseinterval(0);
-
-  for (const auto& [name, key] :
-       {std::pair{"kLFT5", kKeyCtrlLeft}, std::pair{"kRIT5", kKeyCtrlRight},
-        std::pair{"kHOM5", kKeyCtrlHome}, std::pair{"kEND5", kKeyCtrlEnd},
-        std::pair{"kPRV5", kKeyCtrlPgUp}, std::pair{"kNXT5", kKeyCtrlPgDn}}) {
-    char* seq = c.tigetstr(const_cast<char*>(name));
-    if (seq == nullptr || seq == reinterpret_cast<char*>(-1)) continue;
-    const int code = c.key_defined(seq);
-    if (code > 0) s.extras.push_back(State::Extra{code, key});
-  }
 
   resetLength = 0;
   std::memcpy(resetSequence, kModesOff, sizeof kModesOff - 1);
@@ -346,35 +331,8 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
 
 namespace {
 
-KeyCode FromModified(int code, int modifier) {
-  const int mods = modifier - 1;  // 1 shift, 2 alt, 4 ctrl
-  const bool alt = (mods & 2) != 0, ctrl = (mods & 4) != 0;
-  if (code == 13) return ctrl ? kKeyCtrlEnter : kKeyEnter;
-  if (code == 9) return (mods & 1) ? kKeyShiftTab : kKeyTab;
-  if (code == 27) return kKeyEsc;
-  if (code == 127 || code == 8) return kKeyBackspace;
-  if (code >= 32 && code < 127) {
-    if (ctrl && ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')))
-      return CtrlKey(static_cast<char>(code));
-    if (alt) return AltKey(static_cast<char>(code));
-    return CharKey(static_cast<unsigned char>(code));
-  }
-  if (code >= 128) {
-    const std::uint8_t c = UnicodeToText(static_cast<char32_t>(code), 0);
-    if (c != 0) return alt ? AltKey(static_cast<char>(c)) : CharKey(c);
-    if (!alt) return kKeyNoSuchChar;
-  }
-  return kKeyNone;
-}
-
-// Reads one wide character with a short wait; false when none came.
-bool ReadSoon(wint_t& ch, int& kind, int ms) {
-  WINDOW* const window = curses->Screen();
-  curses->wtimeout(window, ms);
-  kind = curses->wget_wch(window, &ch);
-  curses->wtimeout(window, -1);
-  return kind != ERR;
-}
+// The wait for the rest of an escape sequence: a lone Esc answers after it.
+constexpr int kEscapeWaitMs = 25;
 
 }  // namespace
 
@@ -383,6 +341,7 @@ bool TerminalBackend::NextEvent(Event& event) {
   if (!s.running) return false;
   const CursesLibrary& lib = *curses;
   WINDOW* const window = lib.Screen();
+  std::vector<Event> parsed;
   for (;;) {
     if (!s.queue.empty()) {
       event = s.queue.front();
@@ -393,161 +352,46 @@ bool TerminalBackend::NextEvent(Event& event) {
     errno = 0;
     // While the left button is held, the mouse is reported again every kMouseRepeatMs as if
     // it moved where it is, so that holding the button on a scroll arrow keeps scrolling.
-    const bool held = s.leftDown && s.mouse;
-    if (held) lib.wtimeout(window, kMouseRepeatMs);
+    const bool pending = s.parser.Pending();
+    const bool held = !pending && s.parser.LeftDown() && s.mouse;
+    if (pending || held) lib.wtimeout(window, pending ? kEscapeWaitMs : kMouseRepeatMs);
     const int kind = lib.wget_wch(window, &ch);
-    if (held) lib.wtimeout(window, -1);
+    if (pending || held) lib.wtimeout(window, -1);
+    parsed.clear();
     if (kind == ERR) {
       if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
-      if (held && errno == 0) {                   // no input while the button is held
-        event = Event::Mouse(EventType::kMouseLeftDrag, s.mouseRow, s.mouseCol);
+      if (pending && errno == 0) {                // the rest of a sequence did not come
+        s.parser.Flush(parsed);
+      } else if (held && errno == 0) {  // no input while the button is held
+        event = Event::Mouse(EventType::kMouseLeftDrag, s.parser.MouseRow(), s.parser.MouseCol());
         return true;
+      } else {
+        return false;  // the terminal is gone: no event will come
       }
-      return false;  // the terminal is gone: no event will come
+    } else if (kind == KEY_CODE_YES) {
+      if (ch != KEY_RESIZE) continue;  // keypad decoding is off: nothing else comes this way
+      s.tooSmall = TooSmall(window);
+      lib.wclear(window);
+      s.valid = false;
+      if (s.tooSmall) {
+        ShowEnlargeMessage(window);
+        lib.wrefresh(window);
+      } else if (s.haveLast) {
+        const ScreenGrid last = s.last;
+        Present(last);
+      }
+      continue;
+    } else {
+      s.parser.Feed(static_cast<char32_t>(ch), parsed);
     }
-    // A key means the button is no longer held, even when its release was never reported
-    // (released outside the window), so that the repeats stop.
-    if (!(kind == KEY_CODE_YES && (ch == KEY_MOUSE || ch == KEY_RESIZE))) s.leftDown = false;
-    if (kind == KEY_CODE_YES) {
-      if (ch == KEY_RESIZE) {
-        s.tooSmall = TooSmall(window);
-        lib.wclear(window);
-        s.valid = false;
-        if (s.tooSmall) {
-          ShowEnlargeMessage(window);
-          lib.wrefresh(window);
-        } else if (s.haveLast) {
-          const ScreenGrid last = s.last;
-          Present(last);
-        }
+    for (const Event& e : parsed) {
+      if (s.tooSmall) {
+        // Nothing else counts while the screen does not fit.
+        if (e.key == kKeyEsc || e.key == CtrlKey('C')) LeaveTooSmall();
         continue;
       }
-      if (s.tooSmall) continue;  // nothing but a resize counts while the screen does not fit
-      if (ch == KEY_MOUSE) {
-        MEVENT m{};
-        if (lib.getmouse(&m) != OK) continue;
-        const int row = m.y + 1, col = m.x + 1;
-        s.mouseRow = row;
-        s.mouseCol = col;
-        if (m.bstate & BUTTON1_PRESSED) {
-          s.leftDown = true;
-          event = Event::Mouse(EventType::kMouseLeftPress, row, col);
-        } else if (m.bstate & BUTTON1_RELEASED) {
-          s.leftDown = false;
-          event = Event::Mouse(EventType::kMouseLeftRelease, row, col);
-        } else if (m.bstate & BUTTON3_PRESSED) {
-          event = Event::Mouse(
-              s.leftDown ? EventType::kMouseBothPress : EventType::kMouseRightPress, row, col);
-        } else if ((m.bstate & REPORT_MOUSE_POSITION) && s.leftDown) {
-          event = Event::Mouse(EventType::kMouseLeftDrag, row, col);
-        } else {
-          continue;
-        }
-        return true;
-      }
-      KeyCode k = kKeyNone;
-      switch (ch) {
-        case KEY_UP:
-          k = kKeyUp;
-          break;
-        case KEY_DOWN:
-          k = kKeyDown;
-          break;
-        case KEY_LEFT:
-          k = kKeyLeft;
-          break;
-        case KEY_RIGHT:
-          k = kKeyRight;
-          break;
-        case KEY_HOME:
-          k = kKeyHome;
-          break;
-        case KEY_END:
-          k = kKeyEnd;
-          break;
-        case KEY_PPAGE:
-          k = kKeyPgUp;
-          break;
-        case KEY_NPAGE:
-          k = kKeyPgDn;
-          break;
-        case KEY_IC:
-          k = kKeyIns;
-          break;
-        case KEY_DC:
-          k = kKeyDel;
-          break;
-        case KEY_BACKSPACE:
-          k = kKeyBackspace;
-          break;
-        case KEY_BTAB:
-          k = kKeyShiftTab;
-          break;
-        case KEY_ENTER:
-          k = kKeyEnter;
-          break;
-        default:
-          if (ch >= KEY_F(1) && ch <= KEY_F(10)) k = FunctionKey(static_cast<int>(ch - KEY_F(0)));
-          for (const State::Extra& x : s.extras)
-            if (static_cast<int>(ch) == x.code) k = x.key;
-      }
-      if (k == kKeyNone) continue;
-      event = Event::Key(k);
-      return true;
+      s.queue.push_back(e);
     }
-    // A character.
-    KeyCode k = kKeyNone;
-    if (ch == 27) {
-      wint_t next = 0;
-      int nextKind = 0;
-      if (!ReadSoon(next, nextKind, 25)) {
-        k = kKeyEsc;
-      } else if (nextKind == OK && next == '[') {
-        // A sequence ncurses does not know: CSI 27;mod;code~ or CSI code;mod u.
-        std::string seq;
-        wint_t c = 0;
-        int ck = 0;
-        while (seq.size() < 16 && ReadSoon(c, ck, 25) && ck == OK) {
-          seq.push_back(static_cast<char>(c));
-          if (c >= 0x40 && c <= 0x7E) break;
-        }
-        int a = 0, b = 0, d = 0;
-        if (std::sscanf(seq.c_str(), "27;%d;%d~", &a, &b) == 2)
-          k = FromModified(b, a);
-        else if (std::sscanf(seq.c_str(), "%d;%du", &d, &a) == 2)
-          k = FromModified(d, a);
-        else if (std::sscanf(seq.c_str(), "%du", &d) == 1)
-          k = FromModified(d, 1);
-      } else if (nextKind == OK && next >= 32 && next != 127) {
-        k = next < 127 ? AltKey(static_cast<char>(next)) : FromModified(static_cast<int>(next), 3);
-      } else {
-        lib.unget_wch(static_cast<wchar_t>(next));
-        k = kKeyEsc;
-      }
-    } else if (ch == 13) {
-      k = kKeyEnter;
-    } else if (ch == 10) {
-      k = kKeyCtrlEnter;  // Ctrl+Enter sends a line feed, as on the PC
-    } else if (ch == 9) {
-      k = kKeyTab;
-    } else if (ch == 8 || ch == 127) {
-      k = kKeyBackspace;
-    } else if (ch >= 1 && ch <= 26) {
-      k = CtrlKey(static_cast<char>('A' + ch - 1));
-    } else if (ch >= 32 && ch < 127) {
-      k = CharKey(static_cast<unsigned char>(ch));
-    } else if (ch >= 128) {
-      const std::uint8_t c = UnicodeToText(static_cast<char32_t>(ch), 0);
-      k = c != 0 ? CharKey(c) : kKeyNoSuchChar;
-    }
-    if (s.tooSmall) {
-      // Nothing else counts while the screen does not fit.
-      if (k == kKeyEsc || k == CtrlKey('C')) LeaveTooSmall();
-      continue;
-    }
-    if (k == kKeyNone) continue;
-    event = Event::Key(k);
-    return true;
   }
 }
 

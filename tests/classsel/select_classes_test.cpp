@@ -334,17 +334,19 @@ TEST_F(ClassSelTest, PickDialogScreen) {
   EXPECT_EQ(TheScreen().At(kListTop, kListLeft + 1).ch, ' ');
 }
 
-// The pick dialogs' command set exists for one selection and carries the left button's press
-// and drag when a mouse is present.
-TEST_F(ClassSelTest, PickCommandSetLivesForOneSelectionWithTheMouseEvents) {
-  EXPECT_EQ(PickCommandSet(), nullptr);
+// The pick dialogs' command set belongs to one selection and carries the left button's press
+// and drag when a mouse is present; the standard dialog set stays as it was.
+TEST_F(ClassSelTest, PickCommandsCarryTheMouseEventsOfOneSelection) {
   {
-    const PickCommandScope scope;
-    ASSERT_NE(PickCommandSet(), nullptr);
-    EXPECT_EQ(PickCommandSet()->MouseCommand(MouseAction::kLeftPress), kCmdMouseDown);
-    EXPECT_EQ(PickCommandSet()->MouseCommand(MouseAction::kLeftDrag), kCmdMouseMoved);
+    const PickCommands commands;
+    ASSERT_NE(commands.Set(), nullptr);
+    EXPECT_EQ(commands.Set()->MouseCommand(MouseAction::kLeftPress), kCmdMouseDown);
+    EXPECT_EQ(commands.Set()->MouseCommand(MouseAction::kLeftDrag), kCmdMouseMoved);
+    EXPECT_NE(commands.Set(), &TheKit().StandardCommands(CommandSetKind::kDialog));
   }
-  EXPECT_EQ(PickCommandSet(), nullptr);
+  const CommandSet& standard = TheKit().StandardCommands(CommandSetKind::kDialog);
+  EXPECT_EQ(standard.MouseCommand(MouseAction::kLeftPress), kCmdMouseLeft);
+  EXPECT_EQ(standard.MouseCommand(MouseAction::kLeftDrag), kCmdNone);
 }
 
 TEST_F(ClassSelTest, PickDialogInMonochrome) {

@@ -18,7 +18,7 @@ void RunDialog() {
   std::uint16_t type = 1, port = 1;
   bool use = false;
   Text<2> codes[3];
-  auto d = Dialog::Create({2, 4, 52, 22}, SharedColors, DialogColors);
+  auto d = Dialog::Create({{4, 2}, {22, 52}}, SharedColors, DialogColors);
   d->SetFrame();
   d->AddShadow();
   d->AddDragRegion();
@@ -45,8 +45,8 @@ void RunDialog() {
 void RunPick() {
   auto ids = StringList::Create(50);
   for (int i = 1; i <= 14; ++i) ids->Add("CLASS" + std::to_string(100 + i));
-  auto pick = PickList::Create({6, 3, 21, 12}, SharedColors, *ids);
-  auto d = Dialog::Create({3, 3, 25, 15}, SharedColors, DialogColors);
+  auto pick = PickList::Create({{3, 6}, {12, 21}}, SharedColors, *ids);
+  auto d = Dialog::Create({{3, 3}, {15, 25}}, SharedColors, DialogColors);
   d->SetFrame();
   d->AddShadow();
   d->AddDragRegion();
@@ -61,7 +61,7 @@ void RunPick() {
 }
 
 void RunViewer(const char* path) {
-  auto v = MemoViewer::Create({1, 1, 80, 25}, SharedColors, 65535);
+  auto v = MemoViewer::Create({{1, 1}, {25, 80}}, SharedColors, 65535);
   if (v->Load(path) != 0) return;
   v->SetStatusLineProc(MemoViewer::NoStatusLine);
   v->SetReadOnly(true);
@@ -78,12 +78,12 @@ int main(int argc, char** argv) {
   }
   TheKit().Open(terminal);
   TheKit().SetScrollBarArrows({0x11, 0x10, 0x1E, 0x1F});
-  auto help = Window::Create({1, 25, 80, 25}, SharedColors);
-  auto menu = MenuBar::Create({2, 2, 79, 2}, SharedColors);
+  auto help = Window::Create({{25, 1}, {25, 80}}, SharedColors);
+  auto menu = MenuBar::Create({{2, 2}, {2, 79}}, SharedColors);
   menu->SetFrame();
   menu->SetTitle(" Kit Demo Menu ");
   menu->AddItem(" Options ", 2, 2, 0, "The pull-down.");
-  menu->OpenSubMenu({4, 4, 26, 7}, FrameChars{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3});
+  menu->OpenSubMenu({{4, 4}, {7, 26}}, FrameChars{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3, 0xB3});
   menu->AddItem("Dialog", 1, 1, 1, "A dialog with every control.");
   menu->AddItem("Pick list", 2, 1, 2, "The class pick list.");
   menu->AddItem("View file", 3, 1, 3, "This program's source in the viewer.");

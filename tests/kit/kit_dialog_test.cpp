@@ -8,7 +8,7 @@ using KitDialog = KitTest;
 namespace {
 
 std::unique_ptr<Dialog> MessageBoxDialog() {
-  auto d = Dialog::Create({37, 11, 44, 15}, SharedColors, DialogColors).Take();
+  auto d = Dialog::Create({{11, 37}, {15, 44}}, SharedColors, DialogColors).Take();
   d->SetFrame();
   d->AddShadow();
   d->SetTitle(" ERROR ");
@@ -27,7 +27,7 @@ struct PrinterForm {
   std::unique_ptr<Dialog> dialog;
 
   PrinterForm() {
-    dialog = Dialog::Create({2, 4, 52, 22}, SharedColors, DialogColors).Take();
+    dialog = Dialog::Create({{4, 2}, {22, 52}}, SharedColors, DialogColors).Take();
     Dialog& d = *dialog;
     d.SetFrame();
     d.AddShadow();
@@ -176,7 +176,7 @@ TEST_F(KitDialog, TabOrderFollowsTheOrderOfAdding) {
 }
 
 TEST_F(KitDialog, ControlsOutsideTheDialogAreRefused) {
-  auto d = Dialog::Create({3, 3, 26, 6}, SharedColors, DialogColors);
+  auto d = Dialog::Create({{3, 3}, {6, 26}}, SharedColors, DialogColors);
   std::string text;
   d->AddPushButton({.label = "OK",
                     .at = {3, 20},
@@ -190,7 +190,7 @@ TEST_F(KitDialog, ControlsOutsideTheDialogAreRefused) {
   d->ClearErrorStatus();
   d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, text);
   EXPECT_EQ(d->ErrorStatus(), 0);
-  EXPECT_EQ(Dialog::Create({3, 3, 26, 26}, SharedColors, DialogColors).Status(),
+  EXPECT_EQ(Dialog::Create({{3, 3}, {26, 26}}, SharedColors, DialogColors).Status(),
             kKitBadCoordinates);
 }
 
@@ -215,7 +215,7 @@ TEST_F(KitDialog, EntryFieldEditingKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string text = "cs1";
-    auto d = Dialog::Create({3, 3, 26, 6}, SharedColors, DialogColors);
+    auto d = Dialog::Create({{3, 3}, {6, 26}}, SharedColors, DialogColors);
     d->AddEntryField({.at = {1, 6}, .width = 12, .maxLength = 12}, text);
     for (const Event& e : c.script) backend.Push(e);
     EXPECT_EQ(d->Process(), kCmdError);

@@ -36,7 +36,7 @@ TEST_F(KitMemo, LoadErrors) {
   int beeps = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    auto v = MemoViewer::Create({1, 1, 80, 25}, SharedColors, 100);
+    auto v = MemoViewer::Create({{1, 1}, {25, 80}}, SharedColors, 100);
     ASSERT_TRUE(v);
     EXPECT_EQ(v->Load(c.path), c.status);
     EXPECT_EQ(v->ErrorStatus(), c.status);
@@ -50,7 +50,7 @@ TEST_F(KitMemo, ReadOnlyViewerShowsLinesDropsEditingAndQuitsOnEsc) {
   std::string report;
   for (int i = 1; i <= 30; ++i) report += "Line " + std::to_string(i) + "\r\n";
   const std::string path = WriteFile("memo_report.txt", report);
-  auto v = MemoViewer::Create({1, 1, 80, 25}, SharedColors, 65535);
+  auto v = MemoViewer::Create({{1, 1}, {25, 80}}, SharedColors, 65535);
   ASSERT_EQ(v->Load(path), 0);
   EXPECT_EQ(v->FileSize(), report.size());
   v->SetStatusLineProc(MemoViewer::NoStatusLine);
@@ -79,7 +79,7 @@ TEST_F(KitMemo, ReadOnlyViewerShowsLinesDropsEditingAndQuitsOnEsc) {
 
 TEST_F(KitMemo, EditingWhenNotReadOnly) {
   const std::string path = WriteFile("memo_edit.txt", "ab\r\ncd\r\n");
-  auto v = MemoViewer::Create({1, 1, 80, 25}, SharedColors, 100);
+  auto v = MemoViewer::Create({{1, 1}, {25, 80}}, SharedColors, 100);
   ASSERT_EQ(v->Load(path), 0);
   backend.PushText("X");
   backend.PushKey(kKeyEnter);  // splits the line

@@ -9,11 +9,11 @@ inline constexpr FrameChars kPullFrame{0xD1, 0xD4, 0xD1, 0xBE, 0xCD, 0xCD, 0xB3,
 
 // The menu of the database reports program.
 std::unique_ptr<MenuBar> BuildSampleMenu() {
-  auto m = MenuBar::Create({2, 2, 79, 2}, SharedColors).Take();
+  auto m = MenuBar::Create({{2, 2}, {2, 79}}, SharedColors).Take();
   m->SetFrame(kDefaultFrame);
   m->SetTitle(" Database Reports Menu ");
   m->AddItem(" Options ", 2, 2, 0, "Select your printer and report destination.");
-  m->OpenSubMenu({4, 4, 26, 7}, kPullFrame);
+  m->OpenSubMenu({{4, 4}, {7, 26}}, kPullFrame);
   m->AddItem("Display report output", 1, 1, 1, "Direct report output to your screen.");
   m->AddItem("Print report output", 2, 1, 2, "Direct report output to your printer.");
   m->AddItem("File report output", 3, 1, 3, "Direct report output to a file.");
@@ -175,19 +175,19 @@ TEST_F(KitMenu, ItemChangeCallbackFollowsTheHighlight) {
 }
 
 TEST_F(KitMenu, BuildingErrorsAreReported) {
-  auto m = MenuBar::Create({2, 2, 79, 2}, SharedColors);
+  auto m = MenuBar::Create({{2, 2}, {2, 79}}, SharedColors);
   std::vector<std::uint16_t> codes;
   m->SetErrorProc(
       [&](std::uint8_t, std::uint16_t code, std::string_view) { codes.push_back(code); });
-  m->OpenSubMenu({4, 4, 26, 7}, kPullFrame);  // no bar item yet
-  m->AddItem(" Far ", 76, 2, 1, "");          // runs past the inside
+  m->OpenSubMenu({{4, 4}, {7, 26}}, kPullFrame);  // no bar item yet
+  m->AddItem(" Far ", 76, 2, 1, "");              // runs past the inside
   m->AddItem(" Ok ", 2, 2, 2, "");
-  m->OpenSubMenu({0, 4, 26, 7}, kPullFrame);  // off the screen
+  m->OpenSubMenu({{4, 0}, {7, 26}}, kPullFrame);  // off the screen
   m->EndItems();
   EXPECT_EQ(codes, (std::vector<std::uint16_t>{kKitNoSubMenu, kKitBadItem, kKitBadCoordinates}));
   EXPECT_NE(m->ErrorStatus(), 0);
 
-  EXPECT_EQ(MenuBar::Create({2, 2, 81, 2}, SharedColors).Status(), kKitBadCoordinates);
+  EXPECT_EQ(MenuBar::Create({{2, 2}, {2, 81}}, SharedColors).Status(), kKitBadCoordinates);
 }
 
 TEST_F(KitMenu, DisposeErasesBarAndPullDown) {

@@ -17,7 +17,8 @@ constexpr CommandCode kCmdStop = 121;   // another one, which the component uses
 // used when `useCount` is set and left to the loop otherwise.
 class Counter : public Window {
  public:
-  explicit Counter(bool useCount) : Window({11, 6, 20, 8}, SharedColors, 1), useCount_(useCount) {}
+  explicit Counter(bool useCount)
+      : Window({{6, 11}, {8, 20}}, SharedColors, 1), useCount_(useCount) {}
 
   int typed = 0;
   std::vector<CommandCode> seen;

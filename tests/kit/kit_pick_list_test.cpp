@@ -18,8 +18,8 @@ struct PickForm {
     ids = StringList::Create(50).Take();
     for (int i = 1; i <= count; ++i)
       ids->Add("CS1" + std::string(i < 10 ? "0" : "") + std::to_string(i));
-    pick = PickList::Create({6, 3, 21, 12}, SharedColors, *ids).Take();
-    dialog = Dialog::Create({3, 3, 25, 15}, SharedColors, DialogColors).Take();
+    pick = PickList::Create({{3, 6}, {12, 21}}, SharedColors, *ids).Take();
+    dialog = Dialog::Create({{3, 3}, {15, 25}}, SharedColors, DialogColors).Take();
     dialog->SetFrame();
     dialog->AddShadow();
     dialog->AddDragRegion();
@@ -207,7 +207,7 @@ TEST_F(KitPickList, ListDisposedBeforeItsDialog) {
 }
 
 TEST_F(KitPickList, RunAloneAndCreationChecks) {
-  auto list = PickList::Create({10, 5, 25, 7}, SharedColors, 5,
+  auto list = PickList::Create({{5, 10}, {7, 25}}, SharedColors, 5,
                                [](int i) { return "Item " + std::to_string(i); });
   ASSERT_TRUE(list);
   EXPECT_TRUE(list->HasScrollBar());
@@ -219,7 +219,7 @@ TEST_F(KitPickList, RunAloneAndCreationChecks) {
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(list->Process(), kCmdQuit);
   // No room for the bar in column 81; with five rows there is no bar.
-  EXPECT_EQ(PickList::Create({65, 5, 80, 7}, SharedColors, 5, nullptr).Status(),
+  EXPECT_EQ(PickList::Create({{5, 65}, {7, 80}}, SharedColors, 5, nullptr).Status(),
             kKitBadCoordinates);
-  EXPECT_TRUE(PickList::Create({65, 5, 80, 9}, SharedColors, 5, nullptr));
+  EXPECT_TRUE(PickList::Create({{5, 65}, {9, 80}}, SharedColors, 5, nullptr));
 }

@@ -8,7 +8,7 @@ using KitWindow = KitTest;
 TEST_F(KitWindow, FrameTitleAndShadowCells) {
   FillPattern();
   const Cell beneath = At(12, 46);
-  auto w = Window::Create({37, 11, 44, 15}, SharedColors);
+  auto w = Window::Create({{11, 37}, {15, 44}}, SharedColors);
   ASSERT_TRUE(w);
   w->SetFrame();
   w->AddShadow();
@@ -47,7 +47,7 @@ TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
         if (!(TheScreen().At(r, c) == before.At(r, c))) return false;
     return true;
   };
-  auto w = Window::Create({10, 5, 30, 9}, SharedColors);
+  auto w = Window::Create({{5, 10}, {9, 30}}, SharedColors);
   w->SetFrame();
   w->AddShadow();
   w->SetTitle(" T ");
@@ -63,7 +63,7 @@ TEST_F(KitWindow, EraseAndDisposeRestoreTheScreen) {
 }
 
 TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
-  auto find = Window::Create({3, 3, 26, 6}, SharedColors);
+  auto find = Window::Create({{3, 3}, {6, 26}}, SharedColors);
   find->SetFrame();
   find->SetTitle(" Enter Partial Class ID For Search ");
   find->Draw();
@@ -72,7 +72,7 @@ TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
   EXPECT_EQ(Ch(2, 27), 0xB8);
   find.Reset();
 
-  auto pick = Window::Create({3, 3, 25, 15}, SharedColors);
+  auto pick = Window::Create({{3, 3}, {15, 25}}, SharedColors);
   pick->SetFrame();
   pick->SetTitle(" Select Classes ");
   pick->SetTitle(" SPACE = Toggle ", TitleEdge::kBottom);
@@ -83,14 +83,14 @@ TEST_F(KitWindow, TitlesAreCentredOnTheirEdgeAndCutToTheFrame) {
 }
 
 TEST_F(KitWindow, CreationAndFrameOutsideTheScreenFail) {
-  for (const Rect inside : {Rect{0, 1, 10, 5}, Rect{5, 5, 81, 6}, Rect{5, 6, 10, 5}}) {
+  for (const Rect inside : {Rect{{1, 0}, {5, 10}}, Rect{{5, 5}, {6, 81}}, Rect{{6, 5}, {5, 10}}}) {
     const Created<Window> w = Window::Create(inside, SharedColors);
     EXPECT_FALSE(w);
     EXPECT_EQ(w.Get(), nullptr);
     EXPECT_EQ(w.Status(), kKitBadCoordinates);
   }
 
-  auto full = Window::Create({1, 1, 80, 25}, SharedColors);
+  auto full = Window::Create({{1, 1}, {25, 80}}, SharedColors);
   ASSERT_TRUE(full);
   EXPECT_EQ(full.Status(), kKitOk);
   std::uint16_t reported = 0;
@@ -114,7 +114,7 @@ TEST_F(KitWindow, DraggingByTheTopEdgeMovesTheWindow) {
   for (const auto& c : cases) {
     FillPattern();
     const Cell under = At(4, 9);
-    auto w = Window::Create({10, 5, 20, 8}, SharedColors);
+    auto w = Window::Create({{5, 10}, {8, 20}}, SharedColors);
     w->SetFrame();
     w->AddDragRegion();
     w->Draw();
@@ -132,7 +132,7 @@ TEST_F(KitWindow, DraggingByTheTopEdgeMovesTheWindow) {
 }
 
 TEST_F(KitWindow, PlainWindowRunEndsOnEscRightButtonOrExhaustedInput) {
-  auto w = Window::Create({10, 5, 20, 8}, SharedColors);
+  auto w = Window::Create({{5, 10}, {8, 20}}, SharedColors);
   backend.PushText("x");
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(w->Process(), kCmdQuit);
@@ -143,7 +143,7 @@ TEST_F(KitWindow, PlainWindowRunEndsOnEscRightButtonOrExhaustedInput) {
 }
 
 TEST_F(KitWindow, ScrollBarArrowsAreSettable) {
-  auto w = Window::Create({10, 5, 20, 9}, SharedColors);
+  auto w = Window::Create({{5, 10}, {9, 20}}, SharedColors);
   w->SetFrame();
   w->AddVerticalScrollBar();
   w->SetScrollBarValue(5, 5);
@@ -170,7 +170,7 @@ TEST(KitStringList, GrowsBeyondItsFirstSize) {
 }
 
 TEST_F(KitWindow, InputEndIsRememberedUntilTheNextOpen) {
-  auto w = Window::Create({10, 5, 20, 8}, SharedColors);
+  auto w = Window::Create({{5, 10}, {8, 20}}, SharedColors);
   backend.PushKey(kKeyEsc);
   EXPECT_EQ(w->Process(), kCmdQuit);
   EXPECT_FALSE(TheKit().InputEnded());
@@ -192,7 +192,7 @@ TEST_F(KitWindow, DrawingCellsStayLineDrawingWhateverTheTextCodePage) {
   cp850[0xBE] = U'¥';
   cp850[0x9D] = U'Ø';
   SetTextCodePage(cp850);
-  auto w = Window::Create({37, 11, 44, 15}, SharedColors);
+  auto w = Window::Create({{11, 37}, {15, 44}}, SharedColors);
   ASSERT_TRUE(w);
   w->SetFrame();
   w->AddShadow();
@@ -216,4 +216,16 @@ TEST_F(KitWindow, DrawingCellsStayLineDrawingWhateverTheTextCodePage) {
   EXPECT_EQ(CellGlyph(At(11, 46)), U'ı');
   ResetTextCodePage();
   EXPECT_EQ(CellGlyph(At(11, 38)), U'╒');  // in 437 the same byte is the corner again
+}
+
+// A rectangle's corners are positions, row first, as a control's place is.
+TEST(KitGeometry, RectCornersAreRowFirstPositions) {
+  constexpr Rect r = Rect::At(Pos{3, 5}, Size{10, 2});
+  EXPECT_EQ(r, (Rect{{3, 5}, {4, 14}}));
+  EXPECT_EQ(r.Top(), 3);
+  EXPECT_EQ(r.Left(), 5);
+  EXPECT_EQ(r.Bottom(), 4);
+  EXPECT_EQ(r.Right(), 14);
+  EXPECT_EQ(r.Width(), 10);
+  EXPECT_EQ(r.Height(), 2);
 }
