@@ -17,6 +17,7 @@
 #include "output/printer_output.h"
 #include "output/printer_settings.h"
 #include "tools/school_tables_files.h"
+#include "tools/school_tables_messages.h"
 
 namespace {
 
@@ -149,9 +150,9 @@ bool LockPrinterTable(TargetLock& lock, std::FILE* err) {
     return true;
   const std::string name =
       path.empty() ? std::string("PRINTER.DB") : std::string(LastPathPart(path));
-  std::fprintf(err, "school_tables: cannot change the printer settings: %s: %s\n", name.c_str(),
-               errno == EBUSY ? "another program is writing it; try again when it has ended"
-                              : std::strerror(errno));
+  SayProblem(err, "cannot change the printer settings: " + name + ": " +
+                      (errno == EBUSY ? "another program is writing it; try again when it has ended"
+                                      : std::strerror(errno)));
   return false;
 }
 
@@ -177,8 +178,7 @@ int RunPrinterSettings(const PrinterSettingsRequest& request, std::FILE* out, st
     PrinterDefinitionData definition;
     std::uint16_t status = kLibOk;
     if (!LoadPrinterFamilyDefinition(*request.printerType, definition, status)) {
-      std::fprintf(err, "school_tables: %s\n",
-                   LibraryRefusal(*request.printerType, status).c_str());
+      SayProblem(err, LibraryRefusal(*request.printerType, status));
       ShutDown();
       return 1;
     }
