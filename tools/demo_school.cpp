@@ -7,15 +7,12 @@
 #include <system_error>
 #include <type_traits>
 
+#include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
+#include "tools/printer_lib_writer.h"
 #include "tools/school_tables_build.h"
 #include "tools/school_tables_files.h"
-
-#if __has_include("tools/printer_lib_writer.h")
-#include "tools/printer_lib_writer.h"
-#define SR_DEMO_PRINTER_LIBRARY 1
-#endif
 
 namespace {
 
@@ -82,19 +79,16 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     }
     paths.push_back(path.empty() ? NewTablePathIn(dir, table.name) : path);
   }
-#ifdef SR_DEMO_PRINTER_LIBRARY
   // A printer library already there may be the school's own: it stays unless replacing.
-  const std::string libraryPath = (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB";
+  const std::string libraryPath = JoinPath(dir, "PRINTER.LIB");
   struct stat st;
   const bool writeLibrary = replace || ::lstat(libraryPath.c_str(), &st) != 0;
-#endif
 
   FileSetWriter writer;
   for (std::size_t i = 0; i < paths.size(); ++i) {
     auto& table = collector.tables()[i];
     std::vector<std::uint8_t> bytes;
-    const std::string fileName = paths[i].substr(paths[i].rfind('/') + 1);
-    const EngineResult result = BuildTableBytes(table.data, fileName, bytes);
+    const EngineResult result = BuildTableBytes(table.data, LastPathPart(paths[i]), bytes);
     if (result != kEngineOk) {
       error = "cannot write " + paths[i] + ": " + EngineErrorText(result);
       return false;
@@ -102,10 +96,8 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     table.data = TableData();  // the bytes are all that is needed now
     if (!writer.Add(paths[i], bytes, error)) return false;
   }
-#ifdef SR_DEMO_PRINTER_LIBRARY
   if (writeLibrary) {
     if (!writer.Add(libraryPath, StandardPrinterLibrary(), error)) return false;
   }
-#endif
   return writer.Commit(error);
 }

@@ -218,7 +218,6 @@ TEST(ToolsDemoSchool, LeavesExistingTablesAloneUnlessAskedToReplace) {
   EXPECT_EQ(t.fields.size(), 7u);
 }
 
-#if __has_include("tools/printer_lib_writer.h")
 TEST(ToolsDemoSchool, PutsAPrinterLibraryBesideTheTablesButKeepsOneThere) {
   TempFolder fresh, kept;
   std::string error;
@@ -231,7 +230,6 @@ TEST(ToolsDemoSchool, PutsAPrinterLibraryBesideTheTablesButKeepsOneThere) {
   ASSERT_TRUE(WriteDemoSchool(kept.path(), DemoSchoolOptions{}, true, error)) << error;
   EXPECT_EQ(ReadFile(kept / "PRINTER.LIB"), ReadFile(fresh / "PRINTER.LIB"));
 }
-#endif
 
 // In another code page every table declares it and the names use its letters: each text is
 // in the code page without a '?' where a letter went missing, and the Student names hold
