@@ -1,4 +1,4 @@
-// The two parts of a path: the folder a name stands in, and the name.
+// The two parts of a path: the folder a name stands in, and the name; and the two joined.
 #pragma once
 
 #include <string>
@@ -16,4 +16,13 @@ inline std::string FolderOfPath(std::string_view path) {
 inline std::string_view LastPathPart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// The name in the folder: the name alone for an empty folder, one slash between them unless the
+// folder ends in one already ("/" and "dir/" take the name right after their slash).
+inline std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path.push_back('/');
+  path.append(name);
+  return path;
 }

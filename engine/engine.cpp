@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
 #include "engine/table_cache.h"
@@ -25,11 +26,6 @@ namespace {
 
 constexpr std::size_t kBeforeFirst = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxFieldNameLength = 25;
-
-std::string FileNameOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Bytes before the first NUL of an alpha field (its width when there is none), eight at a
 // time where the field allows: this runs for every text the programs read.
@@ -265,14 +261,14 @@ void TableEngine::ShareWrittenTable(const std::string& path,
 EngineResult TableEngine::NoteFailedTable(std::string_view table, const std::string& path,
                                           EngineResult r) {
   lastTable_ = 0;
-  failedTableFile_ = path.empty() ? NewTableFileName(table) : FileNameOf(path);
+  failedTableFile_ = path.empty() ? NewTableFileName(table) : std::string(LastPathPart(path));
   return r;
 }
 
 const std::string& TableEngine::FailedTableFile() {
   if (lastTable_ == 0) return failedTableFile_;
   const bool open = lastTable_ <= kEngineMaxOpenTables && tables_[lastTable_ - 1].open;
-  namedTableFile_ = open ? FileNameOf(tables_[lastTable_ - 1].path) : std::string();
+  namedTableFile_ = open ? std::string(LastPathPart(tables_[lastTable_ - 1].path)) : std::string();
   return namedTableFile_;
 }
 

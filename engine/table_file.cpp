@@ -9,6 +9,7 @@
 #include <numeric>
 #include <optional>
 
+#include "base/path_parts.h"
 #include "engine/file_io.h"
 #include "engine/table_checks.h"
 
@@ -93,11 +94,6 @@ bool InKeyOrder(const TableData& t) {
   for (std::size_t i = 1; i < t.RecordCount(); ++i)
     if (std::memcmp(t.Record(i - 1), t.Record(i), n) > 0) return false;
   return true;
-}
-
-std::string BaseName(const std::string& path) {
-  const auto slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -532,7 +528,7 @@ EngineResult WriteTable(const std::string& path, const TableData& t, bool replac
                         struct stat* written) {
   assert(!path.empty());
   std::vector<std::uint8_t> bytes;
-  const EngineResult r = BuildTableBytes(t, BaseName(path), bytes);
+  const EngineResult r = BuildTableBytes(t, LastPathPart(path), bytes);
   if (r != kEngineOk) return r;
   return WriteFileAtomically(path, bytes, replace, written);
 }

@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "base/path_parts.h"
+
 namespace {
 
 // Blocks gathered before each write.
@@ -37,8 +39,7 @@ EngineResult TableWriter::Begin(const std::string& path, const TableData& t, boo
   capacity_ = TableRecordCapacity(layout_.recordSize);
   count_ = 0;
   flushedBlocks_ = 0;
-  const auto slash = path.rfind('/');
-  tableName_ = slash == std::string::npos ? path : path.substr(slash + 1);
+  tableName_ = LastPathPart(path);
   try {
     pending_.clear();
     pending_.reserve(kBlocksPerWrite * plan_.recordsPerBlock * layout_.recordSize);

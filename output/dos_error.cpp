@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <string>
 
+#include "base/path_parts.h"
+
 std::uint16_t DosErrorCode(int err) {
   switch (err) {
     case 0:
@@ -45,13 +47,12 @@ std::uint16_t DosErrorCode(int err) {
 }
 
 std::uint16_t DosOpenErrorCode(std::string_view path, int err) {
-  if (err == ENOENT) {
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string_view::npos && slash > 0) {
-      struct stat st;
-      const std::string dir(path.substr(0, slash));
-      if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
-    }
+  // A name in a folder that is missing, or is no folder, is a path not found. (The root is
+  // always a folder, so a name right under it comes out a file not found.)
+  if (err == ENOENT && path.find('/') != std::string_view::npos) {
+    struct stat st;
+    const std::string dir = FolderOfPath(path);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
   }
   return DosErrorCode(err);
 }

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "base/file_lock.h"
+#include "base/path_parts.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
 #include "base/test_hold.h"
@@ -104,8 +105,8 @@ bool ShownReportFile::Link(const FileWriter& writer) {
 
 std::string ShownReportFile::PathFor(const std::string& name) const {
   if (link_.empty()) return name;
-  const std::size_t slash = name.rfind('/');
-  return slash == std::string::npos ? link_ : name.substr(0, slash + 1) + link_;
+  // The link stands beside the file: the name's folder part, up to and with its last slash.
+  return name.substr(0, name.size() - LastPathPart(name).size()) + link_;
 }
 
 void ShownReportFile::Forget() {

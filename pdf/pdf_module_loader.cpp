@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_parts.h"
 #include "pdf/pdf_module.h"
 
 namespace {
@@ -14,17 +15,15 @@ std::string ProgramFolder() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
   if (n <= 0) return ".";
-  std::string path(buffer, static_cast<std::size_t>(n));
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : path.substr(0, slash);
+  return FolderOfPath(std::string_view(buffer, static_cast<std::size_t>(n)));
 }
 
 // Where the module is looked for, in this order: the installed library folder, then the
 // build tree's pdf/ folder (programs stand in build/dbreports and build/attreports).
 std::vector<std::string> ModuleCandidates() {
   const std::string folder = ProgramFolder();
-  return {folder + "/" SR_PDF_MODULE_FROM_BIN "/" + kPdfModuleFile,
-          folder + "/../pdf/" + kPdfModuleFile};
+  return {JoinPath(folder, SR_PDF_MODULE_FROM_BIN "/" + std::string(kPdfModuleFile)),
+          JoinPath(folder, "../pdf/" + std::string(kPdfModuleFile))};
 }
 
 SchoolReportsWritePdf* LoadEntry(std::string& problem) {

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
 #include "tools/printer_lib_writer.h"
@@ -79,7 +80,7 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
     paths.push_back(path.empty() ? NewTablePathIn(dir, table.name) : path);
   }
   // A printer library already there may be the school's own: it stays unless replacing.
-  const std::string libraryPath = (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB";
+  const std::string libraryPath = JoinPath(dir, "PRINTER.LIB");
   struct stat st;
   const bool writeLibrary = replace || ::lstat(libraryPath.c_str(), &st) != 0;
 
@@ -87,8 +88,7 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
   for (std::size_t i = 0; i < paths.size(); ++i) {
     auto& table = collector.tables()[i];
     std::vector<std::uint8_t> bytes;
-    const std::string fileName = paths[i].substr(paths[i].rfind('/') + 1);
-    const EngineResult result = BuildTableBytes(table.data, fileName, bytes);
+    const EngineResult result = BuildTableBytes(table.data, LastPathPart(paths[i]), bytes);
     if (result != kEngineOk) {
       error = "cannot write " + paths[i] + ": " + EngineErrorText(result);
       return false;

@@ -7,17 +7,13 @@
 #include "base/ascii.h"
 #include "base/current_folder.h"
 #include "base/option_reader.h"
+#include "base/path_parts.h"
 #include "engine/file_io.h"
 #include "engine/table_check.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_messages.h"
 
 namespace {
-
-std::string FileName(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // The table's file in dir; a name given with its extension (STUDENT.DB) names the table
 // without it when there is no table of the longer name.
@@ -31,7 +27,7 @@ std::string FindNamedTable(const std::string& dir, std::string_view name) {
 
 // Checks one table file; false when it has a problem.
 bool CheckOne(const std::string& path, std::FILE* out) {
-  const std::string name = FileName(path);
+  const std::string name(LastPathPart(path));
   std::vector<std::uint8_t> bytes, memoBytes;
   struct stat st;
   EngineResult r = ReadWholeFile(path, bytes, st);
@@ -41,7 +37,8 @@ bool CheckOne(const std::string& path, std::FILE* out) {
   }
   MemoFileBytes memo;
   const std::string memoPath = FindMemoFileFor(path);
-  memo.name = memoPath.empty() ? name.substr(0, name.size() - 3) + ".MB" : FileName(memoPath);
+  memo.name = memoPath.empty() ? name.substr(0, name.size() - 3) + ".MB"
+                               : std::string(LastPathPart(memoPath));
   bool memoReadable = true;
   if (!memoPath.empty()) {
     r = ReadWholeFile(memoPath, memoBytes, st);

@@ -17,6 +17,7 @@
 #include "base/current_folder.h"
 #include "base/exit_codes.h"
 #include "base/file_descriptor.h"
+#include "base/path_parts.h"
 #include "base/version.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
@@ -284,8 +285,7 @@ int PrinterLib(const CommandCall& call) {
     SayProblem(err, existing + " exists already; --replace replaces it");
     return kExitFailed;
   }
-  const std::string path =
-      existing.empty() ? (dir.back() == '/' ? dir : dir + "/") + "PRINTER.LIB" : existing;
+  const std::string path = existing.empty() ? JoinPath(dir, "PRINTER.LIB") : existing;
   FileSetWriter writer;
   if (!writer.Add(path, StandardPrinterLibrary(), error)) {
     SayProblem(err, error);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "base/current_folder.h"
+#include "base/path_parts.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/field_value.h"
@@ -193,8 +194,7 @@ bool DescribeTable(const std::string& dir, std::string_view table, std::string& 
   }
   const std::uint16_t codePage =
       TextCodePageFor(data.codePage, options.codePage, options.schoolCodePage);
-  const std::string file =
-      path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+  const std::string file(LastPathPart(path));
   char line[64];
   text.clear();
   auto add = [&](const char* label, const std::string& value) {

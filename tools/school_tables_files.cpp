@@ -21,13 +21,6 @@
 
 namespace {
 
-std::string Join(const std::string& dir, std::string_view file) {
-  std::string path = dir;
-  if (!path.empty() && path.back() != '/') path.push_back('/');
-  path.append(file);
-  return path;
-}
-
 // The regular files in dir whose names match, as paths, their names in the order of less.
 template <typename Match, typename Less>
 std::vector<std::string> RegularFilesIn(const std::string& dir, Match match, Less less) {
@@ -40,7 +33,7 @@ std::vector<std::string> RegularFilesIn(const std::string& dir, Match match, Les
   std::sort(names.begin(), names.end(), less);
   std::vector<std::string> paths;
   for (const auto& n : names) {
-    const std::string path = Join(dir, n);
+    const std::string path = JoinPath(dir, n);
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) paths.push_back(path);
   }
@@ -97,9 +90,8 @@ std::vector<std::string> TableFilesIn(const std::string& dir) {
 }
 
 std::string FindMemoFileFor(const std::string& tablePath) {
-  const std::size_t slash = tablePath.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : tablePath.substr(0, slash);
-  std::string name = slash == std::string::npos ? tablePath : tablePath.substr(slash + 1);
+  const std::string dir = FolderOfPath(tablePath);
+  std::string name(LastPathPart(tablePath));
   const std::size_t dot = name.rfind('.');
   if (dot != std::string::npos) name.erase(dot);
   return FindFileIn(dir, UpperAsciiCopy(name) + ".MB");
@@ -134,7 +126,7 @@ std::uint16_t TextCodePageFor(std::uint16_t declared, std::uint16_t option, std:
 }
 
 std::string NewTablePathIn(const std::string& dir, std::string_view name) {
-  return Join(dir, NewTableFileName(name));
+  return JoinPath(dir, NewTableFileName(name));
 }
 
 bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>& bytes,

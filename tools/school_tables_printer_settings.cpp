@@ -59,7 +59,7 @@ void ShowSettings(std::FILE* out) {
       "Port:           LPT%u\n"
       "Use codes:      %s\n"
       "Control codes:  %s\n",
-      table.empty() ? "none (the defaults)" : table.substr(table.rfind('/') + 1).c_str(),
+      table.empty() ? "none (the defaults)" : std::string(LastPathPart(table)).c_str(),
       FamilyName(PrinterSettings.printerType).c_str(), static_cast<unsigned>(PrinterSettings.port),
       PrinterSettings.useControlCodes ? "yes" : "no", codes.empty() ? "none" : codes.c_str());
 }

@@ -19,6 +19,7 @@
 #include "base/ascii.h"
 #include "base/current_folder.h"
 #include "base/file_writer.h"
+#include "base/path_parts.h"
 #include "engine/bcd_value.h"
 #include "engine/code_page.h"
 #include "engine/field_value.h"
@@ -362,7 +363,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
                          bool replace, SqliteOutcome& outcome, std::string& error,
                          const TableTextOptions& options) {
   outcome = {};
-  if (file.empty() || file.back() == '/') {
+  if (LastPathPart(file).empty()) {
     error = "\"" + file + "\" is no file name";
     return false;
   }
@@ -405,7 +406,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     return false;
   }
   const std::string folder(folderPath, static_cast<std::size_t>(folderLength));
-  const std::string temp = (folder == "/" ? std::string() : folder) + "/" + placed.TemporaryName();
+  const std::string temp = JoinPath(folder, placed.TemporaryName());
 
   // Without the allocator's statistics SQLite takes no lock for each allocation; this only
   // has effect before the library's first use, and changes nothing else.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tools/csv.h"
 #include "tools/demo_school.h"
 #include "tools/school_tables_commands.h"
+#include "tools/school_tables_files.h"
 
 namespace {
 
@@ -404,6 +407,27 @@ TEST(ToolsExport, MemosAndPicturesFromTheMemoFile) {
     const std::uint32_t rowBytes = (Le32(picture, 18) * 3 + 3) / 4 * 4;  // rows padded to 4
     EXPECT_EQ(rowBytes * Le32(picture, 22), 230400u) << r;
   }
+}
+
+// A table's memo file is looked for in the table's own folder, the current one for a bare
+// name: a table right under the root does not take the current folder's memo file.
+TEST(ToolsExport, MemoFileIsFoundBesideItsTable) {
+  TempFolder folder;
+  ASSERT_TRUE(std::filesystem::create_directory(folder / "sub"));
+  const std::string name = "ZQMEMOTEST";
+  WriteFile(folder / (name + ".MB"), "here");
+  WriteFile(folder / ("sub/" + name + ".mb"), "in sub");
+  ASSERT_FALSE(std::filesystem::exists("/" + name + ".MB"));
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  const std::string bare = FindMemoFileFor(name + ".DB");
+  const std::string inSub = FindMemoFileFor("sub/" + name + ".db");
+  const std::string underRoot = FindMemoFileFor("/" + name + ".DB");
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(bare, "./" + name + ".MB");
+  EXPECT_EQ(inSub, "sub/" + name + ".mb");
+  EXPECT_EQ(underRoot, "");
 }
 
 // A damaged memo file loses the values it cannot give, each field named once.
