@@ -9,6 +9,7 @@
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
 #include "base/control_escape.h"
+#include "base/path_parts.h"
 #include "base/exit_codes.h"
 #include "base/option_reader.h"
 #include "core/program_state.h"
@@ -38,8 +39,7 @@ struct PictureArguments {
 
 // The format an output's name asks for, by its extension in any letter case.
 std::optional<PictureFormat> FormatOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = LastPathPart(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return std::nullopt;  // ".pdf" names nothing
   const std::string_view extension = name.substr(dot + 1);
