@@ -1,12 +1,6 @@
 #include "base/current_folder.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#include "base/file_descriptor.h"
+#include "base/current_folder_system.h"
 
 namespace {
 
@@ -23,13 +17,7 @@ bool EnterFolder(const std::string& dir, std::string& error) {
     error = "a folder is needed";
     return false;
   }
-  // Opened for reading first: a folder that cannot be listed cannot be searched for the
-  // tables, whose names are matched in any letter case.
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (!fd.valid() || ::fchdir(fd.get()) != 0) {
-    error = dir + ": " + std::strerror(errno);
-    return false;
-  }
+  if (!MakeCurrentFolder(dir, error)) return false;
   EnteredFolder() = dir;
   return true;
 }

@@ -6,6 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
+// The descriptor that stands for the current folder where a call takes a folder's descriptor
+// (the system's own AT_FDCWD on POSIX).
+inline constexpr int kCurrentFolder = -100;
+
 // Owns one open descriptor (or none: -1) and closes it when it goes. Move-only: exactly one
 // owner closes a descriptor, once.
 class UniqueFd {

@@ -47,7 +47,7 @@ struct FileTarget {
 // The file named need not exist. False with errno set when a folder cannot be opened, the name
 // is empty, "." or "..", or a link is refused.
 bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target,
-                       int at = AT_FDCWD);
+                       int at = kCurrentFolder);
 
 // What the target's name names now, for a writer that makes a plain file there.
 enum class TargetKind : unsigned char {

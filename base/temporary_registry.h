@@ -11,8 +11,6 @@
 // ended) still run, and the program still ends by the signal.
 #pragma once
 
-#include <signal.h>
-
 #include <string_view>
 
 // Installs the handlers of SIGTERM, SIGINT and SIGHUP (those the program does not ignore) and
@@ -42,5 +40,6 @@ class EndingSignalsHeld {
   EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
 
  private:
-  sigset_t saved_;
+  // The signal mask before (a sigset_t on POSIX), or what the system's side keeps instead.
+  alignas(8) unsigned char saved_[128];
 };

@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests use, skipping those already there.
 # Works as root on a fresh machine with no terminal; uses sudo when not root. On a machine
-# without apt-get it names the packages and stops.
+# without apt-get it names the packages and stops. With --windows it also installs what the
+# cross build for Windows and its tests under Wine use (scripts/windows.sh asks for it; the
+# Linux build does not need them).
 set -euo pipefail
+
+windows=""
+for arg in "$@"; do
+  case "$arg" in
+    --windows) windows=yes ;;
+    *)
+      echo "setup.sh: unknown option $arg (only --windows)" >&2
+      exit 2
+      ;;
+  esac
+done
 
 # What each package is for:
 #   cmake ninja-build g++      the build
@@ -36,6 +49,13 @@ packages=(
   libsqlite3-dev
   lintian
 )
+# The Windows build (--windows):
+#   g++-mingw-w64-x86-64       the cross compiler (its posix threads variant) and libraries
+#   googletest                 GoogleTest's sources, built for Windows within the cross build
+#   wine wine64                runs the Windows test programs here
+if [ -n "$windows" ]; then
+  packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
+fi
 
 # The major version of the installed clang ("14" for "Debian clang version 14.0.6").
 clang_major() {

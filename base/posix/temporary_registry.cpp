@@ -114,12 +114,13 @@ void RemoveTemporaryFiles() {
 }
 
 EndingSignalsHeld::EndingSignalsHeld() {
+  static_assert(sizeof(sigset_t) <= sizeof saved_ && alignof(sigset_t) <= 8);
   sigset_t set;
   sigemptyset(&set);
   for (const int sig : kEndingSignals) sigaddset(&set, sig);
-  ::pthread_sigmask(SIG_BLOCK, &set, &saved_);
+  ::pthread_sigmask(SIG_BLOCK, &set, reinterpret_cast<sigset_t*>(saved_));
 }
 
 EndingSignalsHeld::~EndingSignalsHeld() {
-  ::pthread_sigmask(SIG_SETMASK, &saved_, nullptr);
+  ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
 }

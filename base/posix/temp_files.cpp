@@ -12,30 +12,13 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/temp_names.h"
 
 namespace {
 
-constexpr std::string_view kSuffix = ".tmp";
 // How long a writer waits for the lock of the file it has just made: only a clean-up that
 // looks at the file at that moment can hold it, and only for an instant.
 constexpr std::chrono::milliseconds kNewFileLockWait{1000};
-
-bool AllDigits(std::string_view s) {
-  if (s.empty() || s.size() > 10) return false;
-  for (char c : s)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// Whether rest is "<pid>.<n>.tmp", what follows ".<name>." in a file of the form above.
-bool IsWriterTail(std::string_view rest) {
-  if (rest.size() <= kSuffix.size() || rest.substr(rest.size() - kSuffix.size()) != kSuffix)
-    return false;
-  rest.remove_suffix(kSuffix.size());
-  const std::size_t dot = rest.find('.');
-  return dot != std::string_view::npos && AllDigits(rest.substr(0, dot)) &&
-         AllDigits(rest.substr(dot + 1));
-}
 
 bool UnchangedFor(const struct stat& st, std::chrono::seconds age) {
   struct timespec now;
@@ -70,8 +53,7 @@ void RemoveIfAbandoned(int dirFd, const char* name) {
 
 std::string NameBeside(std::string_view name) {
   static std::atomic<unsigned> counter{0};
-  return "." + std::string(name) + "." + std::to_string(::getpid()) + "." +
-         std::to_string(counter++) + std::string(kSuffix);
+  return WriterFileName(name, static_cast<unsigned long>(::getpid()), counter++);
 }
 
 UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp) {
@@ -115,12 +97,8 @@ void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
     ::close(listed);
     return;
   }
-  const std::string prefix = "." + std::string(name) + ".";
   while (const dirent* entry = ::readdir(d)) {
-    const std::string_view entryName = entry->d_name;
-    if (entryName.size() > prefix.size() && entryName.substr(0, prefix.size()) == prefix &&
-        IsWriterTail(entryName.substr(prefix.size())))
-      RemoveIfAbandoned(dirFd, entry->d_name);
+    if (IsWriterFileOf(entry->d_name, name)) RemoveIfAbandoned(dirFd, entry->d_name);
   }
   ::closedir(d);
 }

@@ -1,0 +1,288 @@
+#include "base/file_writer.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "base/path_parts.h"
+#include "base/temp_files.h"
+#include "base/temporary_registry.h"
+#include "base/test_hold.h"
+
+static_assert(kCurrentFolder == AT_FDCWD);
+
+namespace {
+
+// How far symbolic links are followed, as the system itself follows them.
+constexpr int kMaxLinkHops = 40;
+constexpr long kRetryNanoseconds = 10 * 1000 * 1000;
+
+bool IsFileName(std::string_view name) {
+  return !name.empty() && name != "." && name != "..";
+}
+
+// The folder, open for listing when it may be listed, else only as a place to work in.
+UniqueFd OpenFolder(int at, const std::string& folder) {
+  UniqueFd fd(::openat(at, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid() && errno == EACCES)
+    fd.reset(::openat(at, folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+  return fd;
+}
+
+void Pause() {
+  const struct timespec pause = {0, kRetryNanoseconds};
+  ::nanosleep(&pause, nullptr);
+}
+
+// The locks this process holds, shared by the TargetLocks of one file.
+struct HeldLock {
+  UniqueFd fd;
+  struct stat status = {};
+  int users = 0;
+  pid_t owner = 0;  // a child after fork shares the descriptor, not the lock's ownership
+};
+
+std::vector<HeldLock>& HeldLocks() {
+  static std::vector<HeldLock> held;
+  return held;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int TakeFlock(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EINTR) return errno;
+  }
+}
+
+// Puts temp at name in the folder dirFd without replacing anything there. 0 or the errno.
+int MoveNoReplace(int dirFd, const char* temp, const char* name) {
+#ifdef RENAME_NOREPLACE
+  if (::renameat2(dirFd, temp, dirFd, name, RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
+  if (::linkat(dirFd, temp, dirFd, name, 0) == 0) {
+    ::unlinkat(dirFd, temp, 0);
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
+  // A file system without hard links: check, then rename.
+  struct stat st;
+  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  return ::renameat(dirFd, temp, dirFd, name) == 0 ? 0 : errno;
+}
+
+// Puts temp in the place of the plain file name by exchanging the two names, then removes the
+// old file: renamed over an existing file, a new file's data is written out to the disk first
+// on some file systems (ext4 does, to survive a crash), which the writer would wait for. False,
+// with both names as they were, when the file system cannot exchange names or name has become
+// a folder.
+bool ExchangeWithOldFile(int dirFd, const char* temp, const char* name) {
+  if (::renameat2(dirFd, temp, dirFd, name, RENAME_EXCHANGE) != 0) return false;
+  struct stat old;
+  if (::fstatat(dirFd, temp, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(old.st_mode)) {
+    ::renameat2(dirFd, temp, dirFd, name, RENAME_EXCHANGE);
+    return false;
+  }
+  ::unlinkat(dirFd, temp, 0);
+  return true;
+}
+
+}  // namespace
+
+bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& target, int at) {
+  target = FileTarget();
+  target.path = path;
+  std::string name(LastPathPart(path));
+  if (!IsFileName(name)) {
+    errno = path.empty() ? ENOENT : EISDIR;
+    return false;
+  }
+  UniqueFd folder = OpenFolder(at, FolderOfPath(path));
+  if (!folder.valid()) return false;
+  for (int hop = 0; links != TargetLinks::kReplace; ++hop) {
+    char to[PATH_MAX];
+    const ssize_t n = ::readlinkat(folder.get(), name.c_str(), to, sizeof to);
+    if (n < 0) {
+      if (errno == EINVAL || errno == ENOENT) break;  // not a link, or nothing there yet
+      return false;
+    }
+    if (links == TargetLinks::kRefuse || hop >= kMaxLinkHops) {
+      errno = ELOOP;
+      return false;
+    }
+    if (static_cast<std::size_t>(n) >= sizeof to) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string_view link(to, static_cast<std::size_t>(n));
+    const std::string_view next = LastPathPart(link);
+    if (!IsFileName(next)) {
+      errno = EISDIR;
+      return false;
+    }
+    // Relative to the link's folder; an absolute one from the root (openat ignores folder).
+    UniqueFd nextFolder = OpenFolder(folder.get(), FolderOfPath(link));
+    if (!nextFolder.valid()) return false;
+    folder = std::move(nextFolder);
+    name = std::string(next);
+    target.followed = true;
+  }
+  target.folder = std::move(folder);
+  target.name = std::move(name);
+  return true;
+}
+
+bool StatusAt(const FileTarget& target, struct stat& st) {
+  return target.folder.valid() &&
+         ::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+const struct stat& TargetLock::Status() const {
+  return HeldLocks()[static_cast<std::size_t>(held_)].status;
+}
+
+void TargetLock::Release() {
+  if (held_ < 0) return;
+  HeldLock& lock = HeldLocks()[static_cast<std::size_t>(held_)];
+  held_ = -1;
+  if (--lock.users == 0) lock.fd.reset();
+}
+
+bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait) {
+  Release();
+  const auto until = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    // Only a plain file is locked, and nothing else is opened (a device, whose opening may do
+    // something); opened without waiting all the same (a FIFO swapped in). A name that is a
+    // symbolic link locks the file it leads to, which every writer reading through that name
+    // reads. One that cannot be opened for reading is left unlocked: it cannot be read for a
+    // change either.
+    struct stat link, reached;
+    if (::fstatat(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT || errno == EACCES;
+    const bool isLink = S_ISLNK(link.st_mode);
+    if (isLink && ::fstatat(dirFd, name.c_str(), &reached, 0) != 0)
+      return errno == ENOENT || errno == ELOOP || errno == EACCES;  // a link to nothing
+    if (!S_ISREG((isLink ? reached : link).st_mode)) return true;
+    UniqueFd fd(::openat(dirFd, name.c_str(),
+                         O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (isLink ? 0 : O_NOFOLLOW)));
+    if (!fd.valid()) return errno == ENOENT || errno == ELOOP || errno == EACCES;
+    struct stat st;
+    if (::fstat(fd.get(), &st) != 0) return false;
+    if (!S_ISREG(st.st_mode)) return true;
+    std::vector<HeldLock>& held = HeldLocks();
+    for (std::size_t i = 0; i < held.size(); ++i) {
+      if (held[i].users > 0 && held[i].owner == ::getpid() && SameFile(held[i].status, st)) {
+        ++held[i].users;
+        held_ = static_cast<int>(i);
+        return true;
+      }
+    }
+    const int error = TakeFlock(fd.get());
+    if (error == 0) {
+      // Still the file of that name (or the same link, still to that file): else a writer has
+      // moved a new one there meanwhile, which is the one to lock.
+      struct stat named;
+      const bool same =
+          ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+          (isLink ? SameFile(named, link) && ::fstatat(dirFd, name.c_str(), &reached, 0) == 0 &&
+                        SameFile(reached, st)
+                  : SameFile(named, st));
+      if (same) {
+        std::size_t i = 0;
+        while (i < held.size() && held[i].users > 0) ++i;
+        if (i == held.size()) held.emplace_back();
+        held[i].fd = std::move(fd);
+        held[i].status = st;
+        held[i].users = 1;
+        held[i].owner = ::getpid();
+        held_ = static_cast<int>(i);
+        return true;
+      }
+    } else if (error != EWOULDBLOCK) {
+      return true;  // a file system without such locks: nobody else can lock it either
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      errno = EBUSY;
+      return false;
+    }
+    if (error != 0) Pause();
+  }
+}
+
+void FileWriter::Abandon() {
+  if (!temp_.empty()) {
+    const EndingSignalsHeld held;
+    ::unlinkat(target_.folder.get(), temp_.c_str(), 0);
+    ForgetTemporaryFile(slot_);
+  }
+  slot_ = -1;
+  temp_.clear();
+  file_.reset();
+}
+
+bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck& check,
+                        struct stat* written) {
+  if (!file_.valid() || temp_.empty()) {
+    errno = EBADF;
+    return false;
+  }
+  const int dirFd = target_.folder.get();
+  const char* name = target_.name.c_str();
+  int error = 0;
+  if (durability == Durability::kFlushed && ::fsync(file_.get()) != 0) error = errno;
+  TargetLock lock;
+  struct stat old;
+  // A link of that name is replaced as a name, once the file it leads to is locked: a change
+  // read through it (TargetLock) is in place first.
+  const bool replacing = placing == Placing::kReplace && StatusAt(target_, old) &&
+                         (S_ISREG(old.st_mode) || S_ISLNK(old.st_mode));
+  if (error == 0 && replacing) {
+    if (!lock.Acquire(dirFd, target_.name)) error = errno;
+    // The replaced file's permissions are kept, not its set-user-ID, set-group-ID and sticky
+    // bits: the new file may belong to another user (root writing an office's folder).
+    if (lock.Holds() || S_ISREG(old.st_mode))
+      ::fchmod(file_.get(), (lock.Holds() ? lock.Status() : old).st_mode & 0777);
+  }
+  HoldForTest("before-move");
+  if (error == 0 && check) error = check(target_);
+  {
+    const EndingSignalsHeld held;
+    if (error == 0) {
+      if (placing == Placing::kNew) {
+        error = MoveNoReplace(dirFd, temp_.c_str(), name);
+      } else if (!(durability == Durability::kReplaceable && replacing &&
+                   ExchangeWithOldFile(dirFd, temp_.c_str(), name)) &&
+                 ::renameat(dirFd, temp_.c_str(), dirFd, name) != 0) {
+        error = errno;
+      }
+    }
+    if (error != 0) ::unlinkat(dirFd, temp_.c_str(), 0);
+    ForgetTemporaryFile(slot_);
+    slot_ = -1;
+    temp_.clear();
+  }
+  if (error == 0 && written != nullptr && ::fstat(file_.get(), written) != 0)
+    std::memset(written, 0, sizeof *written);
+  file_.reset();
+  if (error != 0) {
+    errno = error;
+    return false;
+  }
+  if (durability == Durability::kFlushed) ::fsync(dirFd);  // best effort: the move is done
+  return true;
+}

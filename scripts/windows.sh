@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The cross build for 64-bit Windows: installs what it needs (setup.sh --windows), configures
+# build-windows/ (or $BUILD_DIR) with the MinGW-w64 toolchain file, builds, and runs the unit
+# tests under Wine, each test program once. Wine keeps its own throwaway prefix in the build
+# folder, so that nothing of the user's Wine set-up is used or changed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh --windows
+BUILD_DIR=${BUILD_DIR:-build-windows}
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DSR_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
+
+export WINEDEBUG=-all
+export WINEPREFIX="$PWD/$BUILD_DIR/wine-prefix"
+# No display: Wine's dialogs (the prefix's first set-up offers Mono and Gecko) stay away.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY
+if [ ! -d "$WINEPREFIX" ]; then
+  echo "Setting up the Wine prefix in $WINEPREFIX"
+  wineboot --init >/dev/null 2>&1 || true
+fi
+status=0
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
+wineserver -k 2>/dev/null || true
+exit "$status"
