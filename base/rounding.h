@@ -1,5 +1,6 @@
-// Rounding of non-negative values to the nearest whole number, halves away from zero (as
-// lround does), without the maths library: the programs need no other call of it.
+// Rounding to the nearest whole number, halves away from zero (as lround does), without the
+// maths library: the programs need no other call of it, and a program that does not call it
+// does not load it.
 #pragma once
 
 #include <cstdint>
@@ -10,4 +11,10 @@ constexpr std::uint64_t RoundNonNegative(double value) {
   auto whole = static_cast<std::uint64_t>(value);
   if (value - static_cast<double>(whole) >= 0.5) ++whole;
   return whole;
+}
+
+// The same for a value of either sign whose magnitude is below 2^63.
+constexpr std::int64_t RoundHalfAwayFromZero(double value) {
+  return value < 0 ? -static_cast<std::int64_t>(RoundNonNegative(-value))
+                   : static_cast<std::int64_t>(RoundNonNegative(value));
 }

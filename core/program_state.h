@@ -14,6 +14,7 @@ struct ProgramState {
   Text<18> AsOfLine;                            // "(As of mm/dd/yyyy)"
   GradeTableData GradeTable;                    // database_reports
   AttendanceCodeTableData AttendanceCodeTable;  // attendance_reports
+  TeacherNameMemo TeacherNames;                 // the teacher lookups' answers of the run
 };
 
 ProgramState& Program();

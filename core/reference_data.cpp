@@ -19,6 +19,10 @@
 
 namespace {
 
+// Enough for the teachers of a large school; a larger one starts its memo afresh when it is
+// full, so that the memory stays small whatever the table holds.
+constexpr std::size_t kMaxKeptTeacherNames = 4096;
+
 // Gives read the table on each of its first `most` records in key order, copied into its
 // buffer; nothing when the table is missing.
 template <typename Read>
@@ -105,7 +109,20 @@ void ReadAttendanceCodes() {
 }
 
 Text<31> LookUpTeacherName(std::string_view teacherId) {
-  return LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
+  const std::uint64_t state = EngineRunState();
+  if (state == 0) return LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
+  TeacherNameMemo& memo = Program().TeacherNames;
+  if (memo.state != state) {
+    memo.names.clear();
+    memo.state = state;
+  }
+  const std::string id(teacherId);
+  if (const auto kept = memo.names.find(id); kept != memo.names.end()) return kept->second;
+  // Kept only once the lookup has answered (one that fails does not return).
+  const Text<31> name = LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
+  if (memo.names.size() >= kMaxKeptTeacherNames) memo.names.clear();
+  memo.names.emplace(id, name);
+  return name;
 }
 
 Text<31> LookUpStudentName(std::string_view studentId) {

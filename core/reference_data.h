@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/text.h"
@@ -43,6 +45,14 @@ struct AttendanceCodeTableData {
   std::vector<AttendanceCode> entries;  // at most kMaxAttendanceCodes, ascending by code
 };
 
+// The answers of the teacher lookups within one state of the engine's run (EngineRunState):
+// a class report asks for each teacher's name once for every class of the teacher, and the
+// run gives the same answer every time. Outside a run nothing is kept.
+struct TeacherNameMemo {
+  std::uint64_t state = 0;
+  std::unordered_map<std::string, Text<31>> names;
+};
+
 struct CurrentClassData {
   Text<12> classId;
   Text<30> subject;
@@ -63,6 +73,7 @@ void ReadGradeTable();
 void ReadAttendanceCodes();
 
 // The name (at most 31 characters) of the teacher or student with the given ID, or empty.
+// Within a run, a teacher's name is read once for each state of the run (TeacherNameMemo).
 Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
 // LookUpStudentName for each of the IDs (in any order, repeated or not), the names in the

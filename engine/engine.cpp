@@ -213,7 +213,7 @@ inline EngineResult TableEngine::FieldOf(RecordHandle record, std::int16_t field
 }
 
 inline EngineResult TableEngine::TableAndBuffer(TableHandle table, RecordHandle record, Table*& t,
-                                         Buffer*& b) {
+                                                Buffer*& b) {
   t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   b = BufferOf(record);
@@ -806,6 +806,10 @@ void EngineBeginRun() {
 
 void EngineEndRun() {
   TheTableEngine().EndRun();
+}
+
+std::uint64_t EngineRunState() {
+  return TheTableEngine().Cache().RunState();
 }
 
 void EngineCheckRunTablesWhenAsked(bool whenAsked) {

@@ -154,6 +154,12 @@ std::string EngineErrorText(EngineResult result);
 // A run: see above. Runs nest; the outermost end closes it.
 void EngineBeginRun();
 void EngineEndRun();
+// Within a run, a number that names the state of the tables the run reads: it changes at the
+// begin of every outermost run, at every write or creation of a table through the engine and
+// when the engine's tables are dropped (EngineStart, EngineStop); 0 outside a run. An answer
+// the engine gave under one number is the answer it gives again while the number stays (the
+// run's records stay as they were read), so a caller may keep it that long.
+std::uint64_t EngineRunState();
 
 // Within a run, the file of a table is checked after every read of its blocks, as above; with
 // EngineCheckRunTablesWhenAsked(true) it is checked only by EngineCheckRunTables, which the

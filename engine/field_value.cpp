@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "base/rounding.h"
 #include "engine/bcd_value.h"
 #include "engine/engine.h"
 #include "engine/memo_file.h"
@@ -77,7 +78,7 @@ std::string FormatTimestampValue(double milliseconds) {
   // Beyond this the value is no moment anyone recorded; write the number itself.
   if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > 1e17)
     return FormatNumberValue(milliseconds);
-  const auto ms = static_cast<std::int64_t>(std::llround(milliseconds));
+  const std::int64_t ms = RoundHalfAwayFromZero(milliseconds);
   const std::int64_t day = FloorDiv(ms, kDay);
   return FormatDateValue(day) + " " + FormatTimeValue(ms - day * kDay);
 }

@@ -160,6 +160,7 @@ EngineResult TableCache::LoadReader(const std::string& path, const struct stat& 
 }
 
 void TableCache::ForgetLastAsked() {
+  ++runState_;
   lastAsked_ = nullptr;
   lastAskedName_.clear();
 }
@@ -311,7 +312,7 @@ void TableCache::RememberWrittenTable(const std::string& path, const struct stat
 
 void TableCache::BeginRun() {
   assert(runDepth_ >= 0);
-  ++runDepth_;
+  if (runDepth_++ == 0) ++runState_;
   ApplyCheckMode();
 }
 

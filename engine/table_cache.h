@@ -112,6 +112,8 @@ class TableCache {
   void EndRun();
   // How many runs are open, one inside the other.
   int RunDepth() const { return runDepth_; }
+  // EngineRunState's answer.
+  std::uint64_t RunState() const { return runDepth_ > 0 ? runState_ : 0; }
   void CheckRunTablesWhenAsked(bool whenAsked);
   EngineResult CheckRunTables(std::string& path);
   void Clear();
@@ -173,4 +175,6 @@ class TableCache {
   std::string lastAskedName_;
   const RunTable* lastAsked_ = nullptr;
   bool runChecksWhenAsked_ = false;
+  // Changed wherever the run's state is forgotten in part or whole, and at an outermost begin.
+  std::uint64_t runState_ = 0;
 };

@@ -16,6 +16,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/rounding.h"
 #include "base/signal_end.h"
 
 extern char** environ;
@@ -191,7 +192,7 @@ std::chrono::milliseconds PrintCommandTimeout() {
   if (value == nullptr || *value == '\0') return kDefaultBound;
   const double seconds = BoundSeconds(value);
   if (seconds < 0) return kDefaultBound;
-  return std::chrono::milliseconds(static_cast<long long>(std::llround(seconds * 1000)));
+  return std::chrono::milliseconds(static_cast<long long>(RoundNonNegative(seconds * 1000)));
 }
 
 std::string PrintCommandTimeoutProblem() {

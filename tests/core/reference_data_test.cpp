@@ -8,6 +8,7 @@
 #include "base/statistics.h"
 #include "core/program_state.h"
 #include "core/status.h"
+#include "engine/engine.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -99,6 +100,33 @@ TEST_F(CoreReferenceData, LookUpsByIdCaseIncluded) {
   EXPECT_TRUE(missing.classId.empty());
   EXPECT_TRUE(missing.subject.empty());
   EXPECT_EQ(missing.teacherName, "Nobody");
+}
+
+// A teacher's name is read once in a state of a run and given again from what was read; a new
+// run, a write through the engine and a lookup outside a run read the table again.
+TEST_F(CoreReferenceData, TeacherNamesKeptForOneStateOfARunOnly) {
+  const FixtureRows ada = {{"T1", "Ada Byron", "", "", ""}, {"T2", "Alan", "", "", ""}};
+  const FixtureRows grace = {{"T1", "Grace Hopper", "", "", ""}};
+  WriteSchoolTable("Teacher", ada);
+  {
+    EngineRunScope run;
+    EXPECT_EQ(LookUpTeacherName("T1"), "Ada Byron");
+    EXPECT_EQ(LookUpTeacherName("T2"), "Alan");
+    WriteSchoolTable("Teacher", grace);  // a new file: the run still reads the one it opened
+    EXPECT_EQ(LookUpTeacherName("T1"), "Ada Byron");
+    EXPECT_EQ(LookUpTeacherName("T2"), "Alan");
+  }
+  {
+    EngineRunScope run;
+    EXPECT_EQ(LookUpTeacherName("T1"), "Grace Hopper");
+    EXPECT_TRUE(LookUpTeacherName("T2").empty());
+    EngineCheck(EngineEmptyTable("Teacher"));  // written through the engine within the run
+    EXPECT_TRUE(LookUpTeacherName("T1").empty());
+  }
+  WriteSchoolTable("Teacher", ada);
+  EXPECT_EQ(LookUpTeacherName("T1"), "Ada Byron");
+  WriteSchoolTable("Teacher", grace);
+  EXPECT_EQ(LookUpTeacherName("T1"), "Grace Hopper");
 }
 
 TEST_F(CoreReferenceData, AsOfLineHasLeadingZeros) {
