@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/file_writer_system.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
 #include "base/test_hold.h"
@@ -67,5 +68,58 @@ bool FileWriter::Begin(FileTarget target) {
     return false;
   }
   HoldForTest("beside-made");
+  return true;
+}
+
+void FileWriter::Abandon() {
+  if (!temp_.empty()) {
+    const EndingSignalsHeld held;
+    RemoveNameAt(target_.folder.get(), temp_);
+    ForgetTemporaryFile(slot_);
+  }
+  slot_ = -1;
+  temp_.clear();
+  file_.reset();
+}
+
+bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck& check,
+                        struct stat* written) {
+  if (!file_.valid() || temp_.empty()) {
+    errno = EBADF;
+    return false;
+  }
+  const int dirFd = target_.folder.get();
+  int error = 0;
+  if (durability == Durability::kFlushed) error = FlushFileToDisk(file_.get());
+  TargetLock lock;
+  struct stat old;
+  // A link of that name is replaced as a name, once the file it leads to is locked: a change
+  // read through it (TargetLock) is in place first.
+  const bool replacing =
+      placing == Placing::kReplace && StatusAt(target_, old) && ReplacedAsFile(old);
+  if (error == 0 && replacing) {
+    if (!lock.Acquire(dirFd, target_.name)) error = errno;
+    if (lock.Holds() || S_ISREG(old.st_mode))
+      TakeOverPermissions(file_.get(), lock.Holds() ? lock.Status() : old);
+  }
+  HoldForTest("before-move");
+  if (error == 0 && check) error = check(target_);
+  {
+    const EndingSignalsHeld held;
+    if (error == 0)
+      error = MoveIntoPlace(dirFd, temp_, target_.name, placing, durability, replacing);
+    if (error != 0) RemoveNameAt(dirFd, temp_);
+    ForgetTemporaryFile(slot_);
+    slot_ = -1;
+    temp_.clear();
+  }
+  if (error == 0 && written != nullptr && !StatusOfOpenFile(file_.get(), *written))
+    std::memset(written, 0, sizeof *written);
+  file_.reset();
+  if (error != 0) {
+    errno = error;
+    return false;
+  }
+  if (durability == Durability::kFlushed) FlushFolder(dirFd);  // best effort: the move is done
   return true;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_writer_system.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
@@ -224,65 +225,37 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
   }
 }
 
-void FileWriter::Abandon() {
-  if (!temp_.empty()) {
-    const EndingSignalsHeld held;
-    ::unlinkat(target_.folder.get(), temp_.c_str(), 0);
-    ForgetTemporaryFile(slot_);
-  }
-  slot_ = -1;
-  temp_.clear();
-  file_.reset();
+int FlushFileToDisk(int fd) {
+  return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck& check,
-                        struct stat* written) {
-  if (!file_.valid() || temp_.empty()) {
-    errno = EBADF;
-    return false;
-  }
-  const int dirFd = target_.folder.get();
-  const char* name = target_.name.c_str();
-  int error = 0;
-  if (durability == Durability::kFlushed && ::fsync(file_.get()) != 0) error = errno;
-  TargetLock lock;
-  struct stat old;
-  // A link of that name is replaced as a name, once the file it leads to is locked: a change
-  // read through it (TargetLock) is in place first.
-  const bool replacing = placing == Placing::kReplace && StatusAt(target_, old) &&
-                         (S_ISREG(old.st_mode) || S_ISLNK(old.st_mode));
-  if (error == 0 && replacing) {
-    if (!lock.Acquire(dirFd, target_.name)) error = errno;
-    // The replaced file's permissions are kept, not its set-user-ID, set-group-ID and sticky
-    // bits: the new file may belong to another user (root writing an office's folder).
-    if (lock.Holds() || S_ISREG(old.st_mode))
-      ::fchmod(file_.get(), (lock.Holds() ? lock.Status() : old).st_mode & 0777);
-  }
-  HoldForTest("before-move");
-  if (error == 0 && check) error = check(target_);
-  {
-    const EndingSignalsHeld held;
-    if (error == 0) {
-      if (placing == Placing::kNew) {
-        error = MoveNoReplace(dirFd, temp_.c_str(), name);
-      } else if (!(durability == Durability::kReplaceable && replacing &&
-                   ExchangeWithOldFile(dirFd, temp_.c_str(), name)) &&
-                 ::renameat(dirFd, temp_.c_str(), dirFd, name) != 0) {
-        error = errno;
-      }
-    }
-    if (error != 0) ::unlinkat(dirFd, temp_.c_str(), 0);
-    ForgetTemporaryFile(slot_);
-    slot_ = -1;
-    temp_.clear();
-  }
-  if (error == 0 && written != nullptr && ::fstat(file_.get(), written) != 0)
-    std::memset(written, 0, sizeof *written);
-  file_.reset();
-  if (error != 0) {
-    errno = error;
-    return false;
-  }
-  if (durability == Durability::kFlushed) ::fsync(dirFd);  // best effort: the move is done
-  return true;
+bool ReplacedAsFile(const struct stat& st) {
+  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+}
+
+// The replaced file's permissions are kept, not its set-user-ID, set-group-ID and sticky bits:
+// the new file may belong to another user (root writing an office's folder).
+void TakeOverPermissions(int fd, const struct stat& replaced) {
+  ::fchmod(fd, replaced.st_mode & 0777);
+}
+
+int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
+                  FileWriter::Placing placing, FileWriter::Durability durability, bool replacing) {
+  if (placing == FileWriter::Placing::kNew) return MoveNoReplace(dirFd, temp.c_str(), name.c_str());
+  if (durability == FileWriter::Durability::kReplaceable && replacing &&
+      ExchangeWithOldFile(dirFd, temp.c_str(), name.c_str()))
+    return 0;
+  return ::renameat(dirFd, temp.c_str(), dirFd, name.c_str()) == 0 ? 0 : errno;
+}
+
+void RemoveNameAt(int dirFd, const std::string& name) {
+  ::unlinkat(dirFd, name.c_str(), 0);
+}
+
+bool StatusOfOpenFile(int fd, struct stat& st) {
+  return ::fstat(fd, &st) == 0;
+}
+
+void FlushFolder(int dirFd) {
+  ::fsync(dirFd);
 }

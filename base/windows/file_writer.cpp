@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_writer_system.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
@@ -215,63 +216,40 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
   }
 }
 
-void FileWriter::Abandon() {
-  if (!temp_.empty()) {
-    const EndingSignalsHeld held;
-    RemoveAt(target_.folder.get(), temp_);
-    ForgetTemporaryFile(slot_);
-  }
-  slot_ = -1;
-  temp_.clear();
-  file_.reset();
+int FlushFileToDisk(int fd) {
+  return ::FlushFileBuffers(HandleOf(fd)) ? 0 : ErrnoFromWindowsError(::GetLastError());
 }
 
-bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck& check,
-                        struct stat* written) {
-  if (!file_.valid() || temp_.empty()) {
-    errno = EBADF;
-    return false;
-  }
-  const int dirFd = target_.folder.get();
-  int error = 0;
-  if (durability == Durability::kFlushed && !::FlushFileBuffers(HandleOf(file_.get())))
-    error = ErrnoFromWindowsError(::GetLastError());
-  TargetLock lock;
-  struct stat old;
-  const bool replacing =
-      placing == Placing::kReplace && StatusAt(target_, old) && S_ISREG(old.st_mode);
-  if (error == 0 && replacing && !lock.Acquire(dirFd, target_.name)) error = errno;
-  HoldForTest("before-move");
-  if (error == 0 && check) error = check(target_);
-  {
-    const EndingSignalsHeld held;
-    if (error == 0) {
-      const std::wstring from = PathAt(dirFd, temp_);
-      const std::wstring to = PathAt(dirFd, target_.name);
-      // The move within one folder of NTFS replaces the file there in one step.
-      const DWORD flags = (placing == Placing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0) |
-                          (durability == Durability::kFlushed ? MOVEFILE_WRITE_THROUGH : 0);
-      if (from.empty() || to.empty())
-        error = errno;
-      else if (!::MoveFileExW(from.c_str(), to.c_str(), flags))
-        error = ErrnoFromWindowsError(::GetLastError());
-    }
-    if (error != 0) RemoveAt(dirFd, temp_);
-    ForgetTemporaryFile(slot_);
-    slot_ = -1;
-    temp_.clear();
-  }
-  if (error == 0 && written != nullptr) {
-    Entry entry;
-    if (DescribeHandle(HandleOf(file_.get()), entry))
-      *written = entry.st;
-    else
-      std::memset(written, 0, sizeof *written);
-  }
-  file_.reset();
-  if (error != 0) {
-    errno = error;
-    return false;
-  }
+bool ReplacedAsFile(const struct stat& st) {
+  return S_ISREG(st.st_mode);
+}
+
+// The new file keeps the permissions it was made with: the folder's, as Windows gives them.
+void TakeOverPermissions(int /*fd*/, const struct stat& /*replaced*/) {}
+
+int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
+                  FileWriter::Placing placing, FileWriter::Durability durability,
+                  bool /*replacing*/) {
+  const std::wstring from = PathAt(dirFd, temp);
+  const std::wstring to = PathAt(dirFd, name);
+  if (from.empty() || to.empty()) return errno;
+  // The move within one folder of NTFS replaces the file there in one step.
+  const DWORD flags = (placing == FileWriter::Placing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0) |
+                      (durability == FileWriter::Durability::kFlushed ? MOVEFILE_WRITE_THROUGH : 0);
+  return ::MoveFileExW(from.c_str(), to.c_str(), flags) ? 0
+                                                        : ErrnoFromWindowsError(::GetLastError());
+}
+
+void RemoveNameAt(int dirFd, const std::string& name) {
+  RemoveAt(dirFd, name);
+}
+
+bool StatusOfOpenFile(int fd, struct stat& st) {
+  Entry entry;
+  if (!DescribeHandle(HandleOf(fd), entry)) return false;
+  st = entry.st;
   return true;
 }
+
+// The move was written through (MOVEFILE_WRITE_THROUGH): nothing more to flush.
+void FlushFolder(int /*dirFd*/) {}

@@ -1,0 +1,28 @@
+// The system's side of FileWriter (file_writer.h): the calls by which the systems differ in
+// putting a new file in place. Abandon and Commit are written once over them.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "base/file_writer.h"
+
+// Flushes the open file at fd to the disk: 0, or errno of the failure.
+int FlushFileToDisk(int fd);
+// Whether what a name names now (its status st, a link as itself) is replaced as a file: a
+// plain file, and where the system has them a symbolic link, which is replaced as a name.
+bool ReplacedAsFile(const struct stat& st);
+// Gives the new file open at fd the permissions of the file of status replaced that it takes
+// the place of, as far as the system keeps them.
+void TakeOverPermissions(int fd, const struct stat& replaced);
+// Moves the new file temp to name, both in the folder open at dirFd: 0, or errno. kNew puts it
+// only where there is nothing (EEXIST otherwise); with replacing, a file is there to replace.
+int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
+                  FileWriter::Placing placing, FileWriter::Durability durability, bool replacing);
+// Removes name from the folder open at dirFd (nothing when it is not there).
+void RemoveNameAt(int dirFd, const std::string& name);
+// The status of the open file at fd; false when it cannot be had.
+bool StatusOfOpenFile(int fd, struct stat& st);
+// Flushes the folder open at dirFd, so that a move in it reaches the disk (best effort).
+void FlushFolder(int dirFd);
