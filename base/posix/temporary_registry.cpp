@@ -11,26 +11,13 @@
 #include <cstring>
 
 #include "base/signal_end.h"
+#include "base/temporary_registry_system.h"
 
 namespace {
 
-constexpr int kSlotCount = 128;
 constexpr int kEndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr int kEndingSignalCount = sizeof kEndingSignals / sizeof kEndingSignals[0];
 
-enum SlotState : int { kFree = 0, kFilling = 1, kRegistered = 2 };
-
-struct Slot {
-  std::atomic<int> state;
-  int dirFd;
-  pid_t owner;
-  char name[NAME_MAX + 1];
-};
-static_assert(std::atomic<int>::is_always_lock_free, "a slot's state is read in a handler");
-
-// Static storage, zero at start (every slot free), never destroyed: the exit's removal and a
-// handler may run after every other object has gone.
-Slot slots[kSlotCount];
 struct sigaction previousActions[kEndingSignalCount];
 volatile sig_atomic_t handlerInstalled[kEndingSignalCount];
 std::atomic<bool> installed{false};
@@ -78,41 +65,6 @@ void InstallTemporaryFileRemoval() {
   }
 }
 
-int RegisterTemporaryFile(int dirFd, std::string_view name) {
-  InstallTemporaryFileRemoval();
-  if (name.empty() || name.size() > NAME_MAX) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  for (int i = 0; i < kSlotCount; ++i) {
-    int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    slots[i].dirFd = dirFd;
-    slots[i].owner = ::getpid();
-    std::memcpy(slots[i].name, name.data(), name.size());
-    slots[i].name[name.size()] = '\0';
-    slots[i].state.store(kRegistered);
-    return i;
-  }
-  errno = EMFILE;
-  return -1;
-}
-
-void ForgetTemporaryFile(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return;
-  slots[slot].state.store(kFree);
-}
-
-void RemoveTemporaryFiles() {
-  const pid_t self = ::getpid();
-  for (Slot& slot : slots) {
-    int expected = kRegistered;
-    if (slot.owner != self || !slot.state.compare_exchange_strong(expected, kFilling)) continue;
-    ::unlinkat(slot.dirFd, slot.name, 0);
-    slot.state.store(kFree);
-  }
-}
-
 EndingSignalsHeld::EndingSignalsHeld() {
   static_assert(sizeof(sigset_t) <= sizeof saved_ && alignof(sigset_t) <= 8);
   sigset_t set;
@@ -123,4 +75,14 @@ EndingSignalsHeld::EndingSignalsHeld() {
 
 EndingSignalsHeld::~EndingSignalsHeld() {
   ::pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(saved_), nullptr);
+}
+
+const std::size_t kMostTemporaryNameBytes = NAME_MAX;
+
+long CurrentProcessForRegistry() {
+  return static_cast<long>(::getpid());
+}
+
+void RemoveRegisteredName(int dirFd, const char* name) {
+  ::unlinkat(dirFd, name, 0);
 }

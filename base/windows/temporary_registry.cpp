@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "base/temporary_registry_system.h"
 #include "base/windows/windows_system.h"
 
 // Windows has no ending signals: Ctrl+C, Ctrl+Break, the console window closed, a log-off and
@@ -17,19 +18,6 @@
 
 namespace {
 
-constexpr int kSlotCount = 128;
-// A name of 255 UTF-16 units in UTF-8.
-constexpr std::size_t kMostNameBytes = 255 * 3;
-
-enum SlotState : int { kFree = 0, kFilling = 1, kRegistered = 2 };
-
-struct Slot {
-  std::atomic<int> state;
-  int dirFd;
-  char name[kMostNameBytes + 1];
-};
-
-Slot slots[kSlotCount];
 std::atomic<bool> installed{false};
 
 std::recursive_mutex& StepLock() {
@@ -55,44 +43,23 @@ void InstallTemporaryFileRemoval() {
   ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 }
 
-int RegisterTemporaryFile(int dirFd, std::string_view name) {
-  InstallTemporaryFileRemoval();
-  if (name.empty() || name.size() > kMostNameBytes) {
-    errno = ENAMETOOLONG;
-    return -1;
-  }
-  for (int i = 0; i < kSlotCount; ++i) {
-    int expected = kFree;
-    if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-    slots[i].dirFd = dirFd;
-    std::memcpy(slots[i].name, name.data(), name.size());
-    slots[i].name[name.size()] = '\0';
-    slots[i].state.store(kRegistered);
-    return i;
-  }
-  errno = EMFILE;
-  return -1;
-}
-
-void ForgetTemporaryFile(int slot) {
-  if (slot < 0 || slot >= kSlotCount) return;
-  slots[slot].state.store(kFree);
-}
-
-void RemoveTemporaryFiles() {
-  for (Slot& slot : slots) {
-    int expected = kRegistered;
-    if (!slot.state.compare_exchange_strong(expected, kFilling)) continue;
-    const std::wstring path = PathAt(slot.dirFd, slot.name);
-    if (!path.empty()) ::DeleteFileW(path.c_str());
-    slot.state.store(kFree);
-  }
-}
-
 EndingSignalsHeld::EndingSignalsHeld() {
   StepLock().lock();
 }
 
 EndingSignalsHeld::~EndingSignalsHeld() {
   StepLock().unlock();
+}
+
+// A name of 255 UTF-16 units in UTF-8.
+const std::size_t kMostTemporaryNameBytes = 255 * 3;
+
+// No process is copied from another: every name of the table is this process's.
+long CurrentProcessForRegistry() {
+  return 0;
+}
+
+void RemoveRegisteredName(int dirFd, const char* name) {
+  const std::wstring path = PathAt(dirFd, name);
+  if (!path.empty()) ::DeleteFileW(path.c_str());
 }
