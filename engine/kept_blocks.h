@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/table_source.h"
@@ -20,10 +20,11 @@ inline std::size_t NextRunLength(bool inOrder, std::size_t run, std::size_t bloc
   return inOrder ? (run * 2 < most ? run * 2 : most) : 1;
 }
 
-// Blocks read in one go (left uninitialised until read).
+// Blocks read in one go (left uninitialised until read): size bytes, in room for capacity.
 struct BlockRun {
   std::unique_ptr<std::uint8_t[]> bytes;
   std::size_t size = 0;
+  std::size_t capacity = 0;
   const std::uint8_t* data() const { return bytes.get(); }
 
   // Room for length bytes; false when there is none.
@@ -32,25 +33,46 @@ struct BlockRun {
 
 // Blocks kept by a key (an entry of a chain's map, or a block number). The bytes kept never
 // exceed the budget given, but for a single run larger than it, which is then kept alone.
+// Runs let go for room that nothing else holds are read into again (NewRun) rather than
+// allocated anew: with those, the bytes held stay within the budget too.
 class KeptBlocks {
  public:
   // The block kept under key, held by keep; false when none is.
   bool Find(std::size_t key, const std::uint8_t*& block, std::shared_ptr<const void>& keep) const;
-  bool Holds(std::size_t key) const { return kept_.count(key) != 0; }
+  bool Holds(std::size_t key) const { return key < slots_.size() && slots_[key].run != 0; }
+  // A run of length bytes to read blocks of blockSize into: one let go that nothing holds
+  // any more, or a new one; false when there is no room.
+  bool NewRun(std::size_t length, std::size_t blockSize, std::shared_ptr<BlockRun>& out);
   // Keeps the n blocks of a run (each blockSize bytes apart) under key .. key+n-1, none of which
   // is kept; lets every block kept go first when the run would not fit in the budget.
-  void Keep(std::size_t key, std::size_t n, const std::shared_ptr<const BlockRun>& run,
-            std::size_t blockSize, std::size_t budget);
+  void Keep(std::size_t key, std::size_t n, std::shared_ptr<BlockRun> run, std::size_t blockSize,
+            std::size_t budget);
+  // Lets every block kept go, and the runs kept for reading into again.
   void Clear();
-  bool Empty() const { return kept_.empty(); }
+  bool Empty() const { return runs_.empty(); }
 
  private:
-  struct Kept {
-    std::shared_ptr<const BlockRun> run;
-    std::size_t at = 0;  // where the block starts in the run
+  struct Slot {
+    std::uint32_t run = 0;  // 1 + the run's place in runs_; 0: nothing kept under the key
+    std::uint32_t at = 0;   // where the block starts in the run
   };
-  std::unordered_map<std::size_t, Kept> kept_;
-  std::size_t bytes_ = 0;  // of the runs kept
+  struct KeptRun {
+    std::shared_ptr<BlockRun> run;
+    std::size_t key = 0;  // of its first block
+    std::size_t n = 0;    // blocks kept under key ..
+  };
+  // Lets the blocks kept go, keeping the runs nothing else holds for reading into again.
+  void MakeRoom();
+  // Lets runs kept for reading into go until they and the runs kept take at most budget bytes.
+  void TrimSpare(std::size_t budget);
+
+  std::vector<KeptRun> runs_;
+  std::vector<Slot> slots_;  // by key
+  std::size_t bytes_ = 0;    // of the runs kept
+  std::size_t blockSize_ = 0;
+  // Runs let go that nothing held, by the blocks they have room for, and their bytes.
+  std::vector<std::vector<std::shared_ptr<BlockRun>>> spare_;
+  std::size_t spareBytes_ = 0;
 };
 
 // Reads run's bytes from offset until all were read and agrees() holds (what was read before

@@ -104,15 +104,14 @@ std::size_t MappedChain::EntryOf(std::size_t i) const {
 // kEngineTableChangedWhileRead; blocks that do not agree with the map in a file whose status
 // has not changed (written again within one tick of its clock) are read again after a pause,
 // for about a second.
-EngineResult MappedChain::ReadRun(std::size_t k, std::size_t n,
-                                  std::shared_ptr<const BlockRun>& out) {
+EngineResult MappedChain::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<BlockRun>& out) {
   assert(n >= 1 && k + n <= entries_.size());
   const TableGeometry& g = geometry_;
   const std::size_t recordSize = recordSize_;
   const std::size_t length =
       (n - 1) * g.blockSize + kBlockHeader + entries_[k + n - 1].count * recordSize;
   std::shared_ptr<BlockRun> bytes;
-  if (!BlockRun::Make(length, bytes)) return kEngineOutOfMemory;
+  if (!kept_.NewRun(length, g.blockSize, bytes)) return kEngineOutOfMemory;
   // Written since the map was made: what the map describes is gone.
   const EngineResult read =
       ReadRunAgreeing(*source_, BlockOffset(g, entries_[k].block), *bytes, [&] {
@@ -173,7 +172,7 @@ EngineResult MappedChain::Block(std::size_t k, const std::uint8_t*& block,
   while (n < run_ && k + n < entries_.size() && !kept_.Holds(k + n) &&
          entries_[k + n].block == entries_[k].block + n)
     ++n;
-  std::shared_ptr<const BlockRun> bytes;
+  std::shared_ptr<BlockRun> bytes;
   EngineResult r = ReadRun(k, n, bytes);
   if (r != kEngineOk) return r;
   const KeyStep keys = KeysOfRun(*bytes, k, n);
@@ -199,7 +198,7 @@ bool MappedChain::InCurrent(std::size_t i, const std::uint8_t*& record,
 
 EngineResult MappedChain::ReadRecords(std::vector<std::uint8_t>& records) {
   for (std::size_t k = 0; k < entries_.size(); ++k) {
-    std::shared_ptr<const BlockRun> bytes;
+    std::shared_ptr<BlockRun> bytes;
     const EngineResult r = ReadRun(k, 1, bytes);
     if (r != kEngineOk) return r;
     const std::uint8_t* rec = bytes->data() + kBlockHeader;

@@ -88,7 +88,7 @@ class MappedChain final : public ReaderMode {
   EngineResult ReadBlockOf(std::size_t i);
   void MakeCurrent(std::size_t k, const std::uint8_t* block,
                    const std::shared_ptr<const void>& keep);
-  EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<const BlockRun>& bytes);
+  EngineResult ReadRun(std::size_t k, std::size_t n, std::shared_ptr<BlockRun>& bytes);
   KeyStep KeysOfRun(const BlockRun& bytes, std::size_t k, std::size_t n) const;
 
   std::shared_ptr<const TableSource> source_;

@@ -128,7 +128,7 @@ EngineResult ProbedChain::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     while (n < want && b + n <= blocks_ && !kept_.Holds(b + n)) ++n;
     const std::size_t length = n * g.blockSize;
     std::shared_ptr<BlockRun> bytes;
-    if (!BlockRun::Make(length, bytes)) return kEngineOutOfMemory;
+    if (!kept_.NewRun(length, g.blockSize, bytes)) return kEngineOutOfMemory;
     // A block read before must read the same: it may not while another program writes the
     // file within one tick of its clock.
     auto sameAsLearnt = [&](std::size_t j) {

@@ -1,5 +1,6 @@
 // The blocks a reader keeps: each found where its run holds it, the bytes kept within the
-// budget (a run larger than the budget kept alone), and the runs read in order growing.
+// budget (a run larger than the budget kept alone), runs let go read into again only when
+// nothing holds them, and the runs read in order growing.
 #include "engine/kept_blocks.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,7 @@ namespace {
 
 constexpr std::size_t kBlock = 100;
 
-std::shared_ptr<const BlockRun> RunOf(std::size_t blocks, std::uint8_t first) {
+std::shared_ptr<BlockRun> RunOf(std::size_t blocks, std::uint8_t first) {
   std::shared_ptr<BlockRun> run;
   EXPECT_TRUE(BlockRun::Make(blocks * kBlock, run));
   for (std::size_t j = 0; j < blocks; ++j) run->bytes[j * kBlock] = first + j;
@@ -43,6 +44,44 @@ TEST(KeptBlocks, KeepsWithinTheBudgetAndLetsAllGoWhenARunWouldNotFit) {
   EXPECT_EQ(FirstByteOf(kept, 23), 203);
   kept.Clear();
   EXPECT_TRUE(kept.Empty());
+}
+
+// A run let go for room is read into again only when nothing else holds it: a block given out
+// (a record read from it) keeps its bytes while it is held, whatever is read after.
+TEST(KeptBlocks, ReadsIntoARunLetGoOnlyWhenNothingElseHoldsIt) {
+  KeptBlocks kept;
+  const std::size_t budget = 2 * kBlock;
+  std::shared_ptr<BlockRun> held, free;
+  ASSERT_TRUE(kept.NewRun(kBlock, kBlock, held));
+  ASSERT_TRUE(kept.NewRun(kBlock - 10, kBlock, free));  // a short block: room for a whole one
+  EXPECT_EQ(free->size, kBlock - 10);
+  held->bytes[0] = 1;
+  free->bytes[0] = 2;
+  const BlockRun* freeRun = free.get();
+  kept.Keep(1, 1, held, kBlock, budget);
+  kept.Keep(2, 1, std::move(free), kBlock, budget);
+  const std::uint8_t* block = nullptr;
+  std::shared_ptr<const void> keep;
+  ASSERT_TRUE(kept.Find(1, block, keep));
+  held.reset();
+  // A third block lets both go; the next two reads get the free run again, then a new one.
+  std::shared_ptr<BlockRun> third;
+  ASSERT_TRUE(kept.NewRun(kBlock, kBlock, third));
+  kept.Keep(3, 1, std::move(third), kBlock, budget);
+  EXPECT_FALSE(kept.Holds(1));
+  std::shared_ptr<BlockRun> again, fresh;
+  ASSERT_TRUE(kept.NewRun(kBlock, kBlock, again));
+  ASSERT_TRUE(kept.NewRun(kBlock, kBlock, fresh));
+  EXPECT_EQ(again.get(), freeRun);
+  EXPECT_EQ(again->size, kBlock);
+  EXPECT_NE(fresh->data(), block);
+  again->bytes[0] = 7;
+  fresh->bytes[0] = 8;
+  EXPECT_EQ(block[0], 1);  // still held: never read into
+  // A run of more blocks is not read into one of fewer.
+  std::shared_ptr<BlockRun> two;
+  ASSERT_TRUE(kept.NewRun(2 * kBlock, kBlock, two));
+  EXPECT_EQ(two->capacity, 2 * kBlock);
 }
 
 TEST(KeptBlocks, RunsReadInOrderDoubleUpToTheLongestRun) {
