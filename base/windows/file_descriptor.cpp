@@ -52,6 +52,20 @@ class KeptPosition {
   bool kept_ = false;
 };
 
+// The handle of fd for a read or write at an offset: a file on a disk. A pipe or a device has
+// no offsets (the system would read or write it in turn, the offset unlooked at): ESPIPE, as
+// POSIX gives; EBADF for no handle. INVALID_HANDLE_VALUE for either.
+HANDLE FileHandleOf(int fd) {
+  const HANDLE h = HandleOf(fd);
+  if (h == INVALID_HANDLE_VALUE) {
+    errno = EBADF;
+  } else if (::GetFileType(h) != FILE_TYPE_DISK) {
+    errno = ESPIPE;
+    return INVALID_HANDLE_VALUE;
+  }
+  return h;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, const void* data, std::size_t size, std::size_t* written) {
@@ -59,7 +73,7 @@ bool WriteAll(int fd, const void* data, std::size_t size, std::size_t* written) 
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
   bool ok = true;
-  if (h == INVALID_HANDLE_VALUE) {
+  if (size > 0 && h == INVALID_HANDLE_VALUE) {
     errno = EBADF;
     ok = false;
   }
@@ -78,11 +92,8 @@ bool WriteAll(int fd, const void* data, std::size_t size, std::size_t* written) 
 }
 
 bool PwriteAll(int fd, const void* data, std::size_t size, std::uint64_t offset) {
-  const HANDLE h = HandleOf(fd);
-  if (h == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return false;
-  }
+  const HANDLE h = FileHandleOf(fd);
+  if (h == INVALID_HANDLE_VALUE) return false;
   const KeptPosition kept(h);
   const auto* p = static_cast<const std::uint8_t*>(data);
   std::size_t done = 0;
@@ -122,11 +133,8 @@ bool ReadAll(int fd, void* data, std::size_t size, std::size_t& got) {
 
 bool PreadAll(int fd, void* data, std::size_t size, std::uint64_t offset, std::size_t& got) {
   got = 0;
-  const HANDLE h = HandleOf(fd);
-  if (h == INVALID_HANDLE_VALUE) {
-    errno = EBADF;
-    return false;
-  }
+  const HANDLE h = FileHandleOf(fd);
+  if (h == INVALID_HANDLE_VALUE) return false;
   const KeptPosition kept(h);
   auto* p = static_cast<std::uint8_t*>(data);
   while (got < size) {

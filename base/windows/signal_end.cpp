@@ -3,11 +3,10 @@
 #include <signal.h>
 #include <stdlib.h>
 
-// The C run time's signals on Windows are its own (raise calls the action set in this
-// process); the default action of an ending signal ends the program with exit status 3.
-// The program ends with 128 + sig here all the same, as on POSIX where the raise returns.
+// The C run time's signals on Windows are its own: raise calls the action set in this process
+// (the handler sets it first), whose default for an ending signal ends the program with exit
+// status 3. Where the action returns, the program ends with 128 + sig, as on POSIX.
 void EndBySignal(int sig) {
-  ::signal(sig, SIG_DFL);
   ::raise(sig);
   ::_exit(128 + sig);
 }

@@ -2,13 +2,21 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if defined(_WIN32)
+#include <io.h>
+#include <process.h>
+#else
 #include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,15 +24,55 @@
 
 namespace {
 
+#if defined(_WIN32)
+bool IsOpen(int fd) {
+  return ::_get_osfhandle(fd) != -1;
+}
+int Duplicate(int fd) {
+  return ::_dup(fd);
+}
+bool MakePipe(int fds[2]) {
+  return ::_pipe(fds, 1 << 16, _O_BINARY | _O_NOINHERIT) == 0;
+}
+// A new file of the test's own, removed when it is closed.
+int OpenScratchFile() {
+  static int count = 0;
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() /
+      ("base_read_all." + std::to_string(::_getpid()) + "." + std::to_string(count++));
+  return ::_wopen(path.c_str(), _O_CREAT | _O_EXCL | _O_RDWR | _O_BINARY | _O_TEMPORARY,
+                  _S_IREAD | _S_IWRITE);
+}
+long long PositionOf(int fd) {
+  return ::_lseeki64(fd, 0, SEEK_CUR);
+}
+#else
 bool IsOpen(int fd) {
   return ::fcntl(fd, F_GETFD) != -1;
 }
+int Duplicate(int fd) {
+  return ::dup(fd);
+}
+bool MakePipe(int fds[2]) {
+  return ::pipe2(fds, O_CLOEXEC) == 0;
+}
+// A new file of the test's own, removed when it is closed.
+int OpenScratchFile() {
+  char name[] = "/tmp/base_read_all.XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd >= 0) ::unlink(name);
+  return fd;
+}
+long long PositionOf(int fd) {
+  return ::lseek(fd, 0, SEEK_CUR);
+}
+#endif
 
 // A pipe whose two ends are owned by the test.
 struct Pipe {
   Pipe() {
     int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) == 0) {
+    if (MakePipe(fds)) {
       read.reset(fds[0]);
       write.reset(fds[1]);
     }
@@ -48,7 +96,7 @@ TEST(BaseUniqueFd, ClosesExactlyOnceWhateverPathTheOwnerTakes) {
   EXPECT_FALSE(IsOpen(r));  // closed by the last owner
   {
     UniqueFd a(w);
-    UniqueFd b(::dup(w));
+    UniqueFd b(Duplicate(w));
     const int bfd = b.get();
     a = std::move(b);  // the descriptor a held is closed, b's carries over
     EXPECT_FALSE(IsOpen(w));
@@ -80,50 +128,66 @@ std::vector<unsigned char> Pattern(std::size_t n) {
   return v;
 }
 
+#if !defined(_WIN32)
 void OnAlarm(int) {}
+#endif
 
+// A pipe holds far less than this, so the writer blocks again and again while a slow reader
+// takes the bytes; on POSIX a timer interrupts the writes meanwhile, and an interrupted write
+// must be started again, not taken as a failure. (Windows has no signals that interrupt a
+// write: the bytes go through the pipe uninterrupted.)
 TEST(BaseWriteAll, EveryByteArrivesInOrderThoughSignalsInterruptTheWrites) {
-  // A pipe holds far less than this, so the writer blocks again and again while a timer
-  // interrupts it; an interrupted write must be started again, not taken as a failure.
   const auto bytes = Pattern(4 << 20);
   Pipe p;
+#if !defined(_WIN32)
   struct sigaction sa {
   }, old{};
   sa.sa_handler = OnAlarm;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = 0;  // no restart: the writes see EINTR
   ASSERT_EQ(::sigaction(SIGALRM, &sa, &old), 0);
+#endif
   std::vector<unsigned char> got;
   std::thread reader([&] {
+#if !defined(_WIN32)
     sigset_t block;
     sigemptyset(&block);
     sigaddset(&block, SIGALRM);
     pthread_sigmask(SIG_BLOCK, &block, nullptr);  // the signals go to the writer
+#endif
     unsigned char chunk[4096];
     for (;;) {
-      const ssize_t n = ::read(p.read.get(), chunk, sizeof chunk);
+      const auto n = ::read(p.read.get(), chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got.insert(got.end(), chunk, chunk + n);
-      if (got.size() % (256 << 10) < sizeof chunk) ::usleep(2000);
+      if (got.size() % (256 << 10) < sizeof chunk)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   });
+#if !defined(_WIN32)
   itimerval every{{0, 500}, {0, 500}};
   ::setitimer(ITIMER_REAL, &every, nullptr);
+#endif
   std::size_t written = 0;
   const bool ok = WriteAll(p.write.get(), bytes.data(), bytes.size(), &written);
+#if !defined(_WIN32)
   itimerval off{};
   ::setitimer(ITIMER_REAL, &off, nullptr);
+#endif
   p.write.reset();
   reader.join();
+#if !defined(_WIN32)
   ::sigaction(SIGALRM, &old, nullptr);
+#endif
   EXPECT_TRUE(ok);
   EXPECT_EQ(written, bytes.size());
   EXPECT_TRUE(got == bytes);
 }
 
 TEST(BaseWriteAll, AFailedWriteGivesFalseTheErrorAndTheCountWritten) {
-  // No room at all.
+#if !defined(_WIN32)
+  // No room at all (Windows has no device that is always full).
   UniqueFd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
   if (full.valid()) {
     const auto bytes = Pattern(100);
@@ -133,19 +197,24 @@ TEST(BaseWriteAll, AFailedWriteGivesFalseTheErrorAndTheCountWritten) {
     EXPECT_EQ(errno, ENOSPC);
     EXPECT_EQ(written, 0u);
   }
+#endif
   // The reader has gone: a pipe that takes nothing more.
   Pipe p;
   p.read.reset();
+#if !defined(_WIN32)
   struct sigaction ign {
   }, old{};
   ign.sa_handler = SIG_IGN;
   sigemptyset(&ign.sa_mask);
   ::sigaction(SIGPIPE, &ign, &old);
+#endif
   const char text[] = "abc";
   errno = 0;
   EXPECT_FALSE(WriteAll(p.write.get(), text, 3));
   EXPECT_EQ(errno, EPIPE);
+#if !defined(_WIN32)
   ::sigaction(SIGPIPE, &old, nullptr);
+#endif
   // Nothing to write always succeeds, even on a descriptor that cannot be written.
   std::size_t written = 5;
   EXPECT_TRUE(WriteAll(-1, text, 0, &written));
@@ -172,17 +241,15 @@ TEST(BaseReadAll, TakesEveryPieceUntilFullOrTheEnd) {
   EXPECT_EQ(std::string(rest, got), "ef");  // the writer ended
   writer.join();
 
-  char name[] = "/tmp/base_read_all.XXXXXX";
-  const UniqueFd file(::mkstemp(name));
+  const UniqueFd file(OpenScratchFile());
   ASSERT_TRUE(file.valid());
-  ::unlink(name);
   ASSERT_TRUE(PwriteAll(file.get(), "0123456789", 10, 0));
   ASSERT_TRUE(PwriteAll(file.get(), "xy", 2, 12));  // past the end: a hole of zeros
   ASSERT_TRUE(PreadAll(file.get(), rest, 6, 8, got));
   EXPECT_EQ(std::string(rest, got), std::string("89\0\0xy", 6));
   ASSERT_TRUE(PreadAll(file.get(), rest, 10, 13, got));
   EXPECT_EQ(std::string(rest, got), "y");
-  EXPECT_EQ(::lseek(file.get(), 0, SEEK_CUR), 0);  // the file position stays where it was
+  EXPECT_EQ(PositionOf(file.get()), 0);  // the file position stays where it was
 
   errno = 0;
   EXPECT_FALSE(ReadAll(-1, buffer, sizeof buffer, got));

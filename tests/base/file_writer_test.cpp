@@ -5,10 +5,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#if defined(_WIN32)
+#include <process.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,16 +28,68 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The other program of a test is its death test's child. On Windows that child is the test
+// program started again, which runs the test from its start up to the statement: it finds the
+// folder of the test in the environment, and leaves alone what the parent holds there.
+constexpr char kFolderVariable[] = "SR_FILE_WRITER_TEST_FOLDER";
+
+// The folder the parent has named ("" for none). On Windows the system's environment, which a
+// child inherits (the C run time keeps a copy of its own).
+std::string ParentFolder() {
+#if defined(_WIN32)
+  char value[MAX_PATH * 4];
+  const DWORD n = ::GetEnvironmentVariableA(kFolderVariable, value, sizeof value);
+  return n > 0 && n < sizeof value ? std::string(value, n) : std::string();
+#else
+  const char* value = std::getenv(kFolderVariable);
+  return value != nullptr ? value : "";
+#endif
+}
+
+bool InChild() {
+  return !ParentFolder().empty();
+}
+
+void SetFolderVariable(const std::string& value) {
+#if defined(_WIN32)
+  ::SetEnvironmentVariableA(kFolderVariable, value.empty() ? nullptr : value.c_str());
+#else
+  if (value.empty())
+    ::unsetenv(kFolderVariable);
+  else
+    ::setenv(kFolderVariable, value.c_str(), 1);
+#endif
+}
+
 struct Folder {
   fs::path path;
+  bool owned = true;  // made here: false in the child, which finds it made
   Folder() {
+    if (InChild()) {
+      path = ParentFolder();
+      owned = false;
+      return;
+    }
+#if defined(_WIN32)
+    static int count = 0;
+    path = fs::temp_directory_path() /
+           ("file_writer_test." + std::to_string(::_getpid()) + "." + std::to_string(count++));
+    fs::create_directory(path);
+#else
     char name[] = "/tmp/file_writer_test.XXXXXX";
     path = ::mkdtemp(name);
+#endif
+    SetFolderVariable(path.string());
   }
-  ~Folder() { fs::remove_all(path); }
+  ~Folder() {
+    if (!owned) return;
+    SetFolderVariable("");
+    fs::remove_all(path);
+  }
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(path)) names.push_back(e.path().filename());
+    for (const auto& e : fs::directory_iterator(path))
+      names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }
@@ -37,51 +97,107 @@ struct Folder {
 
 enum class Ending { kReturn, kExit, kTerm, kInt, kHup };
 
-// A child makes a new file beside out.txt and ends as said before moving it.
+#if defined(_WIN32)
+constexpr Ending kEndings[] = {Ending::kReturn, Ending::kExit};
+#else
+constexpr Ending kEndings[] = {Ending::kReturn, Ending::kExit, Ending::kTerm, Ending::kInt,
+                               Ending::kHup};
+#endif
+
+// A child makes a new file beside out.txt and ends as said before moving it. (Windows has no
+// ending signals: a console's control events reach the registry's handler instead.)
 TEST(FileWriter, NoNewFileOutlivesTheProgram) {
-  for (const Ending ending :
-       {Ending::kReturn, Ending::kExit, Ending::kTerm, Ending::kInt, Ending::kHup}) {
+  for (const Ending ending : kEndings) {
     SCOPED_TRACE(static_cast<int>(ending));
     Folder folder;
     const std::string path = (folder.path / "out.txt").string();
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      InstallTemporaryFileRemoval();
-      static FileWriter writer;  // not destroyed on the way out: the registry removes its file
-      if (!writer.Begin(path, TargetLinks::kReplace)) ::_exit(10);
+    const auto ended = [ending](int status) {
       switch (ending) {
         case Ending::kReturn:
-          std::exit(0);  // the exit of main
+          return ::testing::ExitedWithCode(0)(status);
         case Ending::kExit:
-          std::exit(3);
+          return ::testing::ExitedWithCode(3)(status);
+#if !defined(_WIN32)
+        // Ended by the signal, as without the handler.
         case Ending::kTerm:
-          ::raise(SIGTERM);
-          break;
+          return ::testing::KilledBySignal(SIGTERM)(status);
         case Ending::kInt:
-          ::raise(SIGINT);
-          break;
+          return ::testing::KilledBySignal(SIGINT)(status);
         case Ending::kHup:
-          ::raise(SIGHUP);
-          break;
+          return ::testing::KilledBySignal(SIGHUP)(status);
+#endif
+        default:
+          return false;
       }
-      ::_exit(11);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (ending == Ending::kTerm || ending == Ending::kInt || ending == Ending::kHup) {
-      ASSERT_TRUE(WIFSIGNALED(status)) << status;  // ended by the signal, as without the handler
-    } else {
-      ASSERT_TRUE(WIFEXITED(status));
-      EXPECT_NE(WEXITSTATUS(status), 10);
-    }
+    };
+    EXPECT_EXIT(
+        {
+          InstallTemporaryFileRemoval();
+          static FileWriter writer;  // not destroyed on the way out: the registry removes its file
+          if (!writer.Begin(path, TargetLinks::kReplace)) std::_Exit(10);
+          switch (ending) {
+            case Ending::kReturn:
+              std::exit(0);  // the exit of main
+            case Ending::kExit:
+              std::exit(3);
+#if !defined(_WIN32)
+            case Ending::kTerm:
+              ::raise(SIGTERM);
+              break;
+            case Ending::kInt:
+              ::raise(SIGINT);
+              break;
+            case Ending::kHup:
+              ::raise(SIGHUP);
+              break;
+#endif
+            default:
+              break;
+          }
+          std::_Exit(11);
+        },
+        ended, "");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{});
+  }
+}
+
+// The folder of the place is opened at Begin: a folder moved away with the new file in it
+// takes the file with it, and the one put at its old name gets nothing. (Windows may refuse
+// to move a folder that holds an open file: nothing is swapped then.)
+TEST(FileWriter, TheFolderOpenedAtBeginIsTheOneWritten) {
+#if defined(_WIN32)
+  if (::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr)
+    GTEST_SKIP() << "Wine moves a folder that holds an open file and names the folder's handle "
+                    "by its old path";
+#endif
+  Folder folder;
+  const fs::path d = folder.path / "d";
+  const fs::path moved = folder.path / "moved";
+  fs::create_directory(d);
+  FileWriter writer;
+  ASSERT_TRUE(writer.Begin((d / "out.txt").string(), TargetLinks::kReplace))
+      << std::strerror(errno);
+  ASSERT_TRUE(WriteAll(writer.fd(), "new", 3));
+  std::error_code error;
+  fs::rename(d, moved, error);
+  const fs::path written = error ? d : moved;
+  if (!error) {
+    fs::create_directory(d);
+    std::ofstream(d / "out.txt") << "swapped in";
+  }
+  ASSERT_TRUE(writer.Commit(FileWriter::Placing::kReplace)) << std::strerror(errno);
+  EXPECT_EQ(fs::file_size(written / "out.txt"), 3u);
+  if (!error) {
+    EXPECT_EQ(fs::file_size(d / "out.txt"), 10u);
   }
 }
 
 // The link and the folder of the place are looked up at Begin: what is swapped in before the
 // move is replaced as a name, and nothing is written through it.
 TEST(FileWriter, ThePlaceIsResolvedOnce) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
   Folder folder;
   const fs::path given = folder.path / "given";
   const fs::path swapped = folder.path / "swapped";
@@ -92,7 +208,7 @@ TEST(FileWriter, ThePlaceIsResolvedOnce) {
   fs::create_directory_symlink(given, d);
   FileWriter writer;
   ASSERT_TRUE(writer.Begin((d / "out.pdf").string(), TargetLinks::kFollow));
-  ASSERT_EQ(::write(writer.fd(), "new", 3), 3);
+  ASSERT_TRUE(WriteAll(writer.fd(), "new", 3));
   fs::remove(d);
   fs::create_directory_symlink(swapped, d);
   fs::create_symlink("TABLE.DB", swapped / "out.pdf");
@@ -110,28 +226,30 @@ TEST(FileWriter, ThePlaceIsResolvedOnce) {
 // one process the locks of one file share.
 TEST(TargetLock, WaitsItsBoundForAnother) {
   Folder folder;
-  std::ofstream(folder.path / "T.DB") << "t";
+  if (folder.owned) std::ofstream(folder.path / "T.DB") << "t";
   FileTarget target;
   ASSERT_TRUE(ResolveFileTarget((folder.path / "T.DB").string(), TargetLinks::kReplace, target));
   TargetLock first, again;
-  ASSERT_TRUE(first.Acquire(target.folder.get(), target.name));
-  ASSERT_TRUE(again.Acquire(target.folder.get(), target.name, std::chrono::milliseconds(0)));
-  const pid_t child = ::fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    TargetLock other;
-    const bool got =
-        other.Acquire(target.folder.get(), target.name, std::chrono::milliseconds(200));
-    ::_exit(!got && errno == EBUSY ? 0 : 1);
+  if (folder.owned) {  // the parent's set-up
+    ASSERT_TRUE(first.Acquire(target.folder.get(), target.name));
+    ASSERT_TRUE(again.Acquire(target.folder.get(), target.name, std::chrono::milliseconds(0)));
   }
-  int status = 0;
-  ASSERT_EQ(::waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EXIT(
+      {
+        TargetLock other;
+        const bool got =
+            other.Acquire(target.folder.get(), target.name, std::chrono::milliseconds(200));
+        std::_Exit(!got && errno == EBUSY ? 0 : got ? 1 : 2);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A table reached through a symbolic link is locked by the file the link leads to: another
 // program's lock, through the link or through the file's own name, waits for it.
 TEST(TargetLock, AFileReachedThroughALinkIsLockedByItself) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#endif
   Folder folder;
   fs::create_directory(folder.path / "elsewhere");
   std::ofstream(folder.path / "elsewhere" / "T.DB") << "t";
@@ -144,23 +262,24 @@ TEST(TargetLock, AFileReachedThroughALinkIsLockedByItself) {
   ASSERT_TRUE(held.Acquire(linked.folder.get(), linked.name));
   ASSERT_TRUE(held.Holds());
   for (const FileTarget* other : {&linked, &itself}) {
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      TargetLock lock;
-      const bool got =
-          lock.Acquire(other->folder.get(), other->name, std::chrono::milliseconds(200));
-      ::_exit(!got && errno == EBUSY ? 0 : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << other->name;
+    SCOPED_TRACE(other->name);
+    EXPECT_EXIT(
+        {
+          TargetLock lock;
+          const bool got =
+              lock.Acquire(other->folder.get(), other->name, std::chrono::milliseconds(200));
+          std::_Exit(!got && errno == EBUSY ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 }
 
 // The file put in place keeps the permissions of the one it replaces, but never its
 // set-user-ID, set-group-ID or sticky bit.
 TEST(FileWriter, KeepsThePermissionsButNotTheSetIdBits) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps no POSIX permission bits: the new file has its folder's";
+#else
   Folder folder;
   const fs::path path = folder.path / "QJ.OUT";
   const struct {
@@ -177,6 +296,7 @@ TEST(FileWriter, KeepsThePermissionsButNotTheSetIdBits) {
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, c.kept);
   }
+#endif
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,35 +21,66 @@ void EndFromHandler(int sig) {
   EndBySignal(sig);
 }
 
+// An action of the program's own that the handler hands the signal on to.
+constexpr int kOwnActionStatus = 40;
+void OwnAction(int) {
+  std::_Exit(kOwnActionStatus);
+}
+
+#if defined(_WIN32)
+// The C run time's default action of an ending signal ends the program with status 3.
+bool EndedBySignal(int status, int) {
+  return ::testing::ExitedWithCode(3)(status);
+}
+#else
+bool EndedBySignal(int status, int sig) {
+  return WIFSIGNALED(status) && WTERMSIG(status) == sig;
+}
+#endif
+
 // From a handler (where the signal is blocked), the program ends at once by the signal through
-// the action set for it; an action that leaves it running (as the default action does for
-// process 1 of a PID namespace; here the signal ignored) still ends it, with 128 + the signal.
+// the action set for it: the default one, or the program's own; an action that leaves it
+// running (as the default action does for process 1 of a PID namespace; here the signal
+// ignored) still ends it, with 128 + the signal.
 TEST(BaseSignalEnd, AHandlerEndsTheProgramByItsSignal) {
+  enum class End { kBySignal, kByOwnAction, kWith128Plus };
   const struct {
     int signal;
     void (*next)(int);
-    bool bySignal;
+    End end;
   } cases[] = {
-      {SIGTERM, SIG_DFL, true},  {SIGHUP, SIG_DFL, true},  {SIGINT, SIG_DFL, true},
-      {SIGTERM, SIG_IGN, false}, {SIGHUP, SIG_IGN, false}, {SIGINT, SIG_IGN, false},
+    {SIGTERM, SIG_DFL, End::kBySignal},
+    {SIGINT, SIG_DFL, End::kBySignal},
+    {SIGTERM, SIG_IGN, End::kWith128Plus},
+    {SIGINT, SIG_IGN, End::kWith128Plus},
+    {SIGTERM, OwnAction, End::kByOwnAction},
+    {SIGINT, OwnAction, End::kByOwnAction},
+#if !defined(_WIN32)
+    {SIGHUP, SIG_DFL, End::kBySignal},
+    {SIGHUP, SIG_IGN, End::kWith128Plus},
+#endif
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.bySignal ? "" : ", ignored"));
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      nextAction = c.next;
-      ::signal(c.signal, EndFromHandler);
-      ::raise(c.signal);
-      _exit(0);  // the handler returned
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    if (c.bySignal) {
-      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << status;
-    } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
-    }
+    SCOPED_TRACE(std::to_string(c.signal) + (c.next == SIG_IGN ? ", ignored" : ""));
+    const auto ended = [&c](int status) {
+      switch (c.end) {
+        case End::kBySignal:
+          return EndedBySignal(status, c.signal);
+        case End::kByOwnAction:
+          return ::testing::ExitedWithCode(kOwnActionStatus)(status);
+        case End::kWith128Plus:
+          break;
+      }
+      return ::testing::ExitedWithCode(128 + c.signal)(status);
+    };
+    EXPECT_EXIT(
+        {
+          nextAction = c.next;
+          ::signal(c.signal, EndFromHandler);
+          ::raise(c.signal);
+          std::_Exit(0);  // the handler returned
+        },
+        ended, "");
   }
 }
 
