@@ -9,9 +9,9 @@
 #include "attreports/attendance_register.h"
 #include "base/ascii.h"
 #include "base/control_escape.h"
-#include "base/path_parts.h"
 #include "base/exit_codes.h"
 #include "base/option_reader.h"
+#include "base/path_parts.h"
 #include "core/program_state.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -64,7 +64,7 @@ const char* NameOf(PictureFormat format) {
 // "--name value" and "--name=value" for the three options; no other words.
 bool ParsePictureArguments(const std::vector<std::string>& words, PictureArguments& a,
                            std::string& error) {
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr OptionRule kOptions[] = {
       {"--class", true}, {"--class-prefix", true}, {"--output", true}};
   bool haveOutput = false;
   OptionReader reader(words, kOptions);
@@ -79,7 +79,7 @@ bool ParsePictureArguments(const std::vector<std::string>& words, PictureArgumen
       if (item.problem == OptionItem::Problem::kUnknown) error += " for attendance-picture";
       return false;
     }
-    const std::string_view name = item.spec->name;
+    const std::string_view name = item.rule->name;
     if (name == "--class") {
       a.classIds.push_back(item.value);
     } else if (name == "--class-prefix") {

@@ -2,19 +2,19 @@
 
 #include <algorithm>
 
-OptionReader::OptionReader(std::span<const std::string> words, std::span<const OptionSpec> specs,
+OptionReader::OptionReader(std::span<const std::string> words, std::span<const OptionRule> rules,
                            UnknownOptions unknown)
-    : words_(words), specs_(specs), unknown_(unknown) {}
+    : words_(words), rules_(rules), unknown_(unknown) {}
 
-const OptionSpec* OptionReader::Find(std::string_view name, bool& shortForm) const {
-  for (const OptionSpec& spec : specs_) {
-    if (name == spec.name) {
+const OptionRule* OptionReader::Find(std::string_view name, bool& shortForm) const {
+  for (const OptionRule& rule : rules_) {
+    if (name == rule.name) {
       shortForm = false;
-      return &spec;
+      return &rule;
     }
-    if (!spec.shortName.empty() && name == spec.shortName) {
+    if (!rule.shortName.empty() && name == rule.shortName) {
       shortForm = true;
-      return &spec;
+      return &rule;
     }
   }
   return nullptr;
@@ -29,8 +29,8 @@ OptionItem OptionReader::Next() {
   const std::size_t equals = longForm ? word.find('=') : std::string::npos;
   item.name = word.substr(0, equals);
   bool shortForm = false;
-  const OptionSpec* spec = Find(item.name, shortForm);
-  if (spec == nullptr || (!longForm && !shortForm)) {
+  const OptionRule* rule = Find(item.name, shortForm);
+  if (rule == nullptr || (!longForm && !shortForm)) {
     if (longForm && unknown_ == UnknownOptions::kAreProblems) {
       item.kind = OptionItem::Kind::kProblem;
       item.problem = OptionItem::Problem::kUnknown;
@@ -40,14 +40,14 @@ OptionItem OptionReader::Next() {
     }
     return item;
   }
-  item.spec = spec;
+  item.rule = rule;
   const auto problem = [&item](OptionItem::Problem p, std::string message) {
     item.kind = OptionItem::Kind::kProblem;
     item.problem = p;
     item.message = std::move(message);
     return item;
   };
-  if (spec->takesValue) {
+  if (rule->takesValue) {
     bool missing = false;
     if (equals != std::string::npos) {
       item.joined = true;
@@ -57,18 +57,18 @@ OptionItem OptionReader::Next() {
     } else {
       missing = true;
     }
-    if (missing || (spec->emptyIsMissing && item.value.empty()))
+    if (missing || (rule->emptyIsMissing && item.value.empty()))
       return problem(
           OptionItem::Problem::kMissingValue,
-          item.name + " " + std::string(spec->missing.empty() ? "needs a value" : spec->missing));
+          item.name + " " + std::string(rule->missing.empty() ? "needs a value" : rule->missing));
   } else if (equals != std::string::npos) {
     return problem(OptionItem::Problem::kUnwantedValue, item.name + " takes no value");
   }
-  if (spec->once) {
-    if (std::find(seen_.begin(), seen_.end(), spec) != seen_.end())
+  if (rule->once) {
+    if (std::find(seen_.begin(), seen_.end(), rule) != seen_.end())
       return problem(OptionItem::Problem::kGivenTwice,
-                     std::string(spec->name) + " is given more than once");
-    seen_.push_back(spec);
+                     std::string(rule->name) + " is given more than once");
+    seen_.push_back(rule);
   }
   item.kind = OptionItem::Kind::kOption;
   return item;
@@ -79,9 +79,9 @@ bool SplitWords::Has(std::string_view name) const {
                      [name](const auto& option) { return option.first == name; });
 }
 
-bool SplitOptions(std::span<const std::string> words, std::span<const OptionSpec> specs,
+bool SplitOptions(std::span<const std::string> words, std::span<const OptionRule> rules,
                   SplitWords& split, std::string& error) {
-  OptionReader reader(words, specs);
+  OptionReader reader(words, rules);
   while (!reader.AtEnd()) {
     OptionItem item = reader.Next();
     switch (item.kind) {
@@ -89,7 +89,7 @@ bool SplitOptions(std::span<const std::string> words, std::span<const OptionSpec
         split.words.push_back(std::move(item.value));
         break;
       case OptionItem::Kind::kOption:
-        split.options.emplace_back(std::string(item.spec->name), std::move(item.value));
+        split.options.emplace_back(std::string(item.rule->name), std::move(item.value));
         break;
       case OptionItem::Kind::kProblem:
         error = std::move(item.message);

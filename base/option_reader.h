@@ -14,7 +14,7 @@
 #include <vector>
 
 // One option a program takes.
-struct OptionSpec {
+struct OptionRule {
   std::string_view name;            // "--code-page"
   bool takesValue = false;          // the next word, or the text after "="
   std::string_view shortName = {};  // "-C": the same option, its value the next word only
@@ -29,19 +29,19 @@ struct OptionItem {
   enum class Kind : std::uint8_t {
     kWord,     // not an option: a word shorter than 3 or not beginning with "--" (and no
                // short name), or any word when unknown options are words
-    kOption,   // spec's option, with its value
+    kOption,   // an option of the rules, with its value
     kProblem,  // a usage error; message says it
   };
   enum class Problem : std::uint8_t {
     kNone,
     kUnknown,        // "unknown option NAME"
-    kMissingValue,   // "NAME needs a value", or NAME and the spec's missing text
+    kMissingValue,   // "NAME needs a value", or NAME and the option's own words for it
     kUnwantedValue,  // "NAME takes no value": a flag given as "--flag=..."
-    kGivenTwice,     // "NAME is given more than once", NAME the spec's long name
+    kGivenTwice,     // "NAME is given more than once", NAME the option's long name
   };
   Kind kind = Kind::kWord;
   Problem problem = Problem::kNone;
-  const OptionSpec* spec = nullptr;  // kOption; and kProblem but for kUnknown
+  const OptionRule* rule = nullptr;  // kOption; and kProblem but for kUnknown
   std::size_t index = 0;             // the place of the item's first word among the words
   std::string word;                  // that word, whole, as given
   std::string name;                  // the option's name as typed ("-C", "--folder"), no "="
@@ -55,7 +55,7 @@ struct OptionItem {
 };
 
 enum class UnknownOptions : std::uint8_t {
-  kAreProblems,  // an option word of no spec is a kUnknown problem
+  kAreProblems,  // an option word that no rule names is a kUnknown problem
   kAreWords,     // it is a kWord, left for a later reading
 };
 
@@ -63,7 +63,7 @@ enum class UnknownOptions : std::uint8_t {
 // is ("--class --to" gives --class the value "--to").
 class OptionReader {
  public:
-  OptionReader(std::span<const std::string> words, std::span<const OptionSpec> specs,
+  OptionReader(std::span<const std::string> words, std::span<const OptionRule> rules,
                UnknownOptions unknown = UnknownOptions::kAreProblems);
 
   bool AtEnd() const { return next_ >= words_.size(); }
@@ -72,16 +72,16 @@ class OptionReader {
   OptionItem Next();
 
  private:
-  const OptionSpec* Find(std::string_view name, bool& shortForm) const;
+  const OptionRule* Find(std::string_view name, bool& shortForm) const;
 
   std::span<const std::string> words_;
-  std::span<const OptionSpec> specs_;
+  std::span<const OptionRule> rules_;
   UnknownOptions unknown_;
   std::size_t next_ = 0;
-  std::vector<const OptionSpec*> seen_;  // the once-only options met so far
+  std::vector<const OptionRule*> seen_;  // the once-only options met so far
 };
 
-// The options of a command in the order given, by their specs' long names, and its other
+// The options of a command in the order given, by their long names, and its other
 // words; false with the first problem's default line in error.
 struct SplitWords {
   std::vector<std::string> words;
@@ -89,9 +89,9 @@ struct SplitWords {
 
   bool Has(std::string_view name) const;
 };
-bool SplitOptions(std::span<const std::string> words, std::span<const OptionSpec> specs,
+bool SplitOptions(std::span<const std::string> words, std::span<const OptionRule> rules,
                   SplitWords& split, std::string& error);
 
 // The school's folder as every program takes it: -C DIR, --folder DIR or --folder=DIR, once,
 // never empty.
-inline constexpr OptionSpec kFolderOption{"--folder", true, "-C", true, "needs a folder", true};
+inline constexpr OptionRule kFolderOption{"--folder", true, "-C", true, "needs a folder", true};

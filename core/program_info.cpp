@@ -160,7 +160,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
   // The options of the report programs; the display switches and other words are the
   // program's. What --to takes comes from the destinations.
   const std::string toNeeds = "needs " + DestinationWords(info);
-  const OptionSpec specs[] = {
+  const OptionRule rules[] = {
       kFolderOption,
       {"--help"},
       {"--version"},
@@ -171,7 +171,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
       {"--utf-8", false, {}, true},
       {"--output", true, {}, true, "needs a file name"},
   };
-  OptionReader reader(words, specs);
+  OptionReader reader(words, rules);
   while (!reader.AtEnd()) {
     const OptionItem item = reader.Next();
     if (item.kind == OptionItem::Kind::kWord) {
@@ -185,7 +185,7 @@ ProgramOptions ReadProgramOptions(int argc, char** argv, const ProgramInfo& info
                            item.problem == OptionItem::Problem::kUnwantedValue;
       return fail(unknown ? "unknown option " + item.word : item.message);
     }
-    const std::string_view name = item.spec->name;
+    const std::string_view name = item.rule->name;
     const std::string& value = item.value;
     if (name == kFolderOption.name) {
       options.folder = value;

@@ -319,8 +319,8 @@ int InfoHandler(const CommandCall& call) {
   return TableCommand(call, false);
 }
 
-constexpr OptionSpec kCodePage{"--code-page", true};
-constexpr OptionSpec kReplace{"--replace"};
+constexpr OptionRule kCodePage{"--code-page", true};
+constexpr OptionRule kReplace{"--replace"};
 
 std::vector<ToolCommand> MakeCommands() {
   std::vector<ToolCommand> commands;

@@ -32,7 +32,7 @@ struct ToolCommand {
   std::string_view name;      // "import"
   std::string_view synopsis;  // after the name in the usage; a second line starts with blanks
   std::string help;           // the lines under the synopsis, without their indent
-  std::vector<OptionSpec> options;
+  std::vector<OptionRule> options;
   // The dispatch reads the options and counts the words; false: the handler reads every word
   // itself, in order (its messages say which word is wrong where it stands).
   bool splitsWords = true;

@@ -39,7 +39,7 @@ struct PdfArguments {
 // Reads "--name value" and "--name=value" for the three options and at most one file name;
 // "-" names standard input (as FILE) or standard output (as OUT).
 bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, std::string& error) {
-  static constexpr OptionSpec kOptions[] = {
+  static constexpr OptionRule kOptions[] = {
       {"--output", true}, {"--paper", true}, {"--code-page", true}};
   OptionReader reader(words, kOptions);
   while (!reader.AtEnd()) {
@@ -57,7 +57,7 @@ bool ParsePdfArguments(const std::vector<std::string>& words, PdfArguments& a, s
       if (item.problem == OptionItem::Problem::kUnknown) error += " for pdf";
       return false;
     }
-    const std::string_view name = item.spec->name;
+    const std::string_view name = item.rule->name;
     const std::string& value = item.value;
     if (name == "--output") {
       a.output = value;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr OptionSpec kSpecs[] = {
+constexpr OptionRule kRules[] = {
     kFolderOption,
     {"--code-page", true},
     {"--report", true, {}, true, "needs a report name"},
@@ -20,7 +20,7 @@ constexpr OptionSpec kSpecs[] = {
 // Each item as one short line: "word X", "option NAME=VALUE (as typed)", "problem MESSAGE".
 std::vector<std::string> Read(const std::vector<std::string>& words,
                               UnknownOptions unknown = UnknownOptions::kAreProblems) {
-  OptionReader reader(words, kSpecs, unknown);
+  OptionReader reader(words, kRules, unknown);
   std::vector<std::string> items;
   while (!reader.AtEnd()) {
     const OptionItem item = reader.Next();
@@ -29,7 +29,7 @@ std::vector<std::string> Read(const std::vector<std::string>& words,
         items.push_back("word " + item.value + " @" + std::to_string(item.index));
         break;
       case OptionItem::Kind::kOption:
-        items.push_back("option " + std::string(item.spec->name) + "=" + item.value + " (" +
+        items.push_back("option " + std::string(item.rule->name) + "=" + item.value + " (" +
                         item.TypedBeforeValue() + ")");
         break;
       case OptionItem::Kind::kProblem:
@@ -102,7 +102,7 @@ TEST(OptionReader, SplitOptionsKeepsTheOrderAndStopsAtTheFirstProblem) {
   SplitWords split;
   std::string error;
   const std::vector<std::string> words{"a", "--code-page=1", "b", "--replace", "--code-page", "2"};
-  ASSERT_TRUE(SplitOptions(words, kSpecs, split, error)) << error;
+  ASSERT_TRUE(SplitOptions(words, kRules, split, error)) << error;
   EXPECT_EQ(split.words, (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(split.options, (std::vector<std::pair<std::string, std::string>>{
                                {"--code-page", "1"}, {"--replace", ""}, {"--code-page", "2"}}));
@@ -111,7 +111,7 @@ TEST(OptionReader, SplitOptionsKeepsTheOrderAndStopsAtTheFirstProblem) {
 
   SplitWords failed;
   EXPECT_FALSE(
-      SplitOptions(std::vector<std::string>{"--bad", "--code-page"}, kSpecs, failed, error));
+      SplitOptions(std::vector<std::string>{"--bad", "--code-page"}, kRules, failed, error));
   EXPECT_EQ(error, "unknown option --bad");
 }
 

@@ -36,7 +36,7 @@ TEST(CommandTable, UsageListsEveryRowAsTheCompletionReadsIt) {
     for (std::string line; std::getline(helpLines, line);) help += "      " + line + "\n";
     EXPECT_GT(usage.find(help, at), at) << command.name;
     EXPECT_NE(usage.find(help, at), std::string::npos) << command.name;
-    for (const OptionSpec& option : command.options)
+    for (const OptionRule& option : command.options)
       EXPECT_NE(command.synopsis.find(option.name), std::string::npos)
           << command.name << " does not show " << option.name;
     rows.emplace(command.name);
@@ -61,7 +61,7 @@ TEST(CommandTable, EveryRowIsReachedWithItsOptionsAndWordCount) {
     if (command.splitsWords) {
       EXPECT_EQ(run.err, "school_tables: unknown option --no-such-option\n") << name;
     }
-    for (const OptionSpec& option : command.options) {
+    for (const OptionRule& option : command.options) {
       if (!option.takesValue) continue;
       run = SchoolTables(folder, name + " " + std::string(option.name));
       EXPECT_EQ(run.code, 2) << name;
@@ -95,7 +95,7 @@ TEST(CommandTable, EveryRowHasItsManualPageEntry) {
   for (const ToolCommand& command : SchoolTablesCommands()) {
     EXPECT_NE(page.find(".B school_tables " + ManWord(command.name)), std::string::npos)
         << command.name;
-    for (const OptionSpec& option : command.options)
+    for (const OptionRule& option : command.options)
       EXPECT_NE(page.find(ManWord(option.name)), std::string::npos)
           << command.name << " " << option.name;
   }
