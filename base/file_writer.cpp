@@ -3,10 +3,12 @@
 #include <cerrno>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "base/file_writer_system.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
+#include "base/temporary_registry_system.h"
 #include "base/test_hold.h"
 
 // What the systems' sides (posix/, windows/) share: the kinds of place, their messages, and
@@ -33,6 +35,59 @@ std::string CannotMakeFileAt(const std::string& path, TargetKind kind, std::stri
              " was written";
   }
   return std::string();
+}
+
+namespace {
+
+// The locks this process holds, each shared by the TargetLocks of one file.
+struct HeldLock {
+  UniqueFd fd;
+  struct stat status = {};
+  FileIdentity id;
+  long owner = 0;  // a child after fork shares the descriptor, not the lock's ownership
+  int users = 0;
+};
+
+std::vector<HeldLock>& HeldLocks() {
+  static std::vector<HeldLock> held;
+  return held;
+}
+
+}  // namespace
+
+int ShareHeldLock(const FileIdentity& id) {
+  std::vector<HeldLock>& held = HeldLocks();
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    if (held[i].users > 0 && held[i].owner == ThisProcess() && held[i].id == id) {
+      ++held[i].users;
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
+}
+
+int KeepHeldLock(UniqueFd fd, const struct stat& st, const FileIdentity& id) {
+  std::vector<HeldLock>& held = HeldLocks();
+  std::size_t i = 0;
+  while (i < held.size() && held[i].users > 0) ++i;
+  if (i == held.size()) held.emplace_back();
+  held[i].fd = std::move(fd);
+  held[i].status = st;
+  held[i].id = id;
+  held[i].owner = ThisProcess();
+  held[i].users = 1;
+  return static_cast<int>(i);
+}
+
+const struct stat& TargetLock::Status() const {
+  return HeldLocks()[static_cast<std::size_t>(held_)].status;
+}
+
+void TargetLock::Release() {
+  if (held_ < 0) return;
+  HeldLock& lock = HeldLocks()[static_cast<std::size_t>(held_)];
+  held_ = -1;
+  if (--lock.users == 0) lock.fd.reset();
 }
 
 TargetLock& TargetLock::operator=(TargetLock&& other) noexcept {

@@ -4,8 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
+#include "base/file_descriptor.h"
 #include "base/file_writer.h"
 
 // Flushes the open file at fd to the disk: 0, or errno of the failure.
@@ -26,3 +28,16 @@ void RemoveNameAt(int dirFd, const std::string& name);
 bool StatusOfOpenFile(int fd, struct stat& st);
 // Flushes the folder open at dirFd, so that a move in it reaches the disk (best effort).
 void FlushFolder(int dirFd);
+
+// What tells one file from another on its system (device and inode; volume and file index).
+struct FileIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t file = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The lock this process holds already of the file id, now shared by one more TargetLock: its
+// entry in the table of held locks, or -1 when there is none.
+int ShareHeldLock(const FileIdentity& id);
+// Keeps fd, locked, as this process's lock of the file (status st, identity id) for one
+// TargetLock: its entry in the table of held locks.
+int KeepHeldLock(UniqueFd fd, const struct stat& st, const FileIdentity& id);

@@ -37,7 +37,7 @@ int RegisterTemporaryFile(int dirFd, std::string_view name) {
     int expected = kFree;
     if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
     slots[i].dirFd = dirFd;
-    slots[i].owner = CurrentProcessForRegistry();
+    slots[i].owner = ThisProcess();
     std::memcpy(slots[i].name, name.data(), name.size());
     slots[i].name[name.size()] = '\0';
     slots[i].state.store(kRegistered);
@@ -53,7 +53,7 @@ void ForgetTemporaryFile(int slot) {
 }
 
 void RemoveTemporaryFiles() {
-  const long self = CurrentProcessForRegistry();
+  const long self = ThisProcess();
   for (Slot& slot : slots) {
     int expected = kRegistered;
     if (slot.owner != self || !slot.state.compare_exchange_strong(expected, kFilling)) continue;

@@ -7,8 +7,8 @@
 
 // The longest name a slot holds, in bytes (a name of 255 UTF-16 units in UTF-8 on Windows).
 extern const std::size_t kMostTemporaryNameBytes;
-// This process, as the registry tells its own names from those of a process it was copied
-// from (fork): async-signal-safe.
-long CurrentProcessForRegistry();
+// This process, as the registry and the held locks tell their own from those of a process it
+// was copied from (fork): async-signal-safe.
+long ThisProcess();
 // Removes name from the folder open at dirFd: async-signal-safe where the system has signals.
 void RemoveRegisteredName(int dirFd, const char* name);

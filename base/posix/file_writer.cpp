@@ -46,18 +46,6 @@ void Pause() {
 }
 
 // The locks this process holds, shared by the TargetLocks of one file.
-struct HeldLock {
-  UniqueFd fd;
-  struct stat status = {};
-  int users = 0;
-  pid_t owner = 0;  // a child after fork shares the descriptor, not the lock's ownership
-};
-
-std::vector<HeldLock>& HeldLocks() {
-  static std::vector<HeldLock> held;
-  return held;
-}
-
 bool SameFile(const struct stat& a, const struct stat& b) {
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -152,17 +140,6 @@ bool StatusAt(const FileTarget& target, struct stat& st) {
          ::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
-const struct stat& TargetLock::Status() const {
-  return HeldLocks()[static_cast<std::size_t>(held_)].status;
-}
-
-void TargetLock::Release() {
-  if (held_ < 0) return;
-  HeldLock& lock = HeldLocks()[static_cast<std::size_t>(held_)];
-  held_ = -1;
-  if (--lock.users == 0) lock.fd.reset();
-}
-
 bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait) {
   Release();
   const auto until = std::chrono::steady_clock::now() + wait;
@@ -185,14 +162,10 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     struct stat st;
     if (::fstat(fd.get(), &st) != 0) return false;
     if (!S_ISREG(st.st_mode)) return true;
-    std::vector<HeldLock>& held = HeldLocks();
-    for (std::size_t i = 0; i < held.size(); ++i) {
-      if (held[i].users > 0 && held[i].owner == ::getpid() && SameFile(held[i].status, st)) {
-        ++held[i].users;
-        held_ = static_cast<int>(i);
-        return true;
-      }
-    }
+    const FileIdentity id{static_cast<std::uint64_t>(st.st_dev),
+                          static_cast<std::uint64_t>(st.st_ino)};
+    held_ = ShareHeldLock(id);
+    if (held_ >= 0) return true;
     const int error = TakeFlock(fd.get());
     if (error == 0) {
       // Still the file of that name (or the same link, still to that file): else a writer has
@@ -204,14 +177,7 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
                         SameFile(reached, st)
                   : SameFile(named, st));
       if (same) {
-        std::size_t i = 0;
-        while (i < held.size() && held[i].users > 0) ++i;
-        if (i == held.size()) held.emplace_back();
-        held[i].fd = std::move(fd);
-        held[i].status = st;
-        held[i].users = 1;
-        held[i].owner = ::getpid();
-        held_ = static_cast<int>(i);
+        held_ = KeepHeldLock(std::move(fd), st, id);
         return true;
       }
     } else if (error != EWOULDBLOCK) {

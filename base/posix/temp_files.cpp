@@ -12,13 +12,10 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/temp_files_system.h"
 #include "base/temp_names.h"
 
 namespace {
-
-// How long a writer waits for the lock of the file it has just made: only a clean-up that
-// looks at the file at that moment can hold it, and only for an instant.
-constexpr std::chrono::milliseconds kNewFileLockWait{1000};
 
 bool UnchangedFor(const struct stat& st, std::chrono::seconds age) {
   struct timespec now;
@@ -56,37 +53,6 @@ std::string NameBeside(std::string_view name) {
   return WriterFileName(name, static_cast<unsigned long>(::getpid()), counter++);
 }
 
-UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp) {
-  if (name.empty() || name.find('/') != std::string_view::npos) {
-    errno = EINVAL;
-    return UniqueFd();
-  }
-  RemoveAbandonedFilesBeside(dirFd, name);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = NameBeside(name);
-    UniqueFd fd(::openat(dirFd, temp.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
-    if (!fd.valid()) {
-      if (errno == EEXIST) continue;  // a name another machine's writer has taken
-      return UniqueFd();
-    }
-    // What was made is a plain file of this name alone, or nothing to write in.
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
-      ::unlinkat(dirFd, temp.c_str(), 0);
-      errno = EIO;
-      return UniqueFd();
-    }
-    // Where the file system takes no locks, nobody can take one to remove the file either.
-    if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd;
-    ::unlinkat(dirFd, temp.c_str(), 0);  // held by another all the while: not a file to write in
-    errno = EBUSY;
-    return UniqueFd();
-  }
-  errno = EEXIST;
-  return UniqueFd();
-}
-
 void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
   if (name.empty()) return;
   // A descriptor of its own for the listing (the one given may be a path descriptor).
@@ -101,4 +67,22 @@ void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
     if (IsWriterFileOf(entry->d_name, name)) RemoveIfAbandoned(dirFd, entry->d_name);
   }
   ::closedir(d);
+}
+
+UniqueFd CreateNewFileAt(int dirFd, const std::string& name) {
+  UniqueFd fd(::openat(dirFd, name.c_str(),
+                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+  if (!fd.valid()) return fd;
+  // What was made is a plain file of this name alone, or nothing to write in.
+  struct stat st;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+    ::unlinkat(dirFd, name.c_str(), 0);
+    errno = EIO;
+    return UniqueFd();
+  }
+  return fd;
+}
+
+void RemoveNewFile(int dirFd, const std::string& name, int /*fd*/) {
+  ::unlinkat(dirFd, name.c_str(), 0);
 }

@@ -79,7 +79,7 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 
 const std::size_t kMostTemporaryNameBytes = NAME_MAX;
 
-long CurrentProcessForRegistry() {
+long ThisProcess() {
   return static_cast<long>(::getpid());
 }
 

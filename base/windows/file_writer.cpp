@@ -75,18 +75,6 @@ bool SameFile(const Entry& a, const Entry& b) {
   return a.volume == b.volume && a.index == b.index;
 }
 
-// The locks this process holds, shared by the TargetLocks of one file.
-struct HeldLock {
-  UniqueFd fd;
-  Entry entry;
-  int users = 0;
-};
-
-std::vector<HeldLock>& HeldLocks() {
-  static std::vector<HeldLock> held;
-  return held;
-}
-
 DWORD TakeTargetLock(int fd) {
   OVERLAPPED at = {};
   at.OffsetHigh = kTargetLockOffsetHigh;
@@ -157,17 +145,6 @@ bool StatusAt(const FileTarget& target, struct stat& st) {
   return true;
 }
 
-const struct stat& TargetLock::Status() const {
-  return HeldLocks()[static_cast<std::size_t>(held_)].entry.st;
-}
-
-void TargetLock::Release() {
-  if (held_ < 0) return;
-  HeldLock& lock = HeldLocks()[static_cast<std::size_t>(held_)];
-  held_ = -1;
-  if (--lock.users == 0) lock.fd.reset();
-}
-
 bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait) {
   Release();
   const auto until = std::chrono::steady_clock::now() + wait;
@@ -182,27 +159,16 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     Entry st;
     if (!DescribeHandle(HandleOf(fd.get()), st)) return false;
     if (!S_ISREG(st.st.st_mode)) return true;
-    std::vector<HeldLock>& held = HeldLocks();
-    for (std::size_t i = 0; i < held.size(); ++i) {
-      if (held[i].users > 0 && SameFile(held[i].entry, st)) {
-        ++held[i].users;
-        held_ = static_cast<int>(i);
-        return true;
-      }
-    }
+    const FileIdentity id{st.volume, st.index};
+    held_ = ShareHeldLock(id);
+    if (held_ >= 0) return true;
     const DWORD error = TakeTargetLock(fd.get());
     if (error == ERROR_SUCCESS) {
       // Still the file of that name: else a writer has moved a new one there meanwhile,
       // which is the one to lock.
       Entry now;
       if (EntryAt(dirFd, name, now) && SameFile(now, named)) {
-        std::size_t i = 0;
-        while (i < held.size() && held[i].users > 0) ++i;
-        if (i == held.size()) held.emplace_back();
-        held[i].fd = std::move(fd);
-        held[i].entry = st;
-        held[i].users = 1;
-        held_ = static_cast<int>(i);
+        held_ = KeepHeldLock(std::move(fd), st.st, id);
         return true;
       }
     } else if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {

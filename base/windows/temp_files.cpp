@@ -6,14 +6,11 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/temp_files_system.h"
 #include "base/temp_names.h"
 #include "base/windows/windows_system.h"
 
 namespace {
-
-// How long a writer waits for the lock of the file it has just made: only a clean-up that
-// looks at the file at that moment can hold it, and only for an instant.
-constexpr std::chrono::milliseconds kNewFileLockWait{1000};
 
 bool UnchangedFor(const FILETIME& written, std::chrono::seconds age) {
   FILETIME now;
@@ -51,32 +48,6 @@ std::string NameBeside(std::string_view name) {
   return WriterFileName(name, ::GetCurrentProcessId(), counter++);
 }
 
-UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp) {
-  if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) {
-    errno = EINVAL;
-    return UniqueFd();
-  }
-  RemoveAbandonedFilesBeside(dirFd, name);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    temp = NameBeside(name);
-    // CREATE_NEW never opens what is there, a link included.
-    UniqueFd fd(OpenFileAt(dirFd, temp, GENERIC_WRITE | GENERIC_READ | DELETE, CREATE_NEW));
-    if (!fd.valid()) {
-      if (errno == EEXIST) continue;  // a name another machine's writer has taken
-      return UniqueFd();
-    }
-    // Where the file system takes no locks, nobody can take one to remove the file either.
-    if (LockWholeFile(fd.get(), true, kNewFileLockWait) != FileLock::kHeld) return fd;
-    FILE_DISPOSITION_INFO remove = {};
-    remove.DeleteFile = TRUE;  // held by another all the while: not a file to write in
-    ::SetFileInformationByHandle(HandleOf(fd.get()), FileDispositionInfo, &remove, sizeof remove);
-    errno = EBUSY;
-    return UniqueFd();
-  }
-  errno = EEXIST;
-  return UniqueFd();
-}
-
 void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
   if (name.empty()) return;
   const std::wstring pattern = PathAt(dirFd, "*");
@@ -90,4 +61,16 @@ void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
     if (IsWriterFileOf(entry, name)) RemoveIfAbandoned(dirFd, entry);
   } while (::FindNextFileW(search, &found));
   ::FindClose(search);
+}
+
+// CREATE_NEW never opens what is there, a link included.
+UniqueFd CreateNewFileAt(int dirFd, const std::string& name) {
+  return UniqueFd(OpenFileAt(dirFd, name, GENERIC_WRITE | GENERIC_READ | DELETE, CREATE_NEW));
+}
+
+// Through the handle: the file made goes, whatever the name names meanwhile.
+void RemoveNewFile(int /*dirFd*/, const std::string& /*name*/, int fd) {
+  FILE_DISPOSITION_INFO remove = {};
+  remove.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(HandleOf(fd), FileDispositionInfo, &remove, sizeof remove);
 }

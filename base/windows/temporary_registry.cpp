@@ -55,7 +55,7 @@ EndingSignalsHeld::~EndingSignalsHeld() {
 const std::size_t kMostTemporaryNameBytes = 255 * 3;
 
 // No process is copied from another: every name of the table is this process's.
-long CurrentProcessForRegistry() {
+long ThisProcess() {
   return 0;
 }
 
