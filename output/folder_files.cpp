@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cassert>
 #include <cctype>
 #include <cstdint>
 #include <cstring>
@@ -148,15 +149,35 @@ bool IsFolderFileName(std::string_view name) {
 }
 
 bool WouldTakeFolderFilePlace(const std::string& path) {
-  if (path.empty()) return false;
-  // The name as given: a link of a table's name would be taken for the table.
-  FileTarget given;
-  if (ResolveFileTarget(path, TargetLinks::kReplace, given) &&
-      NameTakesPlace(given.folder.get(), given.name))
-    return true;
   FileTarget target;
-  return ResolveFileTarget(path, TargetLinks::kFollow, target) &&
-         WouldTakeFolderFilePlaceAt(target);
+  bool takesPlace = false;
+  ResolveOutputTarget(path, TargetLinks::kFollow, target, takesPlace);
+  return takesPlace;
+}
+
+bool ResolveOutputTarget(const std::string& path, TargetLinks links, FileTarget& target,
+                         bool& takesPlace) {
+  assert(links == TargetLinks::kReplace || links == TargetLinks::kFollow);
+  takesPlace = false;
+  if (path.empty()) {
+    errno = ENOENT;
+    return false;
+  }
+  // The name as given: a link of a table's name would be taken for the table.
+  FileTarget given, reached;
+  const bool hasGiven = ResolveFileTarget(path, TargetLinks::kReplace, given);
+  const int givenError = errno;
+  const bool hasReached = ResolveFileTarget(path, TargetLinks::kFollow, reached);
+  const int reachedError = errno;
+  takesPlace = (hasGiven && NameTakesPlace(given.folder.get(), given.name)) ||
+               (hasReached && WouldTakeFolderFilePlaceAt(reached));
+  const bool replace = links == TargetLinks::kReplace;
+  if (!(replace ? hasGiven : hasReached)) {
+    errno = replace ? givenError : reachedError;
+    return false;
+  }
+  target = std::move(replace ? given : reached);
+  return true;
 }
 
 bool WouldTakeFolderFilePlaceAt(const FileTarget& target) {

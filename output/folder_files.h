@@ -27,6 +27,14 @@ bool IsFolderFileName(std::string_view name);
 // wherever it lies. A device, a FIFO or a directory is none of them.
 bool WouldTakeFolderFilePlace(const std::string& path);
 
+// Resolves path once for a writer (ResolveFileTarget with links, kReplace or kFollow) into
+// target, and tells in takesPlace whether writing there would take the place of one of those
+// files, as WouldTakeFolderFilePlace has it: the name as given and the place its links reach,
+// each looked at once. False, errno set, when path cannot be resolved (takesPlace is told all
+// the same).
+bool ResolveOutputTarget(const std::string& path, TargetLinks links, FileTarget& target,
+                         bool& takesPlace);
+
 // The same for a place resolved once (base/file_writer.h: the folder opened, the links
 // followed), asked of that folder's descriptor and the final name: what a writer checks before
 // it makes a file there, and again before it moves one into place.

@@ -17,16 +17,10 @@ std::string CannotWrite(const std::string& path, int error) {
 bool OutputFile::Check(const std::string& path, std::string_view what, std::string& error) {
   path_ = path;
   what_ = std::string(what);
-  if (WouldTakeFolderFilePlace(path)) {
-    error = FolderFileRefusalText(path, what);
-    return false;
-  }
-  if (!ResolveFileTarget(path, TargetLinks::kFollow, target_)) {
-    error = CannotWrite(path, errno);
-    return false;
-  }
-  if (WouldTakeFolderFilePlaceAt(target_)) {
-    error = FolderFileRefusalText(path, what);
+  bool takesPlace = false;
+  const bool resolved = ResolveOutputTarget(path, TargetLinks::kFollow, target_, takesPlace);
+  if (takesPlace || !resolved) {
+    error = takesPlace ? FolderFileRefusalText(path, what) : CannotWrite(path, errno);
     return false;
   }
   error = CannotMakeFileAt(path, KindOf(target_), what);

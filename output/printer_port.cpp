@@ -102,17 +102,11 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
   // resolved once (its folder opened, its links followed) and the check, the opening and the
   // making of a file are all done in that folder: a folder or a link swapped meanwhile changes
   // nothing.
-  if (WouldTakeFolderFilePlace(path)) {
-    openProblem_ = kSchoolFileProblem;
-    return;
-  }
   FileTarget target;
-  if (!ResolveFileTarget(path, TargetLinks::kFollow, target)) {
-    openProblem_ = std::strerror(errno);
-    return;
-  }
-  if (WouldTakeFolderFilePlaceAt(target)) {
-    openProblem_ = kSchoolFileProblem;
+  bool takesPlace = false;
+  const bool resolved = ResolveOutputTarget(path, TargetLinks::kFollow, target, takesPlace);
+  if (takesPlace || !resolved) {
+    openProblem_ = takesPlace ? kSchoolFileProblem : std::strerror(errno);
     return;
   }
   HoldForTest("port-open");

@@ -368,11 +368,12 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     return false;
   }
   FileTarget target;
-  if (!ResolveFileTarget(file, TargetLinks::kReplace, target)) {
+  bool takesPlace = false;
+  if (!ResolveOutputTarget(file, TargetLinks::kReplace, target, takesPlace) && !takesPlace) {
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
   }
-  if (WouldTakeFolderFilePlace(file) || WouldTakeFolderFilePlaceAt(target)) {
+  if (takesPlace) {
     error = "cannot write " + file +
             ": it is one of the school's files, or would be taken for one (in the school's "
             "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
