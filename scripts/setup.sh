@@ -53,8 +53,10 @@ packages=(
 #   g++-mingw-w64-x86-64       the cross compiler (its posix threads variant) and libraries
 #   googletest                 GoogleTest's sources, built for Windows within the cross build
 #   wine wine64                runs the Windows test programs here
+#   dpkg-dev tcl make          SQLite's Debian source (apt-get source) and the making of its
+#                              one-file form, which the cross build compiles for Windows
 if [ -n "$windows" ]; then
-  packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
+  packages+=(g++-mingw-w64-x86-64 googletest wine wine64 dpkg-dev tcl make)
 fi
 
 # The major version of the installed clang ("14" for "Debian clang version 14.0.6").
@@ -97,4 +99,60 @@ if [ ${#missing[@]} -gt 0 ]; then install_packages "${missing[@]}"; fi
 major=$(clang_major)
 if [ -n "$major" ] && ! installed "libclang-rt-$major-dev"; then
   install_packages "libclang-rt-$major-dev"
+fi
+
+# The Windows build's SQLite: Debian's own source of the version the Linux build links, unpacked
+# (its patches applied) into /usr/src/sqlite3/source, where the cross build finds it
+# (SR_SQLITE_SOURCE). The source lines apt needs for it are added once, beside the package
+# lines the machine has, for the same archives.
+sqlite_source=/usr/src/sqlite3
+sqlite_version() {
+  dpkg-query -W -f='${Version}' libsqlite3-dev
+}
+unpacked_version() {
+  [ -f "$sqlite_source/source/debian/changelog" ] || return 0
+  dpkg-parsechangelog -l "$sqlite_source/source/debian/changelog" -S Version
+}
+add_source_lines() {
+  local sudo="" lines=/etc/apt/sources.list.d/school-reports-sources
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  shopt -s nullglob
+  # One-line lists: each "deb" line again as "deb-src".
+  local list="" f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    case "$f" in "$lines.list") continue ;; esac
+    [ -f "$f" ] && list+=$(sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$f")$'\n'
+  done
+  if [ -n "${list//[$'\n']/}" ]; then printf '%s' "$list" | $sudo tee "$lines.list" >/dev/null; fi
+  # deb822 files: each stanza of type deb again, of type deb-src.
+  local stanzas=""
+  for f in /etc/apt/sources.list.d/*.sources; do
+    case "$f" in "$lines.sources") continue ;; esac
+    stanzas+=$(awk 'BEGIN { RS = ""; ORS = "\n\n" }
+      /(^|\n)Types:[^\n]*(^|[ \t])deb([ \t]|\n|$)/ && !/(^|\n)Enabled:[ \t]*no/ {
+        sub(/(^|\n)Types:[^\n]*/, "\nTypes: deb-src"); sub(/^\n/, ""); print }' "$f")
+    stanzas+=$'\n\n'
+  done
+  shopt -u nullglob
+  if [ -n "${stanzas//[$'\n']/}" ]; then
+    printf '%s' "$stanzas" | $sudo tee "$lines.sources" >/dev/null
+  fi
+  $sudo apt-get update -q
+}
+if [ -n "$windows" ]; then
+  wanted=$(sqlite_version)
+  if [ "$(unpacked_version)" != "$wanted" ]; then
+    if ! apt-cache showsrc "sqlite3=$wanted" 2>/dev/null | grep -q '^Package: sqlite3$'; then
+      add_source_lines
+    fi
+    echo "Fetching the source of sqlite3 $wanted into $sqlite_source"
+    sudo=""
+    if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+    $sudo rm -rf "$sqlite_source"
+    $sudo mkdir -p "$sqlite_source"
+    # apt checks the files against the archive's signed index; dpkg-source checks them against
+    # the .dsc (and says it has no key for the uploader's own signature of it).
+    (cd "$sqlite_source" && $sudo apt-get source -q --download-only "sqlite3=$wanted" &&
+      $sudo dpkg-source -x sqlite3_*.dsc source >/dev/null)
+  fi
 fi
