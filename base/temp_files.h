@@ -28,12 +28,13 @@ inline constexpr std::chrono::seconds kAbandonedAfter{5};
 std::string NameBeside(std::string_view name);
 
 // Creates a new, empty file beside name in the folder open at dirFd (a name of the form above,
-// never an existing file, never through a link), open for writing and locked through the
-// descriptor given, after removing the abandoned files of that form left beside name. Gives
-// the descriptor and its name in temp, or no descriptor with errno set. The lock ends when the
-// descriptor (and every copy of it) is closed: a writer keeps it open until the file is in
-// place, or removed. Most writers want FileWriter (file_writer.h), which also registers the
-// file to be removed on every way out of the program.
+// never an existing file, never through a link), open for writing and for reading back (a
+// database writer reads its own pages again) and locked through the descriptor given, after
+// removing the abandoned files of that form left beside name. Gives the descriptor and its name
+// in temp, or no descriptor with errno set. The lock ends when the descriptor (and every copy
+// of it) is closed: a writer keeps it open until the file is in place, or removed. Most writers
+// want FileWriter (file_writer.h), which also registers the file to be removed on every way out
+// of the program.
 UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp);
 
 // Removes the abandoned files of the form above left beside name in the folder open at dirFd.

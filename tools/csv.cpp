@@ -1,10 +1,10 @@
 #include "tools/csv.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+#include "base/file_descriptor.h"
 
 namespace {
 
@@ -23,10 +23,8 @@ CsvInput CsvTextInput(std::string_view text) {
 
 CsvInput CsvFileInput(int fd) {
   return [fd](char* buffer, std::size_t n) -> std::ptrdiff_t {
-    for (;;) {
-      const ssize_t got = ::read(fd, buffer, n);
-      if (got >= 0 || errno != EINTR) return got;
-    }
+    std::size_t got = 0;
+    return ReadAll(fd, buffer, n, got) ? static_cast<std::ptrdiff_t>(got) : -1;
   };
 }
 

@@ -1,12 +1,11 @@
 // The demo school written to a folder.
 #include "tools/demo_school.h"
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <system_error>
 #include <type_traits>
 
+#include "base/file_status.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
@@ -81,8 +80,8 @@ bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, b
   }
   // A printer library already there may be the school's own: it stays unless replacing.
   const std::string libraryPath = JoinPath(dir, "PRINTER.LIB");
-  struct stat st;
-  const bool writeLibrary = replace || ::lstat(libraryPath.c_str(), &st) != 0;
+  FileStatus st;
+  const bool writeLibrary = replace || !StatusOfPath(libraryPath, st, false);
 
   FileSetWriter writer;
   for (std::size_t i = 0; i < paths.size(); ++i) {

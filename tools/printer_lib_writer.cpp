@@ -1,8 +1,5 @@
 #include "tools/printer_lib_writer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

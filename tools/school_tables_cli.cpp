@@ -1,7 +1,5 @@
 #include "tools/school_tables_cli.h"
 
-#include <fcntl.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -17,6 +15,7 @@
 #include "base/current_folder.h"
 #include "base/exit_codes.h"
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 #include "base/path_parts.h"
 #include "base/version.h"
 #include "engine/code_page.h"
@@ -141,7 +140,7 @@ int Import(const CommandCall& call) {
     }
   }
   if (!SchoolCodePageSetting(import.text, err)) return kExitUsageError;
-  const UniqueFd csv(::open(positional[1].c_str(), O_RDONLY | O_CLOEXEC));
+  const UniqueFd csv(OpenForReading(positional[1]));
   if (!csv.valid()) {
     SayProblem(err, "cannot open " + positional[1] + ": " + std::strerror(errno));
     return kExitFailed;

@@ -1,10 +1,5 @@
 #include "tools/school_tables_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +7,8 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
+#include "base/open_folder.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
@@ -25,17 +22,17 @@ namespace {
 template <typename Match, typename Less>
 std::vector<std::string> RegularFilesIn(const std::string& dir, Match match, Less less) {
   std::vector<std::string> names;
-  DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
-  if (!d) return names;
-  while (const dirent* e = ::readdir(d))
-    if (match(std::string_view(e->d_name))) names.emplace_back(e->d_name);
-  ::closedir(d);
+  const UniqueFd folder = OpenFolder(kCurrentFolder, dir);
+  if (!folder.valid()) return names;
+  ListFolder(folder.get(), [&](std::string_view name) {
+    if (match(name)) names.emplace_back(name);
+    return true;
+  });
   std::sort(names.begin(), names.end(), less);
   std::vector<std::string> paths;
   for (const auto& n : names) {
-    const std::string path = JoinPath(dir, n);
-    struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) paths.push_back(path);
+    FileStatus st;
+    if (StatusOfName(folder.get(), n, st) && st.Regular()) paths.push_back(JoinPath(dir, n));
   }
   return paths;
 }
@@ -135,7 +132,7 @@ bool FileSetWriter::Add(const std::string& path, const std::vector<std::uint8_t>
   // swapped on the way does not split the set.
   const std::string folder = FolderOfPath(path);
   if (!folder_.valid() || folder != folderPath_) {
-    folder_.reset(::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    folder_ = OpenFolder(kCurrentFolder, folder);
     folderPath_ = folder;
     if (!folder_.valid()) {
       error = Describe("cannot write", path);

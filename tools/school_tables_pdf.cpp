@@ -1,7 +1,5 @@
 #include "tools/school_tables_pdf.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -10,6 +8,7 @@
 #include <string_view>
 
 #include "base/option_reader.h"
+#include "base/process.h"
 #include "base/version.h"
 #include "engine/program_code_page.h"
 #include "output/output_file.h"
@@ -105,7 +104,7 @@ int PdfCommand(const std::vector<std::string>& words, std::FILE* in, std::FILE* 
   }
   a.options.creator = std::string("school_tables ") + SR_VERSION;
   const bool toStandardOutput = !a.output || *a.output == "-";
-  if (toStandardOutput && isatty(fileno(out))) {
+  if (toStandardOutput && IsTerminal(fileno(out))) {
     SayProblem(err,
                "will not write a PDF to a terminal: give --output OUT.pdf or redirect the output");
     return 2;

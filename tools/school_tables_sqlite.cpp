@@ -3,11 +3,7 @@
 // file of its own that takes its place only when it is whole.
 #include "tools/school_tables_sqlite.h"
 
-#include <dirent.h>
-#include <limits.h>
 #include <sqlite3.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +14,7 @@
 
 #include "base/ascii.h"
 #include "base/current_folder.h"
+#include "base/file_status.h"
 #include "base/file_writer.h"
 #include "base/path_parts.h"
 #include "engine/bcd_value.h"
@@ -33,6 +30,7 @@
 #include "output/folder_files.h"
 #include "tools/school_tables_files.h"
 #include "tools/school_tables_values.h"
+#include "tools/sqlite_descriptor_vfs.h"
 
 namespace {
 
@@ -151,23 +149,22 @@ bool NamedTables(const std::vector<std::string>& names, std::vector<SourceTable>
 // Every table of the current folder: the regular files NAME.DB in any letter case, each name
 // once (found as the engine finds it), in the order of their names.
 bool FolderTables(std::vector<SourceTable>& tables, std::string& error) {
-  DIR* folder = ::opendir(".");
-  if (folder == nullptr) {
-    error = "cannot list " + ShownFolder(".") + ": " + std::strerror(errno);
-    return false;
-  }
   std::vector<std::string> names;
-  while (const dirent* entry = ::readdir(folder)) {
-    const std::string_view file = entry->d_name;
-    if (file.size() < 4 || !EqualIgnoringAsciiCase(file.substr(file.size() - 3), ".DB")) continue;
+  const bool listed = ListFolder(kCurrentFolder, [&](std::string_view file) {
+    if (file.size() < 4 || !EqualIgnoringAsciiCase(file.substr(file.size() - 3), ".DB"))
+      return true;
     const std::string name(file.substr(0, file.size() - 3));
     const bool seen = std::any_of(names.begin(), names.end(), [&](const std::string& n) {
       return EqualIgnoringAsciiCase(n, name);
     });
     if (!seen && CheckTableName(name) == kEngineOk && !TableFileHere(name).empty())
       names.push_back(name);
+    return true;
+  });
+  if (!listed) {
+    error = "cannot list " + ShownFolder(".") + ": " + std::strerror(errno);
+    return false;
   }
-  ::closedir(folder);
   std::sort(names.begin(), names.end());
   for (const std::string& name : names)
     tables.push_back({SqlTableName(name), TableFileHere(name), nullptr});
@@ -395,30 +392,15 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
     error = "cannot write " + file + ": " + std::strerror(errno);
     return false;
   }
-  // SQLite opens the new file by a name of its own: the folder resolved above, by the path the
-  // system gives for this process's descriptor of it (no link in it), and the new file's name,
-  // which SQLite does not follow if it has become a link.
-  char folderPath[PATH_MAX];
-  const std::string folderLink = "/proc/self/fd/" + std::to_string(placed.Target().folder.get());
-  const ssize_t folderLength = ::readlink(folderLink.c_str(), folderPath, sizeof folderPath);
-  if (folderLength <= 0 || static_cast<std::size_t>(folderLength) >= sizeof folderPath ||
-      folderPath[0] != '/') {
-    error = "cannot write " + file + ": " + std::strerror(folderLength < 0 ? errno : ENAMETOOLONG);
-    return false;
-  }
-  const std::string folder(folderPath, static_cast<std::size_t>(folderLength));
-  const std::string temp = JoinPath(folder, placed.TemporaryName());
-
   // Without the allocator's statistics SQLite takes no lock for each allocation; this only
   // has effect before the library's first use, and changes nothing else.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   sqlite3* raw = nullptr;
-  // The new file is ours alone until it is in place, and our descriptor holds the lock that
-  // tells a clean-up it is being written: SQLite takes no locks of its own on it (they would
-  // conflict with that lock).
+  // SQLite writes into the new file made above, through its descriptor (which holds the lock
+  // that tells a clean-up the file is being written); it takes no locks of its own on it.
+  const std::string database = DescriptorDatabaseName(placed.fd());
   const int opened = sqlite3_open_v2(
-      temp.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_NOFOLLOW,
-      "unix-none");
+      database.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, DescriptorVfsName());
   Database db(raw);
   if (opened != SQLITE_OK) {
     error = "cannot write " + file + ": " + (raw ? sqlite3_errmsg(raw) : sqlite3_errstr(opened));
@@ -438,14 +420,12 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
       return false;
   if (!writer.Execute("COMMIT") || !writer.Check(sqlite3_close(db.get()))) return false;
   db.release();  // closed
-  // SQLite opened the new file by its name: what it wrote must be in the file made above, still
-  // of that name (another program that swapped the name would get the database, or our empty
-  // file would take the place of the database).
-  struct stat made, named;
-  if (::fstat(placed.fd(), &made) != 0 || made.st_size == 0 ||
-      ::fstatat(placed.Target().folder.get(), placed.TemporaryName().c_str(), &named,
-                AT_SYMLINK_NOFOLLOW) != 0 ||
-      named.st_dev != made.st_dev || named.st_ino != made.st_ino) {
+  // The new file must still have its name: another program that swapped the name would get
+  // its own file put in the database's place.
+  FileStatus made, named;
+  if (!StatusOfOpenFile(placed.fd(), made) ||
+      !StatusOfName(placed.Target().folder.get(), placed.TemporaryName(), named, false) ||
+      !SameFile(made, named)) {
     error = "cannot write " + file + ": its new file was changed by another program meanwhile";
     return false;
   }

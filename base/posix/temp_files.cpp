@@ -71,7 +71,7 @@ void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
 
 UniqueFd CreateNewFileAt(int dirFd, const std::string& name) {
   UniqueFd fd(::openat(dirFd, name.c_str(),
-                       O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+                       O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
   if (!fd.valid()) return fd;
   // What was made is a plain file of this name alone, or nothing to write in.
   struct stat st;
