@@ -184,7 +184,8 @@ bool WouldTakeFolderFilePlaceAt(const FileTarget& target) {
   const int dirFd = target.folder.get();
   if (NameTakesPlace(dirFd, target.name)) return true;
   struct stat st;
-  if (!StatusAt(target, st) || !S_ISREG(st.st_mode)) return false;
+  if (::fstatat(dirFd, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return false;
   const UniqueFd fd(::openat(dirFd, target.name.c_str(),
                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened;

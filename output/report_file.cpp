@@ -62,7 +62,8 @@ int OpenReportFileForRun(const std::string& name, FileWriter& writer,
     return -1;
   }
   struct stat st;
-  const bool exists = StatusAt(target, st);
+  const bool exists =
+      ::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   // A file nobody may write (the DOS read-only attribute) stays as it is whoever runs the
   // program.
   if (exists && IsReadOnlyStatus(st)) {

@@ -89,6 +89,10 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
 
 int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor& report) {
   const Destination& destination = *DestinationsWithoutScreen().rows.at(request.destination);
+  if (!destination.missing.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), std::string(destination.missing).c_str());
+    return kExitUsageError;
+  }
   return RunWithoutScreen(
       request.classIds, request.prefixes, report.takesClasses, report.readReferenceTable,
       [&](SelectedClassesData& classes) {

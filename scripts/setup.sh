@@ -53,10 +53,11 @@ packages=(
 #   g++-mingw-w64-x86-64       the cross compiler (its posix threads variant) and libraries
 #   googletest                 GoogleTest's sources, built for Windows within the cross build
 #   wine wine64                runs the Windows test programs here
+#   zip                        the Windows programs' package (windows.sh --package)
 #   dpkg-dev tcl make          SQLite's Debian source (apt-get source) and the making of its
 #                              one-file form, which the cross build compiles for Windows
 if [ -n "$windows" ]; then
-  packages+=(g++-mingw-w64-x86-64 googletest wine wine64 dpkg-dev tcl make)
+  packages+=(g++-mingw-w64-x86-64 googletest wine wine64 zip dpkg-dev tcl make)
 fi
 
 # The major version of the installed clang ("14" for "Debian clang version 14.0.6").

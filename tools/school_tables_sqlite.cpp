@@ -94,7 +94,7 @@ bool ReadLayouts(std::vector<SourceTable>& tables, std::string& error) {
   for (SourceTable& table : tables) {
     std::shared_ptr<const TableSource> source;
     std::shared_ptr<TableReader> reader;
-    struct stat st;
+    FileStatus st;
     EngineResult r = OpenFileSource(table.path, source, st);
     if (r == kEngineOk) r = TableReader::Open(std::move(source), reader);
     if (r != kEngineOk) {
@@ -376,7 +376,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
             "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
     return false;
   }
-  struct stat st;
+  FileStatus st;
   if (!replace && StatusAt(target, st)) {
     error = file + " exists already; --replace replaces it";
     return false;
