@@ -1,11 +1,10 @@
 #include "tools/school_tables_check.h"
 
-#include <sys/stat.h>
-
 #include <string_view>
 
 #include "base/ascii.h"
 #include "base/current_folder.h"
+#include "base/file_status.h"
 #include "base/option_reader.h"
 #include "base/path_parts.h"
 #include "engine/file_io.h"

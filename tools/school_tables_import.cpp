@@ -5,8 +5,6 @@
 // records themselves (or, for a table whose text fields grow with the values, the values
 // packed), then the order of their keys. The table is written block by block beside its
 // place (TableWriter), an updated one merged with the records it holds as they are read.
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -15,6 +13,7 @@
 
 #include "base/ascii.h"
 #include "base/current_folder.h"
+#include "base/file_status.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/file_io.h"
