@@ -3,11 +3,14 @@
 #include <cstdio>
 
 #include "base/process.h"
+#include "base/standard_streams.h"
 #include "base/temporary_registry.h"
 #include "tools/school_tables_cli.h"
 
 int main(int argc, char** argv) {
   FailWritesPastTheSizeLimit();
+  // A CSV's and a PDF's bytes go to standard output as they are.
+  PassBytesOnStandardStreams();
   // Before any other handler: the files made on the way go however the program ends.
   InstallTemporaryFileRemoval();
   return RunSchoolTables(argc, argv, stdout, stderr);
