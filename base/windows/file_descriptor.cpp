@@ -66,6 +66,12 @@ HANDLE FileHandleOf(int fd) {
   return h;
 }
 
+bool IsFolder(HANDLE h) {
+  BY_HANDLE_FILE_INFORMATION info;
+  return ::GetFileInformationByHandle(h, &info) &&
+         (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 }  // namespace
 
 bool WriteAll(int fd, const void* data, std::size_t size, std::size_t* written) {
@@ -123,6 +129,11 @@ bool ReadAll(int fd, void* data, std::size_t size, std::size_t& got) {
     if (!::ReadFile(h, p + got, Chunk(size - got), &n, nullptr)) {
       // The other end of a pipe closed: the end of what it gives.
       if (::GetLastError() == ERROR_BROKEN_PIPE) break;
+      // A folder opens (as on POSIX) but is not read: EISDIR, as POSIX gives.
+      if (IsFolder(h)) {
+        errno = EISDIR;
+        return false;
+      }
       return FailWithLastError();
     }
     if (n == 0) break;

@@ -165,6 +165,9 @@ TEST(ToolsCommandLine, UpdateCodePageSettingAndTableFileNames) {
 // A write that meets the file size limit fails with its message, the table as it was and no
 // file left beside it; it does not end the program with a signal.
 TEST(ToolsCommandLine, AFileSizeLimitIsAFailedWrite) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a Windows process has no file size limit (the shell's ulimit -f)";
+#else
   TempFolder folder;
   ASSERT_EQ(SchoolTables(folder, "demo . --students 400").code, 0);
   WriteFile(folder / "students.csv", SchoolTables(folder, "export Student").out);
@@ -186,6 +189,7 @@ TEST(ToolsCommandLine, AFileSizeLimitIsAFailedWrite) {
   std::tie(code, err) = limited("export Student > again.csv");
   EXPECT_EQ(code, 1);
   EXPECT_EQ(err, "school_tables: cannot write the output: File too large\n");
+#endif
 }
 
 TEST(ToolsCommandLine, VersionAndHelpAfterACommand) {
@@ -222,7 +226,7 @@ TEST(ToolsCommandLine, PrinterLibKeepsAnExistingLibrary) {
   EXPECT_EQ(run.err, "school_tables: school/PRINTER.LIB exists already; --replace replaces it\n");
   EXPECT_EQ(ReadFile(folder / "school/PRINTER.LIB"), "the school's own");
 
-  std::filesystem::rename(folder / "school/PRINTER.LIB", folder / "school/printer.lib");
+  RenameInOtherLetterCase(folder / "school/PRINTER.LIB", folder / "school/printer.lib");
   run = SchoolTables(folder, "printer-lib school");
   EXPECT_EQ(run.code, 1);
   EXPECT_NE(run.err.find("school/printer.lib exists already"), std::string::npos) << run.err;
@@ -319,6 +323,9 @@ TEST(ToolsCommandLine, CheckNamesEveryProblemOfTheFolderTables) {
 // in the name of a table file is written as its escape, so that it cannot forge a line or send
 // the terminal a command.
 TEST(ToolsCommandLine, CheckEscapesTheNamesItQuotes) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows file names hold no control bytes, and the words are made by sh's printf";
+#endif
   TempFolder folder;
   TableData table;
   table.fields = {MakeField("Key", FieldType::kAlpha, 10)};
@@ -402,6 +409,9 @@ TEST(ToolsCommandLine, IncompleteExportIsTold) {
 // report programs give it to their print commands, unless --code-page names one; a value the
 // programs would refuse is refused here too.
 TEST(ToolsCommandLine, PdfTakesItsCodePageFromTheSchoolsSetting) {
+#if defined(SR_WITHOUT_PDF)
+  GTEST_SKIP() << "this build makes no PDFs (SR_WITH_PDF is off)";
+#else
   TempFolder folder;
   WriteFile(folder / "report.out", "\x8c\xa8\xe0 \xac\xa8\xe0\r\n");  // two words in code page 866
   ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // the same report gives the same bytes
@@ -451,6 +461,7 @@ TEST(ToolsCommandLine, PdfTakesItsCodePageFromTheSchoolsSetting) {
   }
   ::unsetenv("SCHOOL_CODE_PAGE");
   ::unsetenv("SOURCE_DATE_EPOCH");
+#endif
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -340,7 +339,7 @@ TEST(ToolsImport, ReplacesATableUnderItsOwnLetterCase) {
   TempFolder folder;
   std::string error;
   ASSERT_TRUE(Import(folder.path(), "Notes", "a\nold\n", false, error)) << error;
-  std::filesystem::rename(folder / "NOTES.DB", folder / "notes.db");
+  RenameInOtherLetterCase(folder / "NOTES.DB", folder / "notes.db");
   ASSERT_TRUE(Import(folder.path(), "NOTES", "a\nnew\n", true, error)) << error;
   EXPECT_EQ(ListFolder(folder.path()), "notes.db ");
   EXPECT_EQ(Export(folder.path(), "Notes"), "a\r\nnew\r\n");
@@ -418,13 +417,12 @@ TEST(ToolsExport, MemoFileIsFoundBesideItsTable) {
   WriteFile(folder / (name + ".MB"), "here");
   WriteFile(folder / ("sub/" + name + ".mb"), "in sub");
   ASSERT_FALSE(std::filesystem::exists("/" + name + ".MB"));
-  char previous[4096];
-  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(::chdir(folder.path().c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
   const std::string bare = FindMemoFileFor(name + ".DB");
   const std::string inSub = FindMemoFileFor("sub/" + name + ".db");
   const std::string underRoot = FindMemoFileFor("/" + name + ".DB");
-  ASSERT_EQ(::chdir(previous), 0);
+  std::filesystem::current_path(previous);
   EXPECT_EQ(bare, "./" + name + ".MB");
   EXPECT_EQ(inSub, "sub/" + name + ".mb");
   EXPECT_EQ(underRoot, "");

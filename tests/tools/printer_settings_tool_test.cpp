@@ -2,7 +2,6 @@
 // fills them, the Printer table written as the dialog's save writes it, and every refusal
 // leaving the table as it was.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 
@@ -135,9 +134,8 @@ TEST(ToolsPrinterSettings, MakesTheTableTheDialogsSaveMakes) {
   ASSERT_EQ(SchoolTables(folder, "demo saved --students 10 --classes 1").code, 0);
   ASSERT_EQ(
       SchoolTables(folder, "-C school printer-settings --family 4 --port 3 --codes 1B,4D").code, 0);
-  char previous[4096];
-  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
-  ASSERT_EQ(::chdir((folder / "saved").c_str()), 0);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder / "saved");
   UseStandardErrorMessages();
   StartEngine();
   PrinterSettings = {};
@@ -148,7 +146,7 @@ TEST(ToolsPrinterSettings, MakesTheTableTheDialogsSaveMakes) {
   PrinterSettings.controlCodes[1] = "4D";
   SavePrinterSettings();
   ShutDown();
-  ASSERT_EQ(::chdir(previous), 0);
+  std::filesystem::current_path(previous);
   EXPECT_TRUE(ReadFile(folder / "school/PRINTER.DB") == ReadFile(folder / "saved/PRINTER.DB"));
 
   ASSERT_EQ(SchoolTables(folder, "demo cyrillic --students 10 --classes 1 --code-page 866").code,

@@ -242,7 +242,14 @@ TEST(ToolsSqlite, NamesAndTextsAreKeptAsTheyAre) {
   TempFolder folder;
   WriteFile(folder / "q.csv",
             "\"Say \"\"hi\"\"\",a b,it's\r\n\"'); DROP TABLE x; --\",\"a \"\"b\"\"\",\r\n");
-  ASSERT_EQ(SchoolTables(folder, "import \"it's \\\"x\\\"\" q.csv").code, 0);
+#if defined(_WIN32)
+  // A Windows file name holds no '"': there the table's name has the other quote alone.
+  const std::string named = "\"it's x\"", table = "IT'S X", quoted = "\"IT'S X\"";
+#else
+  const std::string named = "\"it's \\\"x\\\"\"", table = "IT'S \"X\"",
+                    quoted = "\"IT'S \"\"X\"\"\"";
+#endif
+  ASSERT_EQ(SchoolTables(folder, "import " + named + " q.csv").code, 0);
   // A blank key, which the import refuses, as another program may have written it.
   TableData lgrades = MakeSchoolTable(*FindSchoolTableLayout("LGrades"));
   for (const auto& row : {std::vector<std::string>{"", "X", "blank"}, {"3", "B", "three"}}) {
@@ -256,9 +263,9 @@ TEST(ToolsSqlite, NamesAndTextsAreKeptAsTheyAre) {
   ProgramRun run = SchoolTables(folder, "sqlite out.sqlite");
   ASSERT_EQ(run.code, 0) << run.err;
   SqlFile db(folder / "out.sqlite");
-  EXPECT_EQ(db.Tables(), (std::vector<std::string>{"IT'S \"X\"", "LGrades"}));
-  ExpectTableAsExported(db, folder.path(), "IT'S \"X\"", "IT'S \"X\"");
-  auto rows = db.Query("SELECT * FROM \"IT'S \"\"X\"\"\"");
+  EXPECT_EQ(db.Tables(), (std::vector<std::string>{table, "LGrades"}));
+  ExpectTableAsExported(db, folder.path(), table, table);
+  auto rows = db.Query("SELECT * FROM " + quoted);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0][0].bytes, "'); DROP TABLE x; --");
   const std::vector<Column> columns = db.Columns("LGrades");
