@@ -43,7 +43,7 @@ add_custom_command(
 file(MAKE_DIRECTORY ${sr_sqlite_made})
 
 enable_language(C)
-add_library(sr_sqlite3 STATIC ${sr_sqlite_made}/sqlite3.c)
+add_library(sr_sqlite3 STATIC EXCLUDE_FROM_ALL ${sr_sqlite_made}/sqlite3.c)
 target_compile_definitions(sr_sqlite3 PRIVATE ${sr_sqlite_flags})
 # Another project's code, as it is: its warnings are not ours to stop the build with.
 target_compile_options(sr_sqlite3 PRIVATE -w)
