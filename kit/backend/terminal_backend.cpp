@@ -1,5 +1,3 @@
-#include "kit/backend/terminal_backend.h"
-
 #include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
@@ -20,14 +18,17 @@
 #include "base/signal_end.h"
 #include "kit/backend/curses_library.h"
 #include "kit/backend/input_parser.h"
+#include "kit/backend/monochrome.h"
+#include "kit/backend/screen_backend.h"
+#include "kit/backend/too_small_screen.h"
 #include "kit/cp437.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 
 namespace {
 
-constexpr char kEnlargeMessage[] = "Please enlarge the terminal to at least 80x25";
-constexpr char kLeaveMessage[] = "or press Esc or Ctrl+C to leave the program";
+// What the user knows the window as, in the too-small screen's words.
+constexpr char kWindowName[] = "terminal";
 // Button-event mouse tracking (press, release, motion while a button is held) reported in the SGR
 // encoding, and the keyboard protocol that tells Ctrl+Enter from Enter; all are switched off
 // again on every way out.
@@ -77,7 +78,7 @@ void OnFatalSignal(int sig) {
   EndBySignal(sig);
 }
 
-TerminalBackend* activeBackend = nullptr;
+ScreenBackend* activeBackend = nullptr;
 
 void AtExitRestore() {
   if (activeBackend != nullptr) activeBackend->Stop();
@@ -93,14 +94,15 @@ bool TooSmall(WINDOW* window) {
 }
 
 void ShowEnlargeMessage(WINDOW* window) {
-  curses->wmove(window, 0, 0);
-  curses->waddnstr(window, kEnlargeMessage, -1);
   int h = 0, w = 0;
   getmaxyx(window, h, w);
   (void)w;
-  if (h < 2) return;
-  curses->wmove(window, 1, 0);
-  curses->waddnstr(window, kLeaveMessage, -1);
+  int row = 0;
+  for (const std::string& line : TooSmallScreenLines(kWindowName)) {
+    if (row >= h) break;
+    curses->wmove(window, row++, 0);
+    curses->waddnstr(window, line.c_str(), -1);
+  }
 }
 
 void AppendCap(const char* name) {
@@ -130,7 +132,7 @@ void UseUtf8Locale() {
 
 }  // namespace
 
-struct TerminalBackend::State {
+struct ScreenBackend::State {
   std::string problem;  // why the last Start failed, when the terminal is not to blame
   SCREEN* screen = nullptr;
   bool running = false;
@@ -148,21 +150,21 @@ struct TerminalBackend::State {
   InputParser parser;  // the keys and mouse reports in what the terminal sends
 };
 
-TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
+ScreenBackend::ScreenBackend() : state_(std::make_unique<State>()) {}
 
-TerminalBackend::~TerminalBackend() {
+ScreenBackend::~ScreenBackend() {
   Stop();
 }
 
-bool TerminalBackend::Running() const {
+bool ScreenBackend::Running() const {
   return state_->running;
 }
 
-const std::string& TerminalBackend::StartProblem() const {
+const std::string& ScreenBackend::StartProblem() const {
   return state_->problem;
 }
 
-bool TerminalBackend::Start() {
+bool ScreenBackend::Start() {
   State& s = *state_;
   if (s.running) return true;
   s.problem.clear();
@@ -230,7 +232,7 @@ bool TerminalBackend::Start() {
   return true;
 }
 
-void TerminalBackend::Stop() {
+void ScreenBackend::Stop() {
   State& s = *state_;
   if (!s.running) return;
   s.running = false;
@@ -247,16 +249,16 @@ void TerminalBackend::Stop() {
   if (activeBackend == this) activeBackend = nullptr;
 }
 
-bool TerminalBackend::HasColors() const {
+bool ScreenBackend::HasColors() const {
   return state_->colors;
 }
-bool TerminalBackend::HasMouse() const {
+bool ScreenBackend::HasMouse() const {
   return state_->mouse;
 }
 
 // The bell sounds as long as the terminal makes it; the pause after it keeps the beep its
 // 100 ms, so that two beeps in a row (a message too wide for its box) are heard as two.
-void TerminalBackend::Beep() {
+void ScreenBackend::Beep() {
   if (!state_->running) return;
   curses->beep();
   curses->napms(100);
@@ -270,7 +272,7 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 }  // namespace
 
-void TerminalBackend::Present(const ScreenGrid& screen) {
+void ScreenBackend::Present(const ScreenGrid& screen) {
   State& s = *state_;
   if (!s.running) return;
   s.last = screen;
@@ -305,12 +307,11 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
         }
         pair = p;
       } else {
-        // Monochrome: a light background is reverse video, a bright foreground bold, the MDA
-        // underline attribute underlined, and a character in its own background colour hidden.
-        if ((fg & 7) == (bg & 7) && !(fg & 8)) glyph[0] = L' ';
-        if ((bg & 7) != 0) attrs |= A_REVERSE;
-        if (fg & 8) attrs |= A_BOLD;
-        if ((cell.attr & 0x77) == 0x01) attrs |= A_UNDERLINE;
+        const MonochromeLook look = MonochromeOf(cell.attr);
+        if (look.hidden) glyph[0] = L' ';
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.bright) attrs |= A_BOLD;
+        if (look.underline) attrs |= A_UNDERLINE;
       }
       cchar_t cc;
       lib.setcchar(&cc, glyph, attrs, pair, nullptr);
@@ -336,7 +337,7 @@ constexpr int kEscapeWaitMs = 25;
 
 }  // namespace
 
-bool TerminalBackend::NextEvent(Event& event) {
+bool ScreenBackend::NextEvent(Event& event) {
   State& s = *state_;
   if (!s.running) return false;
   const CursesLibrary& lib = *curses;
@@ -387,7 +388,7 @@ bool TerminalBackend::NextEvent(Event& event) {
     for (const Event& e : parsed) {
       if (s.tooSmall) {
         // Nothing else counts while the screen does not fit.
-        if (e.key == kKeyEsc || e.key == CtrlKey('C')) LeaveTooSmall();
+        if (LeavesTooSmallScreen(e)) LeaveTooSmall();
         continue;
       }
       s.queue.push_back(e);
@@ -395,16 +396,16 @@ bool TerminalBackend::NextEvent(Event& event) {
   }
 }
 
-void TerminalBackend::LeaveTooSmall() {
+void ScreenBackend::LeaveTooSmall() {
   int h = 0, w = 0;
   getmaxyx(curses->Screen(), h, w);
   Stop();
-  std::fprintf(stderr, "%s: ended: the terminal is %dx%d, the screen needs 80x25\n",
-               program_invocation_short_name, w, h);
+  std::fprintf(stderr, "%s\n",
+               TooSmallEndLine(program_invocation_short_name, kWindowName, w, h).c_str());
   std::exit(1);
 }
 
-void TerminalBackend::DiscardMouseEvents() {
+void ScreenBackend::DiscardMouseEvents() {
   State& s = *state_;
   std::erase_if(s.queue, [](const Event& e) { return e.IsMouse(); });
 }
