@@ -10,7 +10,8 @@
 //   terminal is restored by Stop, and also on exit (atexit), on SIGTERM and SIGHUP and on fatal
 //   signals, after which the program ends by the signal (EndBySignal).
 // - console_backend.cpp (Windows): the console's own cell and input calls, on a screen buffer
-//   of the program's own, so that the user's console comes back as it was (console_backend.h).
+//   of the program's own, so that the user's console comes back as it was; the keys and the
+//   mouse from its input records (console_input.h).
 //
 // On both the 80x25 screen stands at the top-left; a smaller terminal or console window shows
 // how to enlarge it until it is large enough, and the way out: Esc or Ctrl+C, the only keys it
@@ -18,8 +19,10 @@
 // error (too_small_screen.h). Only cells that changed are sent.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "kit/backend.h"
 
@@ -48,6 +51,19 @@ class ScreenBackend : public Backend {
   struct State;
 
  private:
+  // The events read, in the queue they are taken from; while the screen does not fit, nothing
+  // else counts and the keys that leave end the program.
+  void QueueEvents(const std::vector<Event>& events, bool tooSmall);
+  bool TakeQueued(Event& event);
   [[noreturn]] void LeaveTooSmall();
-  std::unique_ptr<State> state_;
+  // The running backend is stopped at exit, when the program ends without Stop.
+  void StopAtExit();
+  void ForgetAtExit();
+
+  std::string problem_;  // why the last Start failed, when the terminal or console is not to blame
+  bool running_ = false;
+  bool colors_ = false;
+  bool mouse_ = false;
+  std::deque<Event> queue_;
+  std::unique_ptr<State> state_;  // what each system's side keeps of its own
 };

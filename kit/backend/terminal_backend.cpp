@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -78,12 +77,6 @@ void OnFatalSignal(int sig) {
   EndBySignal(sig);
 }
 
-ScreenBackend* activeBackend = nullptr;
-
-void AtExitRestore() {
-  if (activeBackend != nullptr) activeBackend->Stop();
-}
-
 // The library's calls, once Start has loaded it.
 const CursesLibrary* curses = nullptr;
 
@@ -133,12 +126,8 @@ void UseUtf8Locale() {
 }  // namespace
 
 struct ScreenBackend::State {
-  std::string problem;  // why the last Start failed, when the terminal is not to blame
   SCREEN* screen = nullptr;
-  bool running = false;
-  bool colors = false;
   bool brightColors = false;
-  bool mouse = false;
   bool tooSmall = false;
   bool valid = false;  // shown[] matches the terminal
   Cell shown[kScreenHeight * kScreenWidth];
@@ -146,7 +135,6 @@ struct ScreenBackend::State {
   bool haveLast = false;
   short pairs[16][16] = {};
   short nextPair = 1;
-  std::deque<Event> queue;
   InputParser parser;  // the keys and mouse reports in what the terminal sends
 };
 
@@ -156,21 +144,13 @@ ScreenBackend::~ScreenBackend() {
   Stop();
 }
 
-bool ScreenBackend::Running() const {
-  return state_->running;
-}
-
-const std::string& ScreenBackend::StartProblem() const {
-  return state_->problem;
-}
-
 bool ScreenBackend::Start() {
   State& s = *state_;
-  if (s.running) return true;
-  s.problem.clear();
+  if (running_) return true;
+  problem_.clear();
   UseUtf8Locale();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
-  curses = LoadCursesLibrary(s.problem);
+  curses = LoadCursesLibrary(problem_);
   if (curses == nullptr) return false;
   const CursesLibrary& c = *curses;
   haveSavedTermios = ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
@@ -189,12 +169,11 @@ bool ScreenBackend::Start() {
   const char* noColor = std::getenv("NO_COLOR");
   if (c.has_colors() && (noColor == nullptr || *noColor == '\0')) {
     c.start_color();
-    s.colors = true;
+    colors_ = true;
     s.brightColors = *c.colors >= 16;
   }
-  s.mouse =
-      c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
-                  nullptr) != 0;
+  mouse_ = c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
+                       nullptr) != 0;
   c.mouseinterval(0);
 
   resetLength = 0;
@@ -213,14 +192,9 @@ bool ScreenBackend::Start() {
   for (SavedSignal& sig : savedSignals)
     ::sigaction(sig.signal, sig.signal == SIGINT ? &ignore : &fatal, &sig.action);
 
-  static bool atExitRegistered = false;
-  if (!atExitRegistered) {
-    std::atexit(AtExitRestore);
-    atExitRegistered = true;
-  }
-  activeBackend = this;
+  StopAtExit();
   terminalActive = 1;
-  s.running = true;
+  running_ = true;
   std::fputs(kModesOn, stdout);
   std::fflush(stdout);
 
@@ -234,8 +208,8 @@ bool ScreenBackend::Start() {
 
 void ScreenBackend::Stop() {
   State& s = *state_;
-  if (!s.running) return;
-  s.running = false;
+  if (!running_) return;
+  running_ = false;
   std::fputs(kModesOff, stdout);
   std::fflush(stdout);
   const CursesLibrary& c = *curses;
@@ -246,20 +220,13 @@ void ScreenBackend::Stop() {
   for (SavedSignal& sig : savedSignals) ::sigaction(sig.signal, &sig.action, nullptr);
   c.delscreen(s.screen);
   s.screen = nullptr;
-  if (activeBackend == this) activeBackend = nullptr;
-}
-
-bool ScreenBackend::HasColors() const {
-  return state_->colors;
-}
-bool ScreenBackend::HasMouse() const {
-  return state_->mouse;
+  ForgetAtExit();
 }
 
 // The bell sounds as long as the terminal makes it; the pause after it keeps the beep its
 // 100 ms, so that two beeps in a row (a message too wide for its box) are heard as two.
 void ScreenBackend::Beep() {
-  if (!state_->running) return;
+  if (!running_) return;
   curses->beep();
   curses->napms(100);
 }
@@ -274,13 +241,13 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 void ScreenBackend::Present(const ScreenGrid& screen) {
   State& s = *state_;
-  if (!s.running) return;
+  if (!running_) return;
   s.last = screen;
   s.haveLast = true;
   if (s.tooSmall) return;
   const CursesLibrary& lib = *curses;
   WINDOW* const window = lib.Screen();
-  const bool colour = s.colors && !TheKit().UseMonochrome();
+  const bool colour = colors_ && !TheKit().UseMonochrome();
   for (int r = 1; r <= kScreenHeight; ++r) {
     for (int c = 1; c <= kScreenWidth; ++c) {
       const Cell cell = screen.At(r, c);
@@ -339,29 +306,25 @@ constexpr int kEscapeWaitMs = 25;
 
 bool ScreenBackend::NextEvent(Event& event) {
   State& s = *state_;
-  if (!s.running) return false;
+  if (!running_) return false;
   const CursesLibrary& lib = *curses;
   WINDOW* const window = lib.Screen();
   std::vector<Event> parsed;
   for (;;) {
-    if (!s.queue.empty()) {
-      event = s.queue.front();
-      s.queue.pop_front();
-      return true;
-    }
+    if (TakeQueued(event)) return true;
     wint_t ch = 0;
     errno = 0;
     // While the left button is held, the mouse is reported again every kMouseRepeatMs as if
     // it moved where it is, so that holding the button on a scroll arrow keeps scrolling.
     const bool pending = s.parser.Pending();
-    const bool held = !pending && s.parser.LeftDown() && s.mouse;
+    const bool held = !pending && s.parser.LeftDown() && mouse_;
     if (pending || held) lib.wtimeout(window, pending ? kEscapeWaitMs : kMouseRepeatMs);
     const int kind = lib.wget_wch(window, &ch);
     if (pending || held) lib.wtimeout(window, -1);
     parsed.clear();
     if (kind == ERR) {
-      if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
-      if (pending && errno == 0) {                // the rest of a sequence did not come
+      if (errno == EINTR && running_) continue;  // interrupted by a signal: wait again
+      if (pending && errno == 0) {               // the rest of a sequence did not come
         s.parser.Flush(parsed);
       } else if (held && errno == 0) {  // no input while the button is held
         event = Event::Mouse(EventType::kMouseLeftDrag, s.parser.MouseRow(), s.parser.MouseCol());
@@ -385,14 +348,7 @@ bool ScreenBackend::NextEvent(Event& event) {
     } else {
       s.parser.Feed(static_cast<char32_t>(ch), parsed);
     }
-    for (const Event& e : parsed) {
-      if (s.tooSmall) {
-        // Nothing else counts while the screen does not fit.
-        if (LeavesTooSmallScreen(e)) LeaveTooSmall();
-        continue;
-      }
-      s.queue.push_back(e);
-    }
+    QueueEvents(parsed, s.tooSmall);
   }
 }
 
@@ -403,9 +359,4 @@ void ScreenBackend::LeaveTooSmall() {
   std::fprintf(stderr, "%s\n",
                TooSmallEndLine(program_invocation_short_name, kWindowName, w, h).c_str());
   std::exit(1);
-}
-
-void ScreenBackend::DiscardMouseEvents() {
-  State& s = *state_;
-  std::erase_if(s.queue, [](const Event& e) { return e.IsMouse(); });
 }
