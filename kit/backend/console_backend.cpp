@@ -174,6 +174,7 @@ struct ScreenBackend::State {
   HANDLE screen = INVALID_HANDLE_VALUE;  // the program's own screen buffer
   bool tooSmall = false;
   int windowWidth = 0, windowHeight = 0;
+  int bufferWidth = 0;
   bool valid = false;  // shown[] matches the console
   Cell shown[kScreenHeight * kScreenWidth];
   ScreenGrid last;  // the screen as last presented, for drawing again after a resize
@@ -202,6 +203,7 @@ bool ScreenBackend::State::CheckWindow() {
   if (atTopLeft && width == windowWidth && height == windowHeight) return false;
   windowWidth = width;
   windowHeight = height;
+  bufferWidth = info.dwSize.X;
   tooSmall = width < kScreenWidth || height < kScreenHeight;
   const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
   DWORD written = 0;
@@ -216,7 +218,9 @@ void ScreenBackend::State::ShowTooSmall() {
   SHORT row = 0;
   for (const std::string& line : TooSmallScreenLines(kWindowName, kHowToEnlarge)) {
     if (row >= windowHeight) break;
-    const std::wstring text = WideFromUtf8(line);
+    // Cut at the buffer's edge, where the console would go on on the next row.
+    std::wstring text = WideFromUtf8(line);
+    if (text.size() > static_cast<std::size_t>(bufferWidth)) text.resize(bufferWidth);
     DWORD written = 0;
     ::WriteConsoleOutputCharacterW(screen, text.data(), static_cast<DWORD>(text.size()),
                                    COORD{0, row++}, &written);
