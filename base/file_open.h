@@ -1,7 +1,7 @@
 // Opening a file for writing where a writer must not be led astray (no link followed unless
 // asked, no wait for a FIFO's reader, never the program's terminal), and what a writer does
 // with an open file: empty it, hold a second descriptor of it, read it whatever it was opened
-// for, give it a second name; and writes that fail rather than end the program by a signal.
+// for, give it a second name.
 #pragma once
 
 #include <string>
@@ -52,10 +52,3 @@ int ReadingDescriptor(int fd, const FileStatus& st);
 bool AddNameAt(int dirFd, const std::string& existing, const std::string& name);
 // Removes name from the folder open at dirFd (nothing when it is not there).
 void RemoveName(int dirFd, const std::string& name);
-
-// From here on a write to a file past the size limit the program was given fails (EFBIG)
-// instead of ending the program (SIGXFSZ on POSIX; Windows has no such limit).
-void WritesPastTheSizeLimitFail();
-// From here on a write to a pipe whose reader has gone fails (EPIPE) instead of ending the
-// program (SIGPIPE on POSIX; a failed write already on Windows).
-void WritesToAbandonedPipesFail();

@@ -3,6 +3,7 @@
 // take it, open a file for reading and list a folder.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,6 +40,13 @@ struct FileStatus {
   bool Link() const { return kind == FileKind::kLink; }
   bool Device() const { return kind == FileKind::kDevice; }
 };
+
+// The system's time now as the file times count it, in nanoseconds since 1970.
+inline std::int64_t NowAsFileTime() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
 
 // Whether two statuses are of one file.
 inline bool SameFile(const FileStatus& a, const FileStatus& b) {

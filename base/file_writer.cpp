@@ -14,11 +14,15 @@
 // What the systems' sides (posix/, windows/) share: the kinds of place, their messages, and
 // the steps that call nothing of the system themselves.
 
+bool StatusAt(const FileTarget& target, FileStatus& st) {
+  return target.folder.valid() && StatusOfName(target.folder.get(), target.name, st, false);
+}
+
 TargetKind KindOf(const FileTarget& target) {
-  struct stat st;
+  FileStatus st;
   if (!StatusAt(target, st)) return target.followed ? TargetKind::kNowhere : TargetKind::kNothing;
-  if (S_ISREG(st.st_mode)) return TargetKind::kPlainFile;
-  return S_ISDIR(st.st_mode) ? TargetKind::kFolder : TargetKind::kOther;
+  if (st.Regular()) return TargetKind::kPlainFile;
+  return st.Folder() ? TargetKind::kFolder : TargetKind::kOther;
 }
 
 std::string CannotMakeFileAt(const std::string& path, TargetKind kind, std::string_view what) {
@@ -42,8 +46,7 @@ namespace {
 // The locks this process holds, each shared by the TargetLocks of one file.
 struct HeldLock {
   UniqueFd fd;
-  struct stat status = {};
-  FileIdentity id;
+  FileStatus status;
   long owner = 0;  // a child after fork shares the descriptor, not the lock's ownership
   int users = 0;
 };
@@ -58,7 +61,7 @@ std::vector<HeldLock>& HeldLocks() {
 int ShareHeldLock(const FileIdentity& id) {
   std::vector<HeldLock>& held = HeldLocks();
   for (std::size_t i = 0; i < held.size(); ++i) {
-    if (held[i].users > 0 && held[i].owner == ThisProcess() && held[i].id == id) {
+    if (held[i].users > 0 && held[i].owner == ThisProcess() && held[i].status.identity == id) {
       ++held[i].users;
       return static_cast<int>(i);
     }
@@ -66,20 +69,19 @@ int ShareHeldLock(const FileIdentity& id) {
   return -1;
 }
 
-int KeepHeldLock(UniqueFd fd, const struct stat& st, const FileIdentity& id) {
+int KeepHeldLock(UniqueFd fd, const FileStatus& st) {
   std::vector<HeldLock>& held = HeldLocks();
   std::size_t i = 0;
   while (i < held.size() && held[i].users > 0) ++i;
   if (i == held.size()) held.emplace_back();
   held[i].fd = std::move(fd);
   held[i].status = st;
-  held[i].id = id;
   held[i].owner = ThisProcess();
   held[i].users = 1;
   return static_cast<int>(i);
 }
 
-const struct stat& TargetLock::Status() const {
+const FileStatus& TargetLock::Status() const {
   return HeldLocks()[static_cast<std::size_t>(held_)].status;
 }
 
@@ -138,7 +140,7 @@ void FileWriter::Abandon() {
 }
 
 bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck& check,
-                        struct stat* written) {
+                        FileStatus* written) {
   if (!file_.valid() || temp_.empty()) {
     errno = EBADF;
     return false;
@@ -147,14 +149,14 @@ bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck&
   int error = 0;
   if (durability == Durability::kFlushed) error = FlushFileToDisk(file_.get());
   TargetLock lock;
-  struct stat old;
+  FileStatus old;
   // A link of that name is replaced as a name, once the file it leads to is locked: a change
   // read through it (TargetLock) is in place first.
   const bool replacing =
       placing == Placing::kReplace && StatusAt(target_, old) && ReplacedAsFile(old);
   if (error == 0 && replacing) {
     if (!lock.Acquire(dirFd, target_.name)) error = errno;
-    if (lock.Holds() || S_ISREG(old.st_mode))
+    if (lock.Holds() || old.Regular())
       TakeOverPermissions(file_.get(), lock.Holds() ? lock.Status() : old);
   }
   HoldForTest("before-move");
@@ -162,14 +164,15 @@ bool FileWriter::Commit(Placing placing, Durability durability, const MoveCheck&
   {
     const EndingSignalsHeld held;
     if (error == 0)
-      error = MoveIntoPlace(dirFd, temp_, target_.name, placing, durability, replacing);
+      error =
+          MoveIntoPlace(dirFd, file_.get(), temp_, target_.name, placing, durability, replacing);
     if (error != 0) RemoveNameAt(dirFd, temp_);
     ForgetTemporaryFile(slot_);
     slot_ = -1;
     temp_.clear();
   }
   if (error == 0 && written != nullptr && !StatusOfOpenFile(file_.get(), *written))
-    std::memset(written, 0, sizeof *written);
+    *written = FileStatus();
   file_.reset();
   if (error != 0) {
     errno = error;

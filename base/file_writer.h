@@ -14,15 +14,13 @@
 // most), and never puts back what the first replaced.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
 
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 
 // How long a writer waits for another that holds the file it replaces.
 inline constexpr std::chrono::milliseconds kTargetWait{5000};
@@ -64,7 +62,7 @@ std::string CannotMakeFileAt(const std::string& path, TargetKind kind, std::stri
 
 // The status of what name in the target's folder names now (a link as itself). False when
 // there is nothing of that name.
-bool StatusAt(const FileTarget& target, struct stat& st);
+bool StatusAt(const FileTarget& target, FileStatus& st);
 
 // The lock of the file a name names, held from before its read (or its replacement) until after
 // the move of its next content. The lock is on the file itself (flock, which any reader can
@@ -91,7 +89,7 @@ class TargetLock {
   bool Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait = kTargetWait);
   bool Holds() const { return held_ >= 0; }
   // The status of the file locked (Holds() only).
-  const struct stat& Status() const;
+  const FileStatus& Status() const;
   void Release();
 
  private:
@@ -136,7 +134,7 @@ class FileWriter {
   // receives its status once in place. False with errno set: EEXIST (kNew and a file is there),
   // EBUSY (another program held the file past kTargetWait), the check's errno, or the failure's.
   bool Commit(Placing placing, Durability durability = Durability::kFlushed,
-              const MoveCheck& check = nullptr, struct stat* written = nullptr);
+              const MoveCheck& check = nullptr, FileStatus* written = nullptr);
 
   // Removes the new file (nothing when there is none).
   void Abandon();

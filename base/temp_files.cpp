@@ -5,8 +5,10 @@
 #include <string_view>
 
 #include "base/file_lock.h"
+#include "base/file_status.h"
 #include "base/path_parts.h"
 #include "base/temp_files_system.h"
+#include "base/temp_names.h"
 
 namespace {
 
@@ -15,6 +17,18 @@ namespace {
 constexpr std::chrono::milliseconds kNewFileLockWait{1000};
 
 }  // namespace
+
+bool UnchangedFor(const FileStatus& st, std::chrono::seconds age) {
+  return std::chrono::nanoseconds(NowAsFileTime() - st.modified) >= age;
+}
+
+void RemoveAbandonedFilesBeside(int dirFd, std::string_view name) {
+  if (name.empty()) return;
+  ListFolder(dirFd, [&](std::string_view entry) {
+    if (IsWriterFileOf(entry, name)) RemoveIfAbandoned(dirFd, entry);
+    return true;
+  });
+}
 
 UniqueFd CreateFileBeside(int dirFd, std::string_view name, std::string& temp) {
   if (name.empty() || LastPathPart(name) != name) {

@@ -2,9 +2,12 @@
 // systems differ in making one. CreateFileBeside is written once over them.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <string_view>
 
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 
 // Makes a new, empty file of name in the folder open at dirFd, never opening what is there (a
 // link included): a plain file of that name alone, open for writing. No descriptor, errno set
@@ -12,3 +15,8 @@
 UniqueFd CreateNewFileAt(int dirFd, const std::string& name);
 // Removes the file CreateNewFileAt made as name and left open at fd.
 void RemoveNewFile(int dirFd, const std::string& name, int fd);
+// Removes the file name in the folder open at dirFd when it is provably abandoned: a plain
+// file nobody holds locked that has not changed for kAbandonedAfter (temp_files.h).
+void RemoveIfAbandoned(int dirFd, std::string_view name);
+// Whether the file of status st has not changed for age, by the system's clock.
+bool UnchangedFor(const FileStatus& st, std::chrono::seconds age);

@@ -1,13 +1,12 @@
 #include "core/menu_frame.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "base/control_escape.h"
+#include "base/process.h"
 #include "base/text.h"
 #include "core/reference_data.h"
 #include "core/school_code_page.h"
@@ -129,7 +128,7 @@ std::string TerminalProblem(bool inputIsTerminal, bool outputIsTerminal, const c
 
 int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
   StartEngine();
-  if (!SetUpSchoolCodePage(program_invocation_short_name)) {
+  if (!SetUpSchoolCodePage(ProgramName())) {
     ShutDown();
     return 1;
   }
@@ -138,10 +137,8 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
     const std::string problem =
         !terminal.StartProblem().empty()
             ? terminal.StartProblem()
-            : TerminalProblem(isatty(STDIN_FILENO) != 0, isatty(STDOUT_FILENO) != 0,
-                              std::getenv("TERM"));
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                 EscapeControlBytes(problem).c_str());
+            : TerminalProblem(IsTerminal(0), IsTerminal(1), std::getenv("TERM"));
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), EscapeControlBytes(problem).c_str());
     return 1;
   }
   TheKit().Open(terminal);

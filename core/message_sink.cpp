@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/control_escape.h"
+#include "base/process.h"
 #include "core/message_box.h"
 #include "core/school_code_page.h"
 #include "engine/code_page.h"
@@ -68,7 +69,7 @@ MessageSink& CurrentMessageSink() {
 }
 
 std::string MessageLine(std::string_view message, std::string_view about, std::string_view detail) {
-  std::string line = program_invocation_short_name;
+  std::string line = ProgramName();
   line += ": ";
   if (!about.empty()) {
     line += about;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/ascii.h"
+#include "base/calendar.h"
 #include "core/engine_table.h"
 #include "core/message_sink.h"
 #include "core/program_state.h"
@@ -66,9 +67,7 @@ void BuildAsOfLineFor(int year, int month, int day) {
 }
 
 void BuildAsOfLine() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
+  const std::tm local = LocalCalendarTime(std::time(nullptr));
   BuildAsOfLineFor(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
 }
 

@@ -1,14 +1,15 @@
 #include "engine/code_page.h"
 
-#include <iconv.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#include "base/system_code_page.h"
+#include "engine/code_page_tables.h"
 
 namespace {
 
@@ -28,36 +29,15 @@ struct FullMaps : CodePageMaps {
   }
 };
 
-// Decodes every single byte of a code page through iconv. Returns false when iconv does not
-// know the code page or when it is not a single-byte one (some byte opens a sequence).
+// The code point of every byte of a code page: from the program's own table of it, or else as
+// the system decodes it. False when neither knows the code page as a single-byte one.
 bool DecodeBytes(std::uint16_t codePage, char32_t (&unicode)[256]) {
-  const std::string name = "CP" + std::to_string(codePage);
-  iconv_t cd = iconv_open("UTF-32LE", name.c_str());
-  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-  bool singleByte = true;
-  for (int b = 0; b < 256; ++b) {
-    char in[1] = {static_cast<char>(b)};
-    unsigned char out[16] = {};
-    char* inPtr = in;
-    std::size_t inLeft = 1;
-    char* outPtr = reinterpret_cast<char*>(out);
-    std::size_t outLeft = sizeof out;
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
-    const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    const std::size_t produced = sizeof out - outLeft;
-    if (r == static_cast<std::size_t>(-1) && errno == EINVAL) {
-      singleByte = false;  // an incomplete sequence: a lead byte of a multi-byte code page
-      break;
-    }
-    if (r == static_cast<std::size_t>(-1) || produced != 4) {
-      unicode[b] = kReplacement;
-      continue;
-    }
-    unicode[b] = static_cast<char32_t>(out[0] | (out[1] << 8) | (out[2] << 16) |
-                                       (static_cast<std::uint32_t>(out[3]) << 24));
+  for (const BuiltInCodePage& page : BuiltInCodePages()) {
+    if (page.codePage != codePage) continue;
+    std::copy(std::begin(page.unicode), std::end(page.unicode), unicode);
+    return true;
   }
-  iconv_close(cd);
-  return singleByte;
+  return SystemCodePage(codePage, unicode);
 }
 
 void BuildReverse(FullMaps& m) {
@@ -131,14 +111,12 @@ void BuildUpperCase(FullMaps& m) {
   }
 }
 
-// Code page 437 itself, with ASCII as the fallback when iconv lacks it.
+// Code page 437 itself, one of the program's own tables.
 FullMaps MakeCp437() {
   FullMaps m;
   m.codePage = 437;
   m.identity = true;
-  if (!DecodeBytes(437, m.unicode)) {
-    for (int b = 0; b < 256; ++b) m.unicode[b] = b < 128 ? static_cast<char32_t>(b) : kReplacement;
-  }
+  DecodeBytes(437, m.unicode);
   for (int b = 0; b < 256; ++b) {
     m.toCp437[b] = static_cast<unsigned char>(b);
     m.fromCp437[b] = static_cast<unsigned char>(b);
@@ -185,7 +163,7 @@ MapRegistry& Registry() {
 class TranslationRegistry {
  public:
   const CodePageTranslation& Get(std::uint16_t source, std::uint16_t target) {
-    // A code page into itself needs no maps (and no iconv): the common case of a school in 437.
+    // A code page into itself needs no maps: the common case of a school in 437.
     const auto as437 = [](std::uint16_t cp) { return cp == 0 || cp == 437; };
     const FullMaps* from = nullptr;
     const FullMaps* to = nullptr;

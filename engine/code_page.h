@@ -1,9 +1,11 @@
 // Translation of texts between the code page a table declares and the ones around it: code
 // page 437 (what the programs show and print) and UTF-8 (what the table tool exports and
-// imports). All character set knowledge of the engine lives in code_page.cpp, over glibc's
-// iconv ("CP437", "CP850", "CP1252", ...).
+// imports). All character set knowledge of the engine lives in code_page.cpp: the school code
+// pages from the program's own tables (code_page_tables.h), any other single-byte code page a
+// table declares (1250, 1251, 1252, 737, ...) as the system decodes it (base/system_code_page.h),
+// asked for once, when a table first declares it.
 //
-// A declared code page of 0, or one iconv does not know, is taken as 437. A character with no
+// A declared code page of 0, or one neither knows, is taken as 437. A character with no
 // equivalent in the target becomes '?'.
 #pragma once
 
@@ -12,8 +14,9 @@
 #include <string>
 #include <string_view>
 
-// The code page texts are taken in: 437 for 0 and for a code page iconv does not offer as a
-// single-byte character set (multi-byte code pages included); otherwise codePage itself.
+// The code page texts are taken in: 437 for 0 and for a code page that is neither built in
+// nor one the system decodes as a single-byte character set (multi-byte code pages included);
+// otherwise codePage itself.
 std::uint16_t EffectiveCodePage(std::uint16_t codePage);
 
 // Byte maps between a single-byte code page and code page 437, built once per code page.

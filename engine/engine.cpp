@@ -308,7 +308,7 @@ EngineResult TableEngine::CreateTableFromCodes(std::string_view table, std::int1
   if (size + 6 > 32 * 1024) return kEngineRecordTooLarge;
 
   std::string existing;
-  struct stat st;
+  FileStatus st;
   r = cache_.FindTableFile(table, existing, st);
   if (r == kEngineOk) return NoteFailedTable(table, existing, kEngineTableExists);
   if (r != kEngineTableNotFound) return r;
@@ -341,7 +341,7 @@ EngineResult TableEngine::EmptyTable(std::string_view table) {
   emptied->recordSize = current->recordSize;
   emptied->autoIncrement = current->autoIncrement;
   emptied->sortOrder = "ascii";
-  struct stat written;
+  FileStatus written;
   r = WriteTableFile(path, *emptied, &written);
   if (r != kEngineOk) return NoteFailedTable(table, path, r);
   std::shared_ptr<const TableData> data = std::move(emptied);
@@ -580,7 +580,7 @@ EngineResult TableEngine::PutShort(RecordHandle record, std::int16_t field, std:
 EngineResult TableEngine::WriteAndShareTable(const std::string& path,
                                              std::shared_ptr<TableData> table,
                                              std::size_t inserted) {
-  struct stat written;
+  FileStatus written;
   const EngineResult r = WriteTableFile(path, *table, &written);
   if (r != kEngineOk) return r;
   table->sortOrder = "ascii";  // what the writer declares

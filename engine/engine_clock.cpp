@@ -1,21 +1,15 @@
 #include "engine/engine_clock.h"
 
-#include <cerrno>
+#include <thread>
+#include <utility>
+
+#include "base/file_status.h"
 
 namespace {
 
 EngineClock SystemClock() {
-  return EngineClock{[] {
-                       timespec now{};
-                       ::clock_gettime(CLOCK_REALTIME, &now);
-                       return now;
-                     },
-                     [](std::chrono::milliseconds ms) {
-                       timespec pause{static_cast<time_t>(ms.count() / 1000),
-                                      static_cast<long>((ms.count() % 1000) * 1'000'000L)};
-                       while (::nanosleep(&pause, &pause) != 0 && errno == EINTR) {
-                       }
-                     }};
+  return EngineClock{NowAsFileTime,
+                     [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); }};
 }
 
 EngineClock& Current() {

@@ -4,13 +4,13 @@
 // test sets its own, so that it drives both and never waits.
 #pragma once
 
-#include <time.h>
-
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 struct EngineClock {
-  std::function<timespec()> now;                         // the time, as CLOCK_REALTIME gives it
+  // The time in nanoseconds since 1970, as the file times count (base/file_status.h).
+  std::function<std::int64_t()> now;
   std::function<void(std::chrono::milliseconds)> pause;  // waits that long
 };
 

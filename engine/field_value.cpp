@@ -1,7 +1,5 @@
 #include "engine/field_value.h"
 
-#include <sys/stat.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -97,7 +95,7 @@ const TableSource* MemoSource::File(std::string& why) {
       const std::size_t dot = tablePath_.rfind('.');
       problem_ = "the memo file " + tablePath_.substr(0, dot) + ".MB is missing";
     } else {
-      struct stat st;
+      FileStatus st;
       const EngineResult r = OpenFileSource(path_, file_, st);
       if (r != kEngineOk) problem_ = "cannot read " + path_ + ": " + EngineErrorText(r);
     }

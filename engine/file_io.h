@@ -1,30 +1,25 @@
 // Opening a file for reading, whole-file reads and atomic whole-file writes.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 #include "base/file_writer.h"
 #include "engine/engine.h"
 
 // Opens the regular file at path for reading into fd; st receives its status, taken on the
 // open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it
 // cannot be opened or is not a regular file (fd then holds nothing).
-EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, struct stat& st);
-
-// Whether two statuses show the same file unchanged: the same device and inode, size, and
-// modification and change times to the nanosecond.
-bool SameFileVersion(const struct stat& a, const struct stat& b);
+EngineResult OpenRegularFile(const std::string& path, UniqueFd& fd, FileStatus& st);
 
 // Reads the regular file at path in one go into bytes; st receives its status, taken on the
 // open file. kEngineTableNotFound when there is no such file, kEngineCannotRead when it
 // cannot be opened or read or is not a regular file.
 EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes,
-                           struct stat& st);
+                           FileStatus& st);
 
 // Writes bytes as the new content of path, through a FileWriter (base/file_writer.h): a new file
 // in the same directory (a unique name beginning with a dot, see base/temp_files.h), flushed to
@@ -35,7 +30,7 @@ EngineResult ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& b
 // status of the new file once it is in place, taken on the file itself, so it names what was
 // written even if path is replaced again at once.
 EngineResult WriteFileAtomically(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                                 bool replace, struct stat* written = nullptr);
+                                 bool replace, FileStatus* written = nullptr);
 // The last step of such a write, for a file another writer filled: writer's new file is
 // flushed and put in place as above.
-EngineResult MoveFileIntoPlace(FileWriter& writer, bool replace, struct stat* written = nullptr);
+EngineResult MoveFileIntoPlace(FileWriter& writer, bool replace, FileStatus* written = nullptr);

@@ -1,16 +1,13 @@
 #include "engine/table_cache.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/file_status.h"
 #include "base/statistics.h"
 #include "engine/engine_clock.h"
 #include "engine/file_io.h"
@@ -27,20 +24,18 @@ constexpr std::size_t kMaxCachedNames = 256;
 // coarse). Such an entry is used only until the tick is surely over: the first open after
 // that reads the file again, so a change in that tick shows at most that much later. Times
 // with no fraction of a second suggest a clock of whole seconds (two on some file systems).
-bool ReadTooSoonAfterChange(const struct stat& st) {
-  const timespec now = TheEngineClock().now();
-  const timespec& m = st.st_mtim;
-  const timespec& c = st.st_ctim;
-  const timespec& last =
-      (c.tv_sec > m.tv_sec || (c.tv_sec == m.tv_sec && c.tv_nsec > m.tv_nsec)) ? c : m;
-  const std::int64_t window = (m.tv_nsec == 0 && c.tv_nsec == 0) ? 2'000'000'000 : 20'000'000;
-  const std::int64_t since = (static_cast<std::int64_t>(now.tv_sec) - last.tv_sec) * 1'000'000'000 +
-                             (now.tv_nsec - last.tv_nsec);
-  return since < window;
+constexpr std::int64_t kSecond = 1'000'000'000;
+
+bool ReadTooSoonAfterChange(const FileStatus& st) {
+  const std::int64_t now = TheEngineClock().now();
+  const std::int64_t last = std::max(st.changed, st.modified);
+  const std::int64_t window =
+      (st.modified % kSecond == 0 && st.changed % kSecond == 0) ? 2 * kSecond : 20'000'000;
+  return now - last < window;
 }
 
-bool IsRegularFile(const std::string& path, struct stat& st) {
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+bool IsRegularFile(const std::string& path, FileStatus& st) {
+  return StatusOfPath(path, st) && st.Regular();
 }
 
 // Of two names of one table in different letter cases, whether a goes first: the upper-case
@@ -58,14 +53,12 @@ bool NameComesFirst(const std::string& a, const std::string& b, const std::strin
 // sends its lookup back here.
 }  // namespace
 
-bool TableCache::ScanDirectory(const std::string& wanted, std::string& found, struct stat& st) {
+bool TableCache::ScanDirectory(const std::string& wanted, std::string& found, FileStatus& st) {
   ++TheStatistics().tableDirectoryScans;
-  DIR* dir = ::opendir(".");
-  if (dir == nullptr) return false;
   std::vector<std::string> matches;
   std::unordered_map<std::string, std::string> others;
-  while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view name(entry->d_name);
+  // A folder that cannot be listed (or not to its end) gives what was listed.
+  ListFolder(kCurrentFolder, [&](std::string_view name) {
     if (EqualIgnoringAsciiCase(name, wanted)) {
       matches.emplace_back(name);
     } else if (name.size() > 3 && name.size() <= kEngineMaxTableNameLength + 3 &&
@@ -74,8 +67,8 @@ bool TableCache::ScanDirectory(const std::string& wanted, std::string& found, st
       auto [it, added] = others.try_emplace(upper, name);
       if (!added && NameComesFirst(std::string(name), it->second, upper)) it->second = name;
     }
-  }
-  ::closedir(dir);
+    return true;
+  });
   for (auto& [upper, name] : others) {
     if (names_.size() >= kMaxCachedNames) break;
     names_.try_emplace(upper, std::move(name));
@@ -94,9 +87,9 @@ bool TableCache::ScanDirectory(const std::string& wanted, std::string& found, st
 
 // Keeps a reader, as the one entry for its file name: an entry of the same name for another
 // file (one since replaced, or in another directory) goes.
-void TableCache::Remember(const std::string& name, const struct stat& st,
+void TableCache::Remember(const std::string& name, const FileStatus& st,
                           std::shared_ptr<TableReader> reader) {
-  const FileId id{st.st_dev, st.st_ino};
+  const FileIdentity id = st.identity;
   for (auto it = tables_.begin(); it != tables_.end();)
     it = it->second.name == name && !(it->first == id) ? tables_.erase(it) : std::next(it);
   if (tables_.size() >= kMaxCachedTables && tables_.find(id) == tables_.end()) {
@@ -117,18 +110,22 @@ bool IsDamage(EngineResult r) {
 
 // Whether a file that showed damage may be in the middle of being written: it changed while it
 // was read, or its last change is less than a second old.
-bool MayBeBeingWritten(const TableSource* source, const struct stat& st) {
+// Whole seconds since 1970, rounded down.
+std::int64_t Seconds(std::int64_t nanoseconds) {
+  return nanoseconds / kSecond - (nanoseconds % kSecond < 0 ? 1 : 0);
+}
+
+bool MayBeBeingWritten(const TableSource* source, const FileStatus& st) {
   if (source != nullptr && source->ChangedSinceOpened()) return true;
-  const timespec now = TheEngineClock().now();
-  const std::time_t last = std::max(st.st_mtim.tv_sec, st.st_ctim.tv_sec);
-  return now.tv_sec - last <= 1;
+  const std::int64_t last = std::max(Seconds(st.modified), Seconds(st.changed));
+  return Seconds(TheEngineClock().now()) - last <= 1;
 }
 
 }  // namespace
 
 // Opens and maps the file at path; a file that shows damage while it may be being written is
 // read again after a pause, for about a second.
-EngineResult TableCache::ReadTableAt(const std::string& path, struct stat& opened,
+EngineResult TableCache::ReadTableAt(const std::string& path, FileStatus& opened,
                                      std::shared_ptr<TableReader>& reader) {
   for (int attempt = 0;; ++attempt) {
     ++TheStatistics().tableFileReads;
@@ -143,16 +140,16 @@ EngineResult TableCache::ReadTableAt(const std::string& path, struct stat& opene
 }
 
 // The reader of the file FindTableFile gave, the kept one when the file is unchanged.
-EngineResult TableCache::LoadReader(const std::string& path, const struct stat& st,
+EngineResult TableCache::LoadReader(const std::string& path, const FileStatus& st,
                                     std::shared_ptr<TableReader>& reader) {
-  auto it = tables_.find(FileId{st.st_dev, st.st_ino});
+  auto it = tables_.find(st.identity);
   if (it != tables_.end() && SameFileVersion(it->second.stamp, st) &&
       (!it->second.racy || ReadTooSoonAfterChange(st))) {
     reader = it->second.reader;
     return kEngineOk;
   }
   if (it != tables_.end()) tables_.erase(it);
-  struct stat opened;
+  FileStatus opened;
   const EngineResult r = ReadTableAt(path, opened, reader);
   if (r != kEngineOk) return r;
   Remember(path, opened, reader);
@@ -205,7 +202,7 @@ std::string NewTableFileName(std::string_view name) {
   return UpperAsciiCopy(name) + ".DB";
 }
 
-EngineResult TableCache::FindTableFile(std::string_view name, std::string& path, struct stat& st) {
+EngineResult TableCache::FindTableFile(std::string_view name, std::string& path, FileStatus& st) {
   const EngineResult r = CheckTableName(name);
   if (r != kEngineOk) return r;
   std::string wanted = NewTableFileName(name);
@@ -243,7 +240,7 @@ EngineResult TableCache::LookUpTable(std::string_view name, std::string& path,
     const auto it = runTables_.find(wanted);
     if (it != runTables_.end()) return TakeRunTable(it->second, name, path, reader, found);
   }
-  struct stat st;
+  FileStatus st;
   r = FindTableFile(name, path, st);
   if (r == kEngineTableNotFound) {
     if (runDepth_ > 0) runTables_[wanted] = RunTable{};
@@ -272,7 +269,7 @@ EngineResult TableCache::OpenTableByName(std::string_view name, std::string& pat
 
 EngineResult TableCache::LoadTableByName(std::string_view name, std::string& path,
                                          std::shared_ptr<const TableData>& table) {
-  struct stat st;
+  FileStatus st;
   EngineResult r = FindTableFile(name, path, st);
   if (r != kEngineOk) return r;
   std::shared_ptr<TableReader> reader;
@@ -284,9 +281,9 @@ EngineResult TableCache::LoadTableByName(std::string_view name, std::string& pat
 EngineResult TableCache::LoadTableByPath(const std::string& path,
                                          std::shared_ptr<const TableData>& table) {
   assert(!path.empty());
-  struct stat st;
-  if (::stat(path.c_str(), &st) != 0) return kEngineTableNotFound;
-  if (!S_ISREG(st.st_mode)) return kEngineCannotRead;
+  FileStatus st;
+  if (!StatusOfPath(path, st)) return kEngineTableNotFound;
+  if (!st.Regular()) return kEngineCannotRead;
   std::shared_ptr<TableReader> reader;
   const EngineResult r = LoadReader(path, st, reader);
   if (r != kEngineOk) return r;
@@ -303,11 +300,11 @@ void TableCache::ForgetTableFile(const std::string& path) {
     it = it->second.path == path || it->first == upper ? runTables_.erase(it) : std::next(it);
 }
 
-void TableCache::RememberWrittenTable(const std::string& path, const struct stat& written,
+void TableCache::RememberWrittenTable(const std::string& path, const FileStatus& written,
                                       std::shared_ptr<const TableData> table) {
   assert(table != nullptr);
   ForgetTableFile(path);
-  if (written.st_ino != 0) Remember(path, written, TableReader::FromData(std::move(table)));
+  if (written.Regular()) Remember(path, written, TableReader::FromData(std::move(table)));
 }
 
 void TableCache::BeginRun() {
@@ -352,7 +349,7 @@ void TableCache::Clear() {
 
 // The calls over the engine's cache.
 
-EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st) {
+EngineResult FindTableFile(std::string_view name, std::string& path, FileStatus& st) {
   return TheTableEngine().Cache().FindTableFile(name, path, st);
 }
 
@@ -378,7 +375,7 @@ void ForgetTableFile(const std::string& path) {
   TheTableEngine().Cache().ForgetTableFile(path);
 }
 
-void RememberWrittenTable(const std::string& path, const struct stat& written,
+void RememberWrittenTable(const std::string& path, const FileStatus& written,
                           std::shared_ptr<const TableData> table) {
   TheTableEngine().Cache().RememberWrittenTable(path, written, std::move(table));
 }

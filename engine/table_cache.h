@@ -20,8 +20,6 @@
 // a second, before the damage counts.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -29,6 +27,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "base/file_status.h"
 #include "engine/engine.h"
 #include "engine/table_file.h"
 #include "engine/table_reader.h"
@@ -44,7 +43,7 @@ std::string NewTableFileName(std::string_view name);
 // Finds the table's file (a regular file) in the current directory, asking the file system
 // (never the run's state). path receives its name there, st its status.
 // kEngineInvalidFileName or kEngineTableNotFound otherwise.
-EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st);
+EngineResult FindTableFile(std::string_view name, std::string& path, FileStatus& st);
 
 // Whether the table is there (the run's answer within a run).
 EngineResult TableFileExists(std::string_view name, bool& exists);
@@ -59,8 +58,9 @@ EngineResult LoadTableByName(std::string_view name, std::string& path,
 EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table);
 
 // Keeps a table just written to path as the content of the file whose status is written (as
-// WriteFileAtomically gave it); with no status (st_ino 0) the next open reads the file.
-void RememberWrittenTable(const std::string& path, const struct stat& written,
+// WriteFileAtomically gave it); with no status (FileStatus() as made) the next open reads the
+// file.
+void RememberWrittenTable(const std::string& path, const FileStatus& written,
                           std::shared_ptr<const TableData> table);
 // Forgets what is known of the table file at path (one just created), in and outside a run.
 void ForgetTableFile(const std::string& path);
@@ -97,14 +97,14 @@ class TableCache {
   TableCache& operator=(const TableCache&) = delete;
 
   // As the calls of the same names above.
-  EngineResult FindTableFile(std::string_view name, std::string& path, struct stat& st);
+  EngineResult FindTableFile(std::string_view name, std::string& path, FileStatus& st);
   EngineResult TableFileExists(std::string_view name, bool& exists);
   EngineResult OpenTableByName(std::string_view name, std::string& path,
                                std::shared_ptr<TableReader>& reader, bool& found);
   EngineResult LoadTableByName(std::string_view name, std::string& path,
                                std::shared_ptr<const TableData>& table);
   EngineResult LoadTableByPath(const std::string& path, std::shared_ptr<const TableData>& table);
-  void RememberWrittenTable(const std::string& path, const struct stat& written,
+  void RememberWrittenTable(const std::string& path, const FileStatus& written,
                             std::shared_ptr<const TableData> table);
   void ForgetTableFile(const std::string& path);
   void BeginRun();
@@ -120,22 +120,16 @@ class TableCache {
   void SetReadWholeUpTo(std::uint64_t bytes) { readWholeUpTo_ = bytes; }
 
  private:
-  // A table file's identity (device and inode), so that tables of the same name in different
-  // directories never mix.
-  struct FileId {
-    dev_t device;
-    ino_t inode;
-    bool operator==(const FileId& o) const { return device == o.device && inode == o.inode; }
-  };
+  // Tables are kept by their file's identity (device and inode; volume and file index), so
+  // that tables of the same name in different directories never mix.
   struct FileIdHash {
-    std::size_t operator()(const FileId& id) const {
-      return std::hash<std::uint64_t>()(static_cast<std::uint64_t>(id.inode) * 1000003u ^
-                                        static_cast<std::uint64_t>(id.device));
+    std::size_t operator()(const FileIdentity& id) const {
+      return std::hash<std::uint64_t>()(id.file * 1000003u ^ id.volume);
     }
   };
   struct CachedTable {
     std::string name;   // the file name it was read under
-    struct stat stamp;  // the file's status when it was read
+    FileStatus stamp;   // the file's status when it was read
     bool racy = false;  // changed so shortly before it was read that a change may not show
     std::shared_ptr<TableReader> reader;
   };
@@ -146,12 +140,11 @@ class TableCache {
     std::shared_ptr<TableReader> reader;  // the one opened, for a table found
   };
 
-  bool ScanDirectory(const std::string& wanted, std::string& found, struct stat& st);
-  void Remember(const std::string& name, const struct stat& st,
-                std::shared_ptr<TableReader> reader);
-  EngineResult ReadTableAt(const std::string& path, struct stat& opened,
+  bool ScanDirectory(const std::string& wanted, std::string& found, FileStatus& st);
+  void Remember(const std::string& name, const FileStatus& st, std::shared_ptr<TableReader> reader);
+  EngineResult ReadTableAt(const std::string& path, FileStatus& opened,
                            std::shared_ptr<TableReader>& reader);
-  EngineResult LoadReader(const std::string& path, const struct stat& st,
+  EngineResult LoadReader(const std::string& path, const FileStatus& st,
                           std::shared_ptr<TableReader>& reader);
   EngineResult LookUpTable(std::string_view name, std::string& path,
                            std::shared_ptr<TableReader>* reader, bool& found);
@@ -161,7 +154,7 @@ class TableCache {
   void ApplyCheckMode();
 
   // Parsed tables by the identity of their file.
-  std::unordered_map<FileId, CachedTable, FileIdHash> tables_;
+  std::unordered_map<FileIdentity, CachedTable, FileIdHash> tables_;
   // Remembered name resolutions: NAME.DB -> the file name found for it. A remembered name is
   // used only while a file of that name is there (checked with stat at every use), so a
   // change of directory or a renamed file sends the next lookup back to the directory scan.

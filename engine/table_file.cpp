@@ -1,7 +1,5 @@
 #include "engine/table_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <bit>
 #include <cassert>
@@ -525,7 +523,7 @@ EngineResult BuildTableBytes(const TableData& table, std::string_view tableName,
 namespace {
 
 EngineResult WriteTable(const std::string& path, const TableData& t, bool replace,
-                        struct stat* written) {
+                        FileStatus* written) {
   assert(!path.empty());
   std::vector<std::uint8_t> bytes;
   const EngineResult r = BuildTableBytes(t, LastPathPart(path), bytes);
@@ -535,11 +533,11 @@ EngineResult WriteTable(const std::string& path, const TableData& t, bool replac
 
 }  // namespace
 
-EngineResult WriteTableFile(const std::string& path, const TableData& t, struct stat* written) {
+EngineResult WriteTableFile(const std::string& path, const TableData& t, FileStatus* written) {
   return WriteTable(path, t, true, written);
 }
 
-EngineResult CreateTableFile(const std::string& path, const TableData& t, struct stat* written) {
+EngineResult CreateTableFile(const std::string& path, const TableData& t, FileStatus* written) {
   return WriteTable(path, t, false, written);
 }
 

@@ -12,14 +12,13 @@
 // never sees a half-written table and a failed write leaves the old table as it was.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_status.h"
 #include "engine/engine.h"
 #include "engine/field_type.h"
 
@@ -140,10 +139,10 @@ EngineResult BuildTableBytes(const TableData& t, std::string_view tableName,
 // old one is untouched and the result is kEngineCannotWrite (or the reason from
 // CheckTableForWriting). written (when given) receives the status of the file written.
 EngineResult WriteTableFile(const std::string& path, const TableData& t,
-                            struct stat* written = nullptr);
+                            FileStatus* written = nullptr);
 // Like WriteTableFile, but never replaces an existing file: kEngineTableExists then.
 EngineResult CreateTableFile(const std::string& path, const TableData& t,
-                             struct stat* written = nullptr);
+                             FileStatus* written = nullptr);
 
 // Value codecs. Values in records are big-endian. A value whose bytes are all zero is blank;
 // each Decode returns false for a blank value and leaves the output unchanged.

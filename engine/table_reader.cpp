@@ -1,7 +1,5 @@
 #include "engine/table_reader.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -212,7 +210,7 @@ bool TableReader::ReadAfterChange() {
 EngineResult ReadTableFile(const std::string& path, TableData& out) {
   out = TableData{};
   std::shared_ptr<const TableSource> source;
-  struct stat st;
+  FileStatus st;
   EngineResult r = OpenFileSource(path, source, st);
   if (r != kEngineOk) return r;
   std::shared_ptr<TableReader> reader;

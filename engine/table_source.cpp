@@ -1,16 +1,13 @@
 #include "engine/table_source.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <utility>
 
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 #include "base/statistics.h"
 #include "engine/engine_clock.h"
 #include "engine/file_io.h"
@@ -21,9 +18,9 @@ bool checksWhenAsked = false;
 
 class FileSource final : public TableSource {
  public:
-  FileSource(UniqueFd fd, const struct stat& st) : fd_(std::move(fd)), opened_(st) {}
+  FileSource(UniqueFd fd, const FileStatus& st) : fd_(std::move(fd)), opened_(st) {}
 
-  std::uint64_t Size() const override { return static_cast<std::uint64_t>(opened_.st_size); }
+  std::uint64_t Size() const override { return opened_.size; }
 
   std::int64_t ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t n) const override {
     // Short at the end of the file, perhaps moved since it was opened.
@@ -37,15 +34,15 @@ class FileSource final : public TableSource {
 
   bool ChangedSinceOpened() const override {
     readSinceCheck_ = false;
-    struct stat now;
-    return ::fstat(fd_.get(), &now) != 0 || !SameFileVersion(now, opened_);
+    FileStatus now;
+    return !StatusOfOpenFile(fd_.get(), now) || !SameFileVersion(now, opened_);
   }
 
   bool ReadAfterChange() const override { return readSinceCheck_ && ChangedSinceOpened(); }
 
  private:
   UniqueFd fd_;
-  struct stat opened_;
+  FileStatus opened_;
   mutable bool readSinceCheck_ = false;
 };
 
@@ -69,7 +66,7 @@ class BytesSource final : public TableSource {
 }  // namespace
 
 EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const TableSource>& source,
-                            struct stat& st) {
+                            FileStatus& st) {
   source.reset();
   UniqueFd fd;
   const EngineResult r = OpenRegularFile(path, fd, st);

@@ -7,14 +7,13 @@
 // anything read since the last question may have come from a changed file.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_status.h"
 #include "engine/engine.h"
 
 class TableSource {
@@ -41,7 +40,7 @@ bool ChecksAfterEveryRead();
 // kEngineTableNotFound when there is no such file, kEngineCannotRead when it cannot be opened
 // or is not a regular file.
 EngineResult OpenFileSource(const std::string& path, std::shared_ptr<const TableSource>& source,
-                            struct stat& st);
+                            FileStatus& st);
 
 // A source over a copy of bytes.
 std::shared_ptr<const TableSource> MemorySource(std::vector<std::uint8_t> bytes);

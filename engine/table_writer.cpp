@@ -1,7 +1,5 @@
 #include "engine/table_writer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -72,7 +70,7 @@ EngineResult TableWriter::Flush(bool lastBlockIsLast) {
                     pending_.data() + first * recordSize, std::min(perBlock, records - first),
                     blocks_.data() + j * plan_.blockSize);
   }
-  const off_t at = static_cast<off_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
+  const auto at = static_cast<std::uint64_t>(plan_.headerSize + flushedBlocks_ * plan_.blockSize);
   if (!PwriteAll(file_.fd(), blocks_.data(), blocks * plan_.blockSize, at))
     return kEngineCannotWrite;
   flushedBlocks_ += blocks;
@@ -103,7 +101,7 @@ EngineResult TableWriter::Append(const std::uint8_t* record) {
   return kEngineOk;
 }
 
-EngineResult TableWriter::Commit(struct stat* written) {
+EngineResult TableWriter::Commit(FileStatus* written) {
   if (!begun_) return kEngineBadArgument;
   if (failed_ != kEngineOk) return failed_;
   begun_ = false;

@@ -5,8 +5,6 @@
 // WriteTableFile writes for the same records, byte for byte.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,7 +32,7 @@ class TableWriter {
   // The records appended so far.
   std::size_t RecordCount() const { return count_; }
   // Writes the header and puts the file in place (MoveFileIntoPlace).
-  EngineResult Commit(struct stat* written = nullptr);
+  EngineResult Commit(FileStatus* written = nullptr);
 
  private:
   EngineResult Flush(bool lastBlockIsLast);

@@ -62,8 +62,7 @@ bool HoldsFolderFileContent(int fd, std::uint64_t fileSize) {
   if (!PreadAll(fd, head, sizeof head, 0, got) || got == 0) return false;
   unsigned char block1 = 0;
   std::size_t one = 0;
-  const int byteAtBlock1 =
-      PreadAll(fd, &block1, 1, kMemoBlockBytes, one) && one == 1 ? block1 : -1;
+  const int byteAtBlock1 = PreadAll(fd, &block1, 1, kMemoBlockBytes, one) && one == 1 ? block1 : -1;
   return IsParadoxHeader(head, got) || IsMemoFile(head, got, fileSize, byteAtBlock1) ||
          IsPrinterLibrary(head, got);
 }
@@ -164,7 +163,7 @@ bool WouldTakeFolderFilePlaceAt(const FileTarget& target) {
   const int dirFd = target.folder.get();
   if (NameTakesPlace(dirFd, target.name)) return true;
   FileStatus st;
-  if (!StatusOfName(dirFd, target.name, st, false) || !st.Regular()) return false;
+  if (!StatusAt(target, st) || !st.Regular()) return false;
   const UniqueFd fd(OpenToLookAt(dirFd, target.name));
   FileStatus opened;
   if (fd.valid() && StatusOfOpenFile(fd.get(), opened) && opened.Regular())

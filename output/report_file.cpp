@@ -56,7 +56,7 @@ int OpenReportFileForRun(const std::string& name, FileWriter& writer,
     return -1;
   }
   FileStatus st;
-  const bool exists = StatusOfName(target.folder.get(), target.name, st, false);
+  const bool exists = StatusAt(target, st);
   // A file nobody may write (the DOS read-only attribute) stays as it is whoever runs the
   // program.
   if (exists && IsReadOnlyStatus(st)) {

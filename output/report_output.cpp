@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/control_escape.h"
+#include "base/process.h"
 #include "core/status.h"
 #include "engine/engine.h"
 #include "kit/kit.h"
@@ -97,6 +98,6 @@ void ReportOutput::Close() {
 
 void ReportWriteFailed(int exitCode, const char* what) {
   TheKit().ReleaseTerminal();
-  std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, EscapeControlBytes(what).c_str());
+  std::fprintf(stderr, "%s: %s\n", ProgramName(), EscapeControlBytes(what).c_str());
   std::exit(exitCode);
 }

@@ -7,6 +7,7 @@
 
 #include "base/exit_codes.h"
 #include "base/file_open.h"
+#include "base/process.h"
 #include "core/school_code_page.h"
 #include "core/status.h"
 #include "engine/code_page.h"
@@ -44,7 +45,7 @@ std::unique_ptr<ReportFileOutput> ReportFileOutput::Open(const char* fileName, b
   }
   // A file size limit makes a write fail (and the program end with its message) instead of
   // killing the program with a signal.
-  WritesPastTheSizeLimitFail();
+  FailWritesPastTheSizeLimit();
   return std::unique_ptr<ReportFileOutput>(
       new ReportFileOutput(UniqueFd(fd), fileName, std::move(file), forViewer));
 }
@@ -93,9 +94,9 @@ namespace {
 
 // A copy of the descriptor, so that closing the output leaves standard output open.
 UniqueFd StandardOutputCopy() {
-  WritesPastTheSizeLimitFail();
+  FailWritesPastTheSizeLimit();
   // A pipe whose reader has gone is a failed write (EPIPE), not a signal that ends the program.
-  WritesToAbandonedPipesFail();
+  FailWritesToClosedPipes();
   const int fd = DuplicateDescriptor(kStandardOutputFd);
   if (fd < 0) ReportWriteFailed(kExitFileWriteError, "standard output is not open");
   return UniqueFd(fd);

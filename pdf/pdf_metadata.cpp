@@ -5,6 +5,8 @@
 #include <ctime>
 #include <string_view>
 
+#include "base/calendar.h"
+
 namespace {
 
 // The last second of the year 9999.
@@ -70,9 +72,7 @@ std::optional<std::int64_t> SourceDateEpoch() {
 }
 
 std::string PdfDateOf(std::int64_t secondsSince1970) {
-  const std::time_t t = static_cast<std::time_t>(secondsSince1970);
-  std::tm utc{};
-  ::gmtime_r(&t, &utc);
+  const std::tm utc = UtcCalendarTime(static_cast<std::time_t>(secondsSince1970));
   char text[80];
   std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);

@@ -36,8 +36,7 @@ struct ReportPages {
   std::size_t bytes = 0;          // the input's size
 };
 
-// Lays out bytes written in codePage (a single-byte code page iconv knows; see
-// IsKnownCodePage).
+// Lays out bytes written in codePage (one IsKnownCodePage takes).
 ReportPages LayOutReportPages(std::string_view bytes, std::uint16_t codePage);
 
 // A report holds nothing to print: no character other than blanks.
@@ -52,6 +51,6 @@ inline bool LooksBinary(const ReportPages& r) {
   return r.strayControls > 10 && r.strayControls * 100 > r.bytes;
 }
 
-// The code page is one whose bytes can be translated: a single-byte code page that glibc's
-// iconv offers under the name CPn (437, 850, 852, 866, ...).
+// The code page is one whose bytes can be translated: a single-byte code page the engine knows,
+// one of the program's own (437, 850, 852, 866, ...) or one the system decodes (code_page.h).
 bool IsKnownCodePage(std::uint16_t codePage);

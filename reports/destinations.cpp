@@ -8,10 +8,10 @@
 #include "output/printer_output.h"
 #include "output/printer_settings.h"
 #include "output/report_stream.h"
+#include "pdf/pdf_availability.h"
 #include "reports/pdf_output.h"
 
 namespace {
-
 
 // "QJ.OUT" in the current folder, for the viewer or as the report itself.
 std::unique_ptr<ReportOutput> OpenReportFile(const Destination& self, const DestinationRequest&) {
@@ -31,6 +31,11 @@ std::unique_ptr<ReportOutput> OpenPrinter(const Destination&, const DestinationR
 std::unique_ptr<ReportOutput> OpenPdf(const Destination&, const DestinationRequest& request) {
   return PdfOutput::Open(request.outputPath);
 }
+
+// "PDF output is not available in ..." when the build draws no PDFs; empty when it does.
+const std::string kPdfMissingText =
+    kDrawingMissing.empty() ? std::string() : "PDF output is " + std::string(kDrawingMissing);
+const std::string_view kPdfMissing = kPdfMissingText;
 
 const Destination kDestinations[] = {
     {.name = "screen",
@@ -64,6 +69,7 @@ const Destination kDestinations[] = {
     {.name = "pdf",
      .toHelp = "a PDF file with the printer's sheets",
      .needsOutputPath = true,
+     .missing = kPdfMissing,
      .unopenedExit = kExitFileWriteError,
      .open = OpenPdf},
 };

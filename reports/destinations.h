@@ -27,7 +27,10 @@ struct Destination {
   const char* name;  // "file": the word after --to, and how the code names it
   // The line of --help for --to NAME; null when a run without the screen cannot go there.
   const char* toHelp = nullptr;
-  bool needsOutputPath = false;    // --to NAME needs --output FILE
+  bool needsOutputPath = false;  // --to NAME needs --output FILE
+  // Why this build cannot go there ("PDF output is not available in the Windows build");
+  // empty when it can. --to NAME is then refused before the run begins.
+  std::string_view missing = {};
   const char* utf8Help = nullptr;  // what --utf-8 makes of it; null when it refuses --utf-8
   // The item of the " Options " pull-down that chooses it; null when the menu does not offer it.
   const char* menuLabel = nullptr;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/exit_codes.h"
+#include "base/process.h"
 #include "base/version.h"
 #include "core/school_code_page.h"
 #include "core/status.h"
@@ -25,7 +26,7 @@ int PdfOutput::Deliver() {
   const std::string bytes = TakeBytes();
   ReportPdfOptions options;
   options.codePage = SchoolCodePage();
-  options.creator = std::string(program_invocation_short_name) + " " + SR_VERSION;
+  options.creator = std::string(ProgramName()) + " " + SR_VERSION;
   std::string error;
   if (!file_.Begin(error)) {
     StatusMessage(error, "");

@@ -1,8 +1,5 @@
 #include "reports/program_main.h"
 
-#include <malloc.h>
-#include <signal.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,6 +8,7 @@
 #include "base/control_escape.h"
 #include "base/current_folder.h"
 #include "base/exit_codes.h"
+#include "base/process.h"
 #include "base/temporary_registry.h"
 #include "core/program_info.h"
 #include "output/print_command.h"
@@ -64,15 +62,11 @@ ReportsProgram MenuProgramOf(const ReportsProgramDescription& program,
 }
 
 int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription& program) {
-  // A file that grows past the size limit is a failed write, told and ended with its exit
-  // code, never a signal that kills the program without a word.
-  ::signal(SIGXFSZ, SIG_IGN);
+  FailWritesPastTheSizeLimit();
   // Before any other handler (the terminal's, a print command's), which come back to it: the
   // files made on the way go however the program ends.
   InstallTemporaryFileRemoval();
-  // Memory freed during a report (blocks read, a sort's records) stays with the process for
-  // the next use rather than going back to the system and being faulted in again.
-  ::mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  KeepFreedMemoryForReuse();
   std::vector<UnattendedReportName> names;
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});

@@ -9,6 +9,7 @@
 
 #include "base/control_escape.h"
 #include "base/exit_codes.h"
+#include "base/process.h"
 #include "classsel/given_classes.h"
 #include "core/message_sink.h"
 #include "core/program_state.h"
@@ -56,7 +57,7 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
   // The whole run reads one state of each table, the start-up reads included: each table
   // file is looked up and checked once.
   EngineRunScope run;
-  if (!SetUpSchoolCodePage(program_invocation_short_name)) {
+  if (!SetUpSchoolCodePage(ProgramName())) {
     ShutDown();
     return kCannotRun;
   }
@@ -64,8 +65,7 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
     for (std::string& text : *texts) {
       if (const auto problem = ToSchoolCodePage(text)) {
         // The problem quotes the text as typed, in UTF-8 already.
-        std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
-                     EscapeControlBytes(*problem).c_str());
+        std::fprintf(stderr, "%s: %s\n", ProgramName(), EscapeControlBytes(*problem).c_str());
         ShutDown();
         return kExitUsageError;
       }
@@ -89,6 +89,10 @@ int RunWithoutScreen(std::vector<std::string> classIds, std::vector<std::string>
 
 int RunUnattendedReport(const UnattendedRequest& request, const ReportDescriptor& report) {
   const Destination& destination = *DestinationsWithoutScreen().rows.at(request.destination);
+  if (!destination.missing.empty()) {
+    std::fprintf(stderr, "%s: %s\n", ProgramName(), std::string(destination.missing).c_str());
+    return kExitUsageError;
+  }
   return RunWithoutScreen(
       request.classIds, request.prefixes, report.takesClasses, report.readReferenceTable,
       [&](SelectedClassesData& classes) {

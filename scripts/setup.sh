@@ -53,8 +53,9 @@ packages=(
 #   g++-mingw-w64-x86-64       the cross compiler (its posix threads variant) and libraries
 #   googletest                 GoogleTest's sources, built for Windows within the cross build
 #   wine wine64                runs the Windows test programs here
+#   zip                        the Windows programs' package (windows.sh --package)
 if [ -n "$windows" ]; then
-  packages+=(g++-mingw-w64-x86-64 googletest wine wine64)
+  packages+=(g++-mingw-w64-x86-64 googletest wine wine64 zip)
 fi
 
 # The major version of the installed clang ("14" for "Debian clang version 14.0.6").

@@ -3,12 +3,25 @@
 # build-windows/ (or $BUILD_DIR) with the MinGW-w64 toolchain file, builds, and runs the unit
 # tests under Wine, each test program once. Wine keeps its own throwaway prefix in the build
 # folder, so that nothing of the user's Wine set-up is used or changed.
+#
+# With --package it then makes the zip a school office unpacks on Windows:
+# build-windows/school-reports-VERSION-windows-x86_64.zip with the three programs, PRINTER.LIB,
+# the README, the manual pages as text and the licence (a build without the tests).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+package=""
+cmake_args=()
+for arg in "$@"; do
+  case "$arg" in
+    --package) package=yes ;;
+    *) cmake_args+=("$arg") ;;
+  esac
+done
 bash scripts/setup.sh --windows
 BUILD_DIR=${BUILD_DIR:-build-windows}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" \
-  -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DSR_WERROR=ON -DBUILD_TESTING=ON "$@" >/dev/null
+  -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} -DSR_WERROR=ON -DBUILD_TESTING=ON \
+  ${cmake_args[@]+"${cmake_args[@]}"} >/dev/null
 cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}"
 
 export WINEDEBUG=-all
@@ -22,5 +35,8 @@ if [ ! -d "$WINEPREFIX" ]; then
 fi
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
+if [ "$status" -eq 0 ] && [ -n "$package" ]; then
+  bash scripts/windows_package.sh "$BUILD_DIR" || status=$?
+fi
 wineserver -k 2>/dev/null || true
 exit "$status"

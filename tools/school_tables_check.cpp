@@ -29,7 +29,7 @@ std::string FindNamedTable(const std::string& dir, std::string_view name) {
 bool CheckOne(const std::string& path, std::FILE* out) {
   const std::string name(LastPathPart(path));
   std::vector<std::uint8_t> bytes, memoBytes;
-  struct stat st;
+  FileStatus st;
   EngineResult r = ReadWholeFile(path, bytes, st);
   if (r != kEngineOk) {
     SayLine(out, name + ": " + EngineErrorText(r));

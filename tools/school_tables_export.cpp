@@ -33,7 +33,7 @@ bool OpenTable(const std::string& dir, std::string_view table, std::shared_ptr<T
     return false;
   }
   std::shared_ptr<const TableSource> source;
-  struct stat st;
+  FileStatus st;
   EngineResult result = OpenFileSource(path, source, st);
   if (result == kEngineOk) result = TableReader::Open(std::move(source), reader);
   if (result != kEngineOk) {

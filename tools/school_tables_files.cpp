@@ -99,7 +99,7 @@ std::string FindMemoFileFor(const std::string& tablePath) {
 
 bool DeclaredCodePageOf(const std::string& path, std::uint16_t& codePage) {
   std::shared_ptr<const TableSource> source;
-  struct stat st;
+  FileStatus st;
   if (OpenFileSource(path, source, st) != kEngineOk) return false;
   std::shared_ptr<TableReader> reader;
   if (TableReader::Open(std::move(source), reader) != kEngineOk) return false;

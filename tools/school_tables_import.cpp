@@ -492,7 +492,7 @@ bool ReadGrowingRows(ImportRun& run, CsvReader& reader, const TextInto& text, Ta
 struct Existing {
   std::string path;     // where the table is, or goes when it is new
   bool exists = false;  // a table is there
-  struct stat status = {};
+  FileStatus status;
   std::shared_ptr<TableReader> reader;  // null when it could not be read
   EngineResult result = kEngineOk;
   TargetLock lock;  // an update's, from the read to the move of the new table
@@ -619,8 +619,8 @@ bool WriteFixed(ImportRun& run, CsvReader& reader, const TextInto& text, const T
   if (update) {
     if (!WriteUpdated(run, existing, records, layout, columnOf, writer, outcome)) return false;
     // The table must be the one read: written over since, its new records would be lost.
-    struct stat now;
-    if (::stat(path.c_str(), &now) != 0 || !SameFileVersion(now, existing.status))
+    FileStatus now;
+    if (!StatusOfPath(path, now) || !SameFileVersion(now, existing.status))
       return run.FailPlain(path + ": " + EngineErrorText(kEngineTableChangedWhileRead));
     return true;
   }

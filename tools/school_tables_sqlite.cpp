@@ -4,6 +4,7 @@
 #include "tools/school_tables_sqlite.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -96,7 +97,7 @@ bool ReadLayouts(std::vector<SourceTable>& tables, std::string& error) {
   for (SourceTable& table : tables) {
     std::shared_ptr<const TableSource> source;
     std::shared_ptr<TableReader> reader;
-    struct stat st;
+    FileStatus st;
     EngineResult r = OpenFileSource(table.path, source, st);
     if (r == kEngineOk) r = TableReader::Open(std::move(source), reader);
     if (r != kEngineOk) {
@@ -379,7 +380,7 @@ bool WriteSqliteDatabase(const std::string& file, const std::vector<std::string>
             "folder a NAME.DB is a table); name it otherwise (school.sqlite) or put it elsewhere";
     return false;
   }
-  struct stat st;
+  FileStatus st;
   if (!replace && StatusAt(target, st)) {
     error = file + " exists already; --replace replaces it";
     return false;

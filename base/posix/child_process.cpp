@@ -14,6 +14,7 @@
 
 #include "base/child_process_system.h"
 #include "base/file_descriptor.h"
+#include "base/process.h"
 #include "base/signal_end.h"
 
 extern char** environ;
@@ -216,7 +217,7 @@ CommandEnd CommandEndFound(pid_t pid, pid_t got, int status, int error) {
 std::unique_ptr<ChildSide> StartChildSide(const std::string& command,
                                           const CommandDefaults& defaults) {
   // A command that has ended must make writing fail, not end the program.
-  ::signal(SIGPIPE, SIG_IGN);
+  FailWritesToClosedPipes();
   KeepChildrensEnds();
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return nullptr;

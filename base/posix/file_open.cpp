@@ -1,11 +1,9 @@
 #include "base/file_open.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-
 
 int OpenForWriting(int dirFd, std::string_view name, const WriteOpening& how) {
   // Opened without waiting (a FIFO without a reader would block), then switched to blocking
@@ -41,8 +39,7 @@ int ReadingDescriptor(int fd, const FileStatus& st) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   UniqueFd reader(::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   FileStatus again;
-  if (!reader.valid() || !StatusOfOpenFile(reader.get(), again) || !SameFile(again, st))
-    return -1;
+  if (!reader.valid() || !StatusOfOpenFile(reader.get(), again) || !SameFile(again, st)) return -1;
   return reader.release();
 }
 
@@ -52,12 +49,4 @@ bool AddNameAt(int dirFd, const std::string& existing, const std::string& name) 
 
 void RemoveName(int dirFd, const std::string& name) {
   ::unlinkat(dirFd, name.c_str(), 0);
-}
-
-void WritesPastTheSizeLimitFail() {
-  ::signal(SIGXFSZ, SIG_IGN);
-}
-
-void WritesToAbandonedPipesFail() {
-  ::signal(SIGPIPE, SIG_IGN);
 }

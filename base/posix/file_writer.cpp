@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_status.h"
 #include "base/file_writer_system.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
@@ -45,11 +47,6 @@ void Pause() {
   ::nanosleep(&pause, nullptr);
 }
 
-// The locks this process holds, shared by the TargetLocks of one file.
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 int TakeFlock(int fd) {
   for (;;) {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
@@ -69,8 +66,8 @@ int MoveNoReplace(int dirFd, const char* temp, const char* name) {
   }
   if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP) return errno;
   // A file system without hard links: check, then rename.
-  struct stat st;
-  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+  FileStatus st;
+  if (StatusOfName(dirFd, name, st, false)) return EEXIST;
   return ::renameat(dirFd, temp, dirFd, name) == 0 ? 0 : errno;
 }
 
@@ -81,8 +78,8 @@ int MoveNoReplace(int dirFd, const char* temp, const char* name) {
 // a folder.
 bool ExchangeWithOldFile(int dirFd, const char* temp, const char* name) {
   if (::renameat2(dirFd, temp, dirFd, name, RENAME_EXCHANGE) != 0) return false;
-  struct stat old;
-  if (::fstatat(dirFd, temp, &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(old.st_mode)) {
+  FileStatus old;
+  if (StatusOfName(dirFd, temp, old, false) && old.Folder()) {
     ::renameat2(dirFd, temp, dirFd, name, RENAME_EXCHANGE);
     return false;
   }
@@ -135,11 +132,6 @@ bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& t
   return true;
 }
 
-bool StatusAt(const FileTarget& target, struct stat& st) {
-  return target.folder.valid() &&
-         ::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-}
-
 bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait) {
   Release();
   const auto until = std::chrono::steady_clock::now() + wait;
@@ -149,35 +141,31 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     // symbolic link locks the file it leads to, which every writer reading through that name
     // reads. One that cannot be opened for reading is left unlocked: it cannot be read for a
     // change either.
-    struct stat link, reached;
-    if (::fstatat(dirFd, name.c_str(), &link, AT_SYMLINK_NOFOLLOW) != 0)
-      return errno == ENOENT || errno == EACCES;
-    const bool isLink = S_ISLNK(link.st_mode);
-    if (isLink && ::fstatat(dirFd, name.c_str(), &reached, 0) != 0)
+    FileStatus link, reached;
+    if (!StatusOfName(dirFd, name, link, false)) return errno == ENOENT || errno == EACCES;
+    const bool isLink = link.Link();
+    if (isLink && !StatusOfName(dirFd, name, reached))
       return errno == ENOENT || errno == ELOOP || errno == EACCES;  // a link to nothing
-    if (!S_ISREG((isLink ? reached : link).st_mode)) return true;
+    if (!(isLink ? reached : link).Regular()) return true;
     UniqueFd fd(::openat(dirFd, name.c_str(),
                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (isLink ? 0 : O_NOFOLLOW)));
     if (!fd.valid()) return errno == ENOENT || errno == ELOOP || errno == EACCES;
-    struct stat st;
-    if (::fstat(fd.get(), &st) != 0) return false;
-    if (!S_ISREG(st.st_mode)) return true;
-    const FileIdentity id{static_cast<std::uint64_t>(st.st_dev),
-                          static_cast<std::uint64_t>(st.st_ino)};
-    held_ = ShareHeldLock(id);
+    FileStatus st;
+    if (!StatusOfOpenFile(fd.get(), st)) return false;
+    if (!st.Regular()) return true;
+    held_ = ShareHeldLock(st.identity);
     if (held_ >= 0) return true;
     const int error = TakeFlock(fd.get());
     if (error == 0) {
       // Still the file of that name (or the same link, still to that file): else a writer has
       // moved a new one there meanwhile, which is the one to lock.
-      struct stat named;
-      const bool same =
-          ::fstatat(dirFd, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-          (isLink ? SameFile(named, link) && ::fstatat(dirFd, name.c_str(), &reached, 0) == 0 &&
-                        SameFile(reached, st)
-                  : SameFile(named, st));
+      FileStatus named;
+      const bool same = StatusOfName(dirFd, name, named, false) &&
+                        (isLink ? SameFile(named, link) && StatusOfName(dirFd, name, reached) &&
+                                      SameFile(reached, st)
+                                : SameFile(named, st));
       if (same) {
-        held_ = KeepHeldLock(std::move(fd), st, id);
+        held_ = KeepHeldLock(std::move(fd), st);
         return true;
       }
     } else if (error != EWOULDBLOCK) {
@@ -195,17 +183,17 @@ int FlushFileToDisk(int fd) {
   return ::fsync(fd) == 0 ? 0 : errno;
 }
 
-bool ReplacedAsFile(const struct stat& st) {
-  return S_ISREG(st.st_mode) || S_ISLNK(st.st_mode);
+bool ReplacedAsFile(const FileStatus& st) {
+  return st.Regular() || st.Link();
 }
 
 // The replaced file's permissions are kept, not its set-user-ID, set-group-ID and sticky bits:
 // the new file may belong to another user (root writing an office's folder).
-void TakeOverPermissions(int fd, const struct stat& replaced) {
-  ::fchmod(fd, replaced.st_mode & 0777);
+void TakeOverPermissions(int fd, const FileStatus& replaced) {
+  ::fchmod(fd, static_cast<mode_t>(replaced.permissions & 0777));
 }
 
-int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
+int MoveIntoPlace(int dirFd, int /*fd*/, const std::string& temp, const std::string& name,
                   FileWriter::Placing placing, FileWriter::Durability durability, bool replacing) {
   if (placing == FileWriter::Placing::kNew) return MoveNoReplace(dirFd, temp.c_str(), name.c_str());
   if (durability == FileWriter::Durability::kReplaceable && replacing &&
@@ -216,10 +204,6 @@ int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
 
 void RemoveNameAt(int dirFd, const std::string& name) {
   ::unlinkat(dirFd, name.c_str(), 0);
-}
-
-bool StatusOfOpenFile(int fd, struct stat& st) {
-  return ::fstat(fd, &st) == 0;
 }
 
 void FlushFolder(int dirFd) {

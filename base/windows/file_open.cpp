@@ -87,7 +87,3 @@ void RemoveName(int dirFd, const std::string& name) {
   const std::wstring path = PathAt(dirFd, name);
   if (!path.empty()) ::DeleteFileW(path.c_str());
 }
-
-void WritesPastTheSizeLimitFail() {}
-
-void WritesToAbandonedPipesFail() {}

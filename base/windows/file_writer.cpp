@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_status.h"
 #include "base/file_writer_system.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
@@ -26,61 +27,71 @@ bool IsFileName(std::string_view name) {
   return !name.empty() && name != "." && name != "..";
 }
 
-// What a name is, found without following it: a link (a reparse point) as itself.
-struct Entry {
-  struct stat st = {};
-  DWORD volume = 0;
-  ULONGLONG index = 0;
-  bool link = false;
-};
-
-void Describe(HANDLE h, const BY_HANDLE_FILE_INFORMATION& info, Entry& entry) {
-  entry = Entry();
-  entry.volume = info.dwVolumeSerialNumber;
-  entry.index = (static_cast<ULONGLONG>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-  entry.link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
-  const bool readOnly = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
-    entry.st.st_mode = S_IFDIR | 0777;
-  else if (::GetFileType(h) != FILE_TYPE_DISK)
-    entry.st.st_mode = S_IFCHR | 0666;
-  else
-    entry.st.st_mode = S_IFREG | (readOnly ? 0444 : 0666);
-  entry.st.st_nlink = static_cast<short>(info.nNumberOfLinks);
-  entry.st.st_size = static_cast<decltype(entry.st.st_size)>(
-      (static_cast<ULONGLONG>(info.nFileSizeHigh) << 32) | info.nFileSizeLow);
-  ULARGE_INTEGER written;
-  written.LowPart = info.ftLastWriteTime.dwLowDateTime;
-  written.HighPart = info.ftLastWriteTime.dwHighDateTime;
-  // From 100-nanosecond ticks since 1601 to seconds since 1970.
-  entry.st.st_mtime = static_cast<time_t>((written.QuadPart - 116444736000000000ULL) / 10000000);
-}
-
-bool DescribeHandle(HANDLE h, Entry& entry) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (!::GetFileInformationByHandle(h, &info)) return FailWithLastError();
-  Describe(h, info, entry);
-  return true;
-}
-
-// What name in the folder open at dirFd names (a link as itself). False, errno set, when
-// nothing is there.
-bool EntryAt(int dirFd, std::string_view name, Entry& entry) {
-  const UniqueFd fd(OpenFileAt(dirFd, name, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
-                               FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
-  return fd.valid() && DescribeHandle(HandleOf(fd.get()), entry);
-}
-
-bool SameFile(const Entry& a, const Entry& b) {
-  return a.volume == b.volume && a.index == b.index;
-}
-
 DWORD TakeTargetLock(int fd) {
   OVERLAPPED at = {};
   at.OffsetHigh = kTargetLockOffsetHigh;
   if (::LockFileEx(HandleOf(fd), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at))
     return ERROR_SUCCESS;
   return ::GetLastError();
+}
+
+// The extended rename and removal by handle of Windows 10, which the headers offer only to
+// programs that require it: their classes and flags.
+constexpr auto kFileDispositionInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(21);
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+constexpr DWORD kRenameReplace = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kRenamePosix = 0x2;    // FILE_RENAME_FLAG_POSIX_SEMANTICS
+constexpr DWORD kDeletePosix = 0x3;    // FILE_DISPOSITION_FLAG_DELETE | ..._POSIX_SEMANTICS
+
+// Renames the open file h to the path to. Flags beyond kRenameReplace go by the extended call,
+// which a system without it refuses (ERROR_INVALID_PARAMETER). The rename through the handle
+// keeps what the handle knows of its file right on every system (under Wine, one renamed by
+// its path no longer knows its volume).
+bool RenameByHandle(HANDLE h, const std::wstring& to, DWORD flags) {
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t));
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  const bool extended = (flags & ~kRenameReplace) != 0;
+  if (extended)
+    rename->Flags = flags;
+  else
+    rename->ReplaceIfExists = (flags & kRenameReplace) != 0;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(to.size() * sizeof(wchar_t));
+  std::memcpy(rename->FileName, to.data(), to.size() * sizeof(wchar_t));
+  return ::SetFileInformationByHandle(h, extended ? kFileRenameInfoEx : FileRenameInfo, rename,
+                                      static_cast<DWORD>(buffer.size()));
+}
+
+// Removes the open file h (opened with DELETE access): at once where the system can, else
+// when the last handle of it is closed.
+void RemoveByHandle(HANDLE h) {
+  DWORD posix = kDeletePosix;  // FILE_DISPOSITION_INFO_EX
+  if (::SetFileInformationByHandle(h, kFileDispositionInfoEx, &posix, sizeof posix)) return;
+  FILE_DISPOSITION_INFO remove = {};
+  remove.DeleteFile = TRUE;
+  ::SetFileInformationByHandle(h, FileDispositionInfo, &remove, sizeof remove);
+}
+
+// Where the file system cannot replace a file somebody holds open (Wine; Windows before 10;
+// FAT), the file at name is renamed aside (to a name of the form of temp_files.h, so that one
+// left by a writer killed on the way goes with the abandoned files), the new file h takes its
+// name, and the old file is removed: its readers go on reading it until they close it. For a
+// moment between the two renames nothing is at name. 0, or errno with the old file put back.
+int ReplaceOpenFile(int dirFd, HANDLE h, const std::string& name, const std::wstring& to) {
+  const UniqueFd old(OpenFileAt(dirFd, name, DELETE | FILE_READ_ATTRIBUTES, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!old.valid()) return errno;
+  const std::wstring aside = PathAt(dirFd, NameBeside(name));
+  if (aside.empty()) return errno;
+  if (!RenameByHandle(HandleOf(old.get()), aside, 0))
+    return ErrnoFromWindowsError(::GetLastError());
+  if (!RenameByHandle(h, to, 0)) {
+    const int error = ErrnoFromWindowsError(::GetLastError());
+    RenameByHandle(HandleOf(old.get()), to, 0);
+    return error;
+  }
+  RemoveByHandle(HandleOf(old.get()));
+  return 0;
 }
 
 void RemoveAt(int dirFd, std::string_view name) {
@@ -100,8 +111,9 @@ bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& t
   }
   UniqueFd folder(OpenFolderAt(at, FolderOfPath(path)));
   if (!folder.valid()) return false;
-  Entry entry;
-  if (links != TargetLinks::kReplace && EntryAt(folder.get(), name, entry) && entry.link) {
+  FileStatus entry;
+  if (links != TargetLinks::kReplace && StatusOfName(folder.get(), name, entry, false) &&
+      entry.Link()) {
     if (links == TargetLinks::kRefuse) {
       errno = ELOOP;
       return false;
@@ -138,13 +150,6 @@ bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& t
   return true;
 }
 
-bool StatusAt(const FileTarget& target, struct stat& st) {
-  Entry entry;
-  if (!target.folder.valid() || !EntryAt(target.folder.get(), target.name, entry)) return false;
-  st = entry.st;
-  return true;
-}
-
 bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::milliseconds wait) {
   Release();
   const auto until = std::chrono::steady_clock::now() + wait;
@@ -152,23 +157,22 @@ bool TargetLock::Acquire(int dirFd, const std::string& name, std::chrono::millis
     // Only a plain file is locked (a link: the file it leads to, opened through it), and
     // nothing else is opened. One that cannot be opened for reading is left unlocked: it
     // cannot be read for a change either.
-    Entry named;
-    if (!EntryAt(dirFd, name, named)) return errno == ENOENT || errno == EACCES;
+    FileStatus named;
+    if (!StatusOfName(dirFd, name, named, false)) return errno == ENOENT || errno == EACCES;
     UniqueFd fd(OpenFileAt(dirFd, name, GENERIC_READ, OPEN_EXISTING));
     if (!fd.valid()) return errno == ENOENT || errno == EACCES;
-    Entry st;
-    if (!DescribeHandle(HandleOf(fd.get()), st)) return false;
-    if (!S_ISREG(st.st.st_mode)) return true;
-    const FileIdentity id{st.volume, st.index};
-    held_ = ShareHeldLock(id);
+    FileStatus st;
+    if (!StatusOfOpenFile(fd.get(), st)) return false;
+    if (!st.Regular()) return true;
+    held_ = ShareHeldLock(st.identity);
     if (held_ >= 0) return true;
     const DWORD error = TakeTargetLock(fd.get());
     if (error == ERROR_SUCCESS) {
       // Still the file of that name: else a writer has moved a new one there meanwhile,
       // which is the one to lock.
-      Entry now;
-      if (EntryAt(dirFd, name, now) && SameFile(now, named)) {
-        held_ = KeepHeldLock(std::move(fd), st.st, id);
+      FileStatus now;
+      if (StatusOfName(dirFd, name, now, false) && SameFile(now, named)) {
+        held_ = KeepHeldLock(std::move(fd), st);
         return true;
       }
     } else if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) {
@@ -186,36 +190,38 @@ int FlushFileToDisk(int fd) {
   return ::FlushFileBuffers(HandleOf(fd)) ? 0 : ErrnoFromWindowsError(::GetLastError());
 }
 
-bool ReplacedAsFile(const struct stat& st) {
-  return S_ISREG(st.st_mode);
+// A symbolic link is replaced as a name, as on POSIX: the move puts the file in the link's place.
+bool ReplacedAsFile(const FileStatus& st) {
+  return st.Regular() || st.Link();
 }
 
 // The new file keeps the permissions it was made with: the folder's, as Windows gives them.
-void TakeOverPermissions(int /*fd*/, const struct stat& /*replaced*/) {}
+void TakeOverPermissions(int /*fd*/, const FileStatus& /*replaced*/) {}
 
-int MoveIntoPlace(int dirFd, const std::string& temp, const std::string& name,
-                  FileWriter::Placing placing, FileWriter::Durability durability,
-                  bool /*replacing*/) {
-  const std::wstring from = PathAt(dirFd, temp);
+int MoveIntoPlace(int dirFd, int fd, const std::string& /*temp*/, const std::string& name,
+                  FileWriter::Placing placing, FileWriter::Durability /*durability*/,
+                  bool replacing) {
+  // Within one folder the move is a rename, with nothing to copy or write through; the file's
+  // data was flushed before it (FlushFileToDisk).
   const std::wstring to = PathAt(dirFd, name);
-  if (from.empty() || to.empty()) return errno;
-  // The move within one folder of NTFS replaces the file there in one step.
-  const DWORD flags = (placing == FileWriter::Placing::kReplace ? MOVEFILE_REPLACE_EXISTING : 0) |
-                      (durability == FileWriter::Durability::kFlushed ? MOVEFILE_WRITE_THROUGH : 0);
-  return ::MoveFileExW(from.c_str(), to.c_str(), flags) ? 0
-                                                        : ErrnoFromWindowsError(::GetLastError());
+  if (to.empty()) return errno;
+  const HANDLE file = HandleOf(fd);
+  if (placing == FileWriter::Placing::kNew)
+    return RenameByHandle(file, to, 0) ? 0 : ErrnoFromWindowsError(::GetLastError());
+  // In one step where the file system can replace a file that is open (NTFS on Windows 10
+  // and later, with POSIX semantics), or where nobody has it open.
+  if (RenameByHandle(file, to, kRenameReplace | kRenamePosix) ||
+      RenameByHandle(file, to, kRenameReplace))
+    return 0;
+  const DWORD error = ::GetLastError();
+  if (!replacing || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION))
+    return ErrnoFromWindowsError(error);
+  return ReplaceOpenFile(dirFd, file, name, to);
 }
 
 void RemoveNameAt(int dirFd, const std::string& name) {
   RemoveAt(dirFd, name);
 }
 
-bool StatusOfOpenFile(int fd, struct stat& st) {
-  Entry entry;
-  if (!DescribeHandle(HandleOf(fd), entry)) return false;
-  st = entry.st;
-  return true;
-}
-
-// The move was written through (MOVEFILE_WRITE_THROUGH): nothing more to flush.
+// A rename reaches the disk with the file system's own log of its changes: nothing to flush.
 void FlushFolder(int /*dirFd*/) {}

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -276,6 +277,59 @@ TEST(TargetLock, AFileReachedThroughALinkIsLockedByItself) {
 
 // The file put in place keeps the permissions of the one it replaces, but never its
 // set-user-ID, set-group-ID or sticky bit.
+// The status Commit gives is that of the file now in place, taken on the file itself: the
+// next writer's file is another, and what the name names then is no longer that version.
+TEST(FileWriter, GivesTheStatusOfTheFilePutInPlace) {
+  Folder folder;
+  const std::string path = (folder.path / "T.DB").string();
+  FileStatus first, second, named;
+  for (FileStatus* written : {&first, &second}) {
+    FileWriter writer;
+    ASSERT_TRUE(writer.Begin(path, TargetLinks::kReplace));
+    ASSERT_TRUE(WriteAll(writer.fd(), "abcde", written == &first ? 5 : 3));
+    ASSERT_TRUE(writer.Commit(FileWriter::Placing::kReplace, FileWriter::Durability::kFlushed,
+                              nullptr, written))
+        << std::strerror(errno);
+    ASSERT_TRUE(StatusOfPath(path, named));
+    EXPECT_TRUE(SameFileVersion(*written, named));
+    EXPECT_TRUE(written->Regular());
+    EXPECT_EQ(written->size, written == &first ? 5u : 3u);
+  }
+  EXPECT_FALSE(SameFile(first, second));
+  EXPECT_FALSE(SameFileVersion(first, named));
+  // A failed move gives no status: what was given stays as it was.
+  FileWriter refused;
+  ASSERT_TRUE(refused.Begin(path, TargetLinks::kReplace));
+  FileStatus none = named;
+  EXPECT_FALSE(
+      refused.Commit(FileWriter::Placing::kNew, FileWriter::Durability::kFlushed, nullptr, &none));
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_TRUE(SameFileVersion(none, named));
+}
+
+// A file open for reading (a table a report reads) is replaced all the same: its reader goes on
+// reading the old content, the name gives the new one, and once the reader is done nothing else
+// is left in the folder (Windows may keep the old file under another name until then).
+TEST(FileWriter, ReplacesAFileThatIsOpenForReading) {
+  Folder folder;
+  const std::string path = (folder.path / "T.DB").string();
+  std::ofstream(path) << "old";
+  UniqueFd reader(OpenForReading(path));
+  ASSERT_TRUE(reader.valid());
+  FileWriter writer;
+  ASSERT_TRUE(writer.Begin(path, TargetLinks::kReplace));
+  ASSERT_TRUE(WriteAll(writer.fd(), "new!", 4));
+  ASSERT_TRUE(writer.Commit(FileWriter::Placing::kReplace)) << std::strerror(errno);
+  char got[8] = {};
+  std::size_t n = 0;
+  ASSERT_TRUE(PreadAll(reader.get(), got, sizeof got, 0, n));
+  EXPECT_EQ(std::string(got, n), "old");
+  std::ifstream in(path);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "new!");
+  reader.reset();
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"T.DB"});
+}
+
 TEST(FileWriter, KeepsThePermissionsButNotTheSetIdBits) {
 #if defined(_WIN32)
   GTEST_SKIP() << "Windows keeps no POSIX permission bits: the new file has its folder's";

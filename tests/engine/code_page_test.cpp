@@ -3,7 +3,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "base/system_code_page.h"
+#include "engine/code_page_tables.h"
+#include "engine/program_code_page.h"
+
 namespace {
+
+// The program's own tables are those of the school code pages, and each says of every byte
+// what the system's iconv says, which the code pages outside them still go through.
+TEST(CodePages, BuiltInTablesAreTheSchoolCodePagesAsIconvDecodesThem) {
+  const auto schoolPages = SchoolCodePages();
+  const auto builtIn = BuiltInCodePages();
+  ASSERT_EQ(builtIn.size(), schoolPages.size());
+  for (std::size_t i = 0; i < builtIn.size(); ++i) {
+    const BuiltInCodePage& page = builtIn[i];
+    EXPECT_EQ(page.codePage, schoolPages[i]);
+    char32_t system[256] = {};
+    ASSERT_TRUE(SystemCodePage(page.codePage, system)) << page.codePage;
+    for (int b = 0; b < 256; ++b)
+      EXPECT_EQ(page.unicode[b], system[b]) << page.codePage << " byte " << b;
+    EXPECT_TRUE(std::equal(std::begin(page.unicode), std::end(page.unicode),
+                           MapsForCodePage(page.codePage).unicode))
+        << page.codePage;
+  }
+}
 
 TEST(CodePages, ToAndFromCodePage437) {
   struct Case {

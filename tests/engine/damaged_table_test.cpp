@@ -140,10 +140,7 @@ TEST_F(TableDamageThroughEngine, DamageInAStillFileIsToldWithoutAPause) {
   auto bytes = ThreeBlockTable();
   PutLe16(bytes, BlockAt(3), 1);
   WriteBytes("BROKEN.DB", bytes);
-  timespec later{};
-  ::clock_gettime(CLOCK_REALTIME, &later);
-  later.tv_sec += 60;
-  CountedPauses clock(later);
+  CountedPauses clock(NowAsFileTime() + 60'000'000'000);
   TableHandle h = 0;
   EXPECT_EQ(EngineOpenTable("Broken", h, 0, false), kEngineBlockChainLoop);
   EXPECT_TRUE(clock.pauses.empty());

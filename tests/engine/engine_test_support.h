@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/file_status.h"
 #include "engine/engine.h"
 #include "engine/engine_clock.h"
 #include "engine/table_file.h"
@@ -78,13 +79,8 @@ class EngineDirTest : public ::testing::Test {
 // stands at the time given, or goes on as the system's when none is.
 class CountedPauses {
  public:
-  explicit CountedPauses(std::optional<timespec> fixedNow = std::nullopt) {
-    SetEngineClock({[fixedNow] {
-                      if (fixedNow) return *fixedNow;
-                      timespec now{};
-                      ::clock_gettime(CLOCK_REALTIME, &now);
-                      return now;
-                    },
+  explicit CountedPauses(std::optional<std::int64_t> fixedNow = std::nullopt) {
+    SetEngineClock({[fixedNow] { return fixedNow ? *fixedNow : NowAsFileTime(); },
                     [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }});
   }
   ~CountedPauses() { SetEngineClock({}); }

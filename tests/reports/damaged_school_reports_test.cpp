@@ -82,13 +82,8 @@ pid_t StartRun(const ProgramRun& run, const fs::path& folder,
   SetTablesReadWholeUpTo(0);
   // Every file has been still for a minute: damage is damage at once, not a file that may be
   // being written (which is read again for about a second).
-  SetEngineClock({[] {
-                    timespec now{};
-                    ::clock_gettime(CLOCK_REALTIME, &now);
-                    now.tv_sec += 60;
-                    return now;
-                  },
-                  [](std::chrono::milliseconds) {}});
+  SetEngineClock(
+      {[] { return NowAsFileTime() + 60'000'000'000; }, [](std::chrono::milliseconds) {}});
   int code = 0;
   if (run.program == nullptr) {
     code = CheckCommand(folder.string(), {table}, stdout, stderr);
