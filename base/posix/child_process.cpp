@@ -182,6 +182,17 @@ class PosixChild : public ChildSide {
     // The handler must not signal the group of a command reaped here (its number may be used
     // again).
     const EndingSignalsBlocked blocked;
+    if (ending_) {
+      // A command being ended takes what is left of its group with it: the shell's end is
+      // looked at without reaping it, so that its group's number stays its own while what
+      // survived SIGTERM (a program that ignores it) gets SIGKILL.
+      siginfo_t info{};
+      int peeked;
+      do {
+        peeked = ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT);
+      } while (peeked < 0 && errno == EINTR);
+      if (peeked == 0 && info.si_pid == pid_) ::kill(-pid_, SIGKILL);
+    }
     int status = 0;
     pid_t got;
     do {
@@ -195,12 +206,16 @@ class PosixChild : public ChildSide {
     return end;
   }
 
-  void EndTree(bool forcibly) override { ::kill(-pid_, forcibly ? SIGKILL : SIGTERM); }
+  void EndTree(bool forcibly) override {
+    ending_ = true;
+    ::kill(-pid_, forcibly ? SIGKILL : SIGTERM);
+  }
 
  private:
   pid_t pid_;
-  UniqueFd input_;   // write end of the command's standard input; none once closed
-  UniqueFd errors_;  // read end of its standard error; none once it reached its end
+  bool ending_ = false;  // the command's group is being ended
+  UniqueFd input_;       // write end of the command's standard input; none once closed
+  UniqueFd errors_;      // read end of its standard error; none once it reached its end
 };
 
 }  // namespace

@@ -250,11 +250,18 @@ TEST_F(ChildProcessTest, TheFirstLineOfTheStandardErrorIsKept) {
 }
 
 // A command that takes nothing keeps neither a write nor the end waiting past the bound, and is
-// then ended with the process it started (which on POSIX ignores SIGTERM).
-TEST_F(ChildProcessTest, ACommandThatTakesNothingIsEndedWithWhatItStartedAfterTheBound) {
+// then ended with the process it started (which on POSIX ignores SIGTERM): run in place of the
+// shell, and run by the shell, which SIGTERM ends first.
+class ChildProcessTreeTest : public ChildProcessTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ChildProcessTreeTest, ACommandThatTakesNothingIsEndedWithWhatItStartedAfterTheBound) {
   const std::string pids = File("pids");
   CommandDefaults defaults;
-  const std::string command = CommandFor("tree:" + pids, defaults);
+  std::string command = CommandFor("tree:" + pids, defaults);
+  if (GetParam()) command = "\"" + ThisProgram() + "\" & exit 0";
+#if !defined(_WIN32)
+  if (GetParam()) command = "'" + ThisProgram() + "'; exit 0";
+#endif
   const milliseconds bound(500);
   auto child = ChildProcess::Start(command, bound, defaults);
   ASSERT_NE(child, nullptr);
@@ -280,6 +287,8 @@ TEST_F(ChildProcessTest, ACommandThatTakesNothingIsEndedWithWhatItStartedAfterTh
   EXPECT_FALSE(Running(program)) << "the command was left running";
   EXPECT_FALSE(Running(sleeper)) << "the command's own child was left running";
 }
+
+INSTANTIATE_TEST_SUITE_P(InPlaceOrUnderTheShell, ChildProcessTreeTest, ::testing::Bool());
 
 // The defaults stand in for the settings the environment lacks or holds empty; the others stay
 // as they are, and a name is one whatever its letter case where the system says so.
