@@ -12,7 +12,7 @@
 #include "core/school_code_page.h"
 #include "core/start_up.h"
 #include "core/status.h"
-#include "kit/backend/terminal_backend.h"
+#include "kit/backend/screen_backend.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 
@@ -132,7 +132,7 @@ int RunReportsProgram(int argc, char** argv, const ReportsProgram& program) {
     ShutDown();
     return 1;
   }
-  static TerminalBackend terminal;
+  static ScreenBackend terminal;
   if (!terminal.Start()) {
     const std::string problem =
         !terminal.StartProblem().empty()

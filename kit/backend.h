@@ -1,6 +1,6 @@
 // The platform layer: where events come from and where the screen is shown. Two backends
-// implement it, in kit/backend/: TerminalBackend (ncursesw) and HeadlessBackend (scripted, for
-// tests).
+// implement it, in kit/backend/: ScreenBackend (the user's terminal through ncursesw, or the
+// Windows console) and HeadlessBackend (scripted, for tests).
 #pragma once
 
 #include <cstdint>

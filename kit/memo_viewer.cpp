@@ -1,6 +1,5 @@
 #include "kit/memo_viewer.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <new>
 
 #include "base/file_descriptor.h"
+#include "kit/backend/file_to_show.h"
 #include "kit/kit.h"
 
 namespace {
@@ -103,8 +103,8 @@ std::uint16_t MemoViewer::Load(const std::string& fileName) {
     return code;
   };
 
-  // Non-blocking, so that a FIFO without a writer cannot hang the program.
-  UniqueFd fd(::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // Without waiting, so that a FIFO without a writer cannot hang the program.
+  UniqueFd fd(OpenFileToShow(fileName));
   if (!fd.valid()) return fail(DosError(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return fail(DosError(errno));

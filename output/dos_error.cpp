@@ -1,13 +1,13 @@
 #include "output/dos_error.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <string>
 
+#include "base/error_numbers.h"
 #include "base/path_parts.h"
 
 std::uint16_t DosErrorCode(int err) {
+  if (err == QuotaExceededError()) return kDosDiskFull;
   switch (err) {
     case 0:
       return 0;
@@ -36,7 +36,6 @@ std::uint16_t DosErrorCode(int err) {
     case EBUSY:
       return kDosSharingViolation;
     case ENOSPC:
-    case EDQUOT:
     case EFBIG:
       return kDosDiskFull;
     case EINVAL:
@@ -49,19 +48,18 @@ std::uint16_t DosErrorCode(int err) {
 std::uint16_t DosOpenErrorCode(std::string_view path, int err) {
   // A name in a folder that is missing, or is no folder, is a path not found. (The root is
   // always a folder, so a name right under it comes out a file not found.)
-  if (err == ENOENT && path.find('/') != std::string_view::npos) {
-    struct stat st;
-    const std::string dir = FolderOfPath(path);
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return kDosPathNotFound;
+  if (err == ENOENT && path.find_first_of(kPathSeparators) != std::string_view::npos) {
+    FileStatus st;
+    if (!StatusOfPath(FolderOfPath(path), st) || !st.Folder()) return kDosPathNotFound;
   }
   return DosErrorCode(err);
 }
 
 bool IsReadOnlyFile(const char* path) {
-  struct stat st;
-  return ::stat(path, &st) == 0 && IsReadOnlyStatus(st);
+  FileStatus st;
+  return StatusOfPath(path, st) && IsReadOnlyStatus(st);
 }
 
-bool IsReadOnlyStatus(const struct stat& st) {
-  return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+bool IsReadOnlyStatus(const FileStatus& st) {
+  return st.Regular() && (st.permissions & 0222) == 0;
 }

@@ -2,10 +2,10 @@
 // ("Error opening file "QJ.OUT" (5).", library status 10000 + code).
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string_view>
+
+#include "base/file_status.h"
 
 inline constexpr std::uint16_t kDosInvalidFunction = 1;
 inline constexpr std::uint16_t kDosFileNotFound = 2;
@@ -31,4 +31,4 @@ std::uint16_t DosOpenErrorCode(std::string_view path, int err);
 // runs the program (root passes every permission check of the system itself).
 bool IsReadOnlyFile(const char* path);
 // The same for a file's status.
-bool IsReadOnlyStatus(const struct stat& st);
+bool IsReadOnlyStatus(const FileStatus& st);

@@ -1,9 +1,5 @@
 #include "output/folder_files.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cassert>
 #include <cctype>
 #include <cstdint>
@@ -12,6 +8,8 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/file_open.h"
+#include "base/file_status.h"
 #include "base/file_writer.h"
 #include "output/printer_output.h"
 
@@ -60,55 +58,36 @@ bool IsPrinterLibrary(const unsigned char* h, std::size_t n) {
 // printer library by its signature.
 bool HoldsFolderFileContent(int fd, std::uint64_t fileSize) {
   unsigned char head[kHeadBytes];
-  const ssize_t n = ::pread(fd, head, sizeof head, 0);
-  if (n <= 0) return false;
+  std::size_t got = 0;
+  if (!PreadAll(fd, head, sizeof head, 0, got) || got == 0) return false;
   unsigned char block1 = 0;
-  const int byteAtBlock1 = ::pread(fd, &block1, 1, kMemoBlockBytes) == 1 ? block1 : -1;
-  const auto got = static_cast<std::size_t>(n);
+  std::size_t one = 0;
+  const int byteAtBlock1 = PreadAll(fd, &block1, 1, kMemoBlockBytes, one) && one == 1 ? block1 : -1;
   return IsParadoxHeader(head, got) || IsMemoFile(head, got, fileSize, byteAtBlock1) ||
          IsPrinterLibrary(head, got);
 }
 
-// The same for a file open at fd in any mode: read again through a descriptor of its own when
-// fd cannot be read. A file that cannot be read at all cannot be told by its content.
-bool OpenFileHoldsFolderFileContent(int fd, const struct stat& st) {
-  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
-  const int mode = ::fcntl(fd, F_GETFL);
-  if (mode >= 0 && (mode & O_ACCMODE) != O_WRONLY) return HoldsFolderFileContent(fd, size);
-  const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  const UniqueFd reader(::open(self.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat again;
-  return reader.valid() && ::fstat(reader.get(), &again) == 0 && again.st_dev == st.st_dev &&
-         again.st_ino == st.st_ino && HoldsFolderFileContent(reader.get(), size);
-}
-
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The same for a file open at fd in any mode: read through a descriptor of its own. A file that
+// cannot be read at all cannot be told by its content.
+bool OpenFileHoldsFolderFileContent(int fd, const FileStatus& st) {
+  const UniqueFd reader(ReadingDescriptor(fd, st));
+  return reader.valid() && HoldsFolderFileContent(reader.get(), st.size);
 }
 
 bool IsCurrentDirectory(int dirFd) {
-  struct stat there, here;
-  return ::fstat(dirFd, &there) == 0 && ::stat(".", &here) == 0 && SameFile(there, here);
+  FileStatus there, here;
+  return StatusOfOpenFile(dirFd, there) && StatusOfPath(".", here) && SameFile(there, here);
 }
 
-// Whether the folder open at dirFd (AT_FDCWD: the current directory) holds an entry of a folder
-// file's name for which matches says yes. A folder that cannot be listed holds none.
+// Whether the folder open at dirFd (kCurrentFolder: the current directory) holds an entry of a
+// folder file's name for which matches says yes. A folder that cannot be listed holds none.
 template <typename Matches>
 bool FolderHoldsFileNamed(int dirFd, Matches&& matches) {
-  const int listed = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listed < 0) return false;
-  DIR* dir = ::fdopendir(listed);
-  if (dir == nullptr) {
-    ::close(listed);
-    return false;
-  }
   bool found = false;
-  while (!found) {
-    const dirent* entry = ::readdir(dir);
-    if (entry == nullptr) break;
-    found = IsFolderFileName(entry->d_name) && matches(entry->d_name);
-  }
-  ::closedir(dir);
+  ListFolder(dirFd, [&](std::string_view entry) {
+    found = IsFolderFileName(entry) && matches(entry);
+    return !found;
+  });
   return found;
 }
 
@@ -116,17 +95,17 @@ bool FolderHoldsFileNamed(int dirFd, Matches&& matches) {
 // folder's files, or be taken for one, by its name.
 bool NameTakesPlace(int dirFd, std::string_view name) {
   if (!IsFolderFileName(name)) return false;
-  return IsCurrentDirectory(dirFd) || FolderHoldsFileNamed(dirFd, [&](const char* entry) {
+  return IsCurrentDirectory(dirFd) || FolderHoldsFileNamed(dirFd, [&](std::string_view entry) {
            return EqualIgnoringAsciiCase(entry, name);
          });
 }
 
 // Whether the file with status st is one of the folder files of the folder open at dirFd
 // under some name.
-bool IsFolderFileIn(int dirFd, const struct stat& st) {
-  return FolderHoldsFileNamed(dirFd, [&](const char* entry) {
-    struct stat other;
-    return ::fstatat(dirFd, entry, &other, 0) == 0 && SameFile(other, st);
+bool IsFolderFileIn(int dirFd, const FileStatus& st) {
+  return FolderHoldsFileNamed(dirFd, [&](std::string_view entry) {
+    FileStatus other;
+    return StatusOfName(dirFd, entry, other) && SameFile(other, st);
   });
 }
 
@@ -183,20 +162,18 @@ bool ResolveOutputTarget(const std::string& path, TargetLinks links, FileTarget&
 bool WouldTakeFolderFilePlaceAt(const FileTarget& target) {
   const int dirFd = target.folder.get();
   if (NameTakesPlace(dirFd, target.name)) return true;
-  struct stat st;
-  if (::fstatat(dirFd, target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-    return false;
-  const UniqueFd fd(::openat(dirFd, target.name.c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  struct stat opened;
-  if (fd.valid() && ::fstat(fd.get(), &opened) == 0 && S_ISREG(opened.st_mode))
+  FileStatus st;
+  if (!StatusAt(target, st) || !st.Regular()) return false;
+  const UniqueFd fd(OpenToLookAt(dirFd, target.name));
+  FileStatus opened;
+  if (fd.valid() && StatusOfOpenFile(fd.get(), opened) && opened.Regular())
     return IsOpenFolderFileAt(fd.get(), opened, target);
-  return IsFolderFileIn(AT_FDCWD, st) || IsFolderFileIn(dirFd, st);
+  return IsFolderFileIn(kCurrentFolder, st) || IsFolderFileIn(dirFd, st);
 }
 
-bool IsOpenFolderFileAt(int fd, const struct stat& st, const FileTarget& target) {
-  if (!S_ISREG(st.st_mode)) return false;
-  return IsFolderFileIn(AT_FDCWD, st) || IsFolderFileIn(target.folder.get(), st) ||
+bool IsOpenFolderFileAt(int fd, const FileStatus& st, const FileTarget& target) {
+  if (!st.Regular()) return false;
+  return IsFolderFileIn(kCurrentFolder, st) || IsFolderFileIn(target.folder.get(), st) ||
          OpenFileHoldsFolderFileContent(fd, st);
 }
 

@@ -4,11 +4,10 @@
 // overwrite it, and must not be made either.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <string>
 #include <string_view>
 
+#include "base/file_status.h"
 #include "base/file_writer.h"
 
 // Whether the name is one of those files by its form: NAME.DB, NAME.MB, NAME.PX, a secondary
@@ -42,7 +41,7 @@ bool WouldTakeFolderFilePlaceAt(const FileTarget& target);
 
 // The same for a plain file open at fd (its status st) at target, before it is emptied: one of
 // those files under another name, or a file whose content is theirs.
-bool IsOpenFolderFileAt(int fd, const struct stat& st, const FileTarget& target);
+bool IsOpenFolderFileAt(int fd, const FileStatus& st, const FileTarget& target);
 
 // Why a PDF may not be written at path, "cannot write <path>: ...", when
 // WouldTakeFolderFilePlace(path). Any other path gives an empty text.

@@ -1,10 +1,5 @@
 #include "output/printer_library.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -14,6 +9,9 @@
 
 #include "base/ascii.h"
 #include "base/file_descriptor.h"
+#include "base/file_open.h"
+#include "base/file_status.h"
+#include "base/path_parts.h"
 #include "output/dos_error.h"
 
 namespace {
@@ -100,18 +98,19 @@ Real48 RealAt(const std::uint8_t* p) {
 // Finds "PRINTER.LIB" as "printer.lib" or any other letter case when the exact name is
 // missing, as the table files are found.
 std::string FindCaseInsensitive(const std::string& fileName) {
-  if (fileName.find('/') != std::string::npos) return fileName;
-  DIR* dir = ::opendir(".");
-  if (!dir) return fileName;
+  if (fileName.find_first_of(kPathSeparators) != std::string::npos) return fileName;
   std::string found = fileName;
-  while (dirent* e = ::readdir(dir)) {
-    if (EqualIgnoringAsciiCase(e->d_name, fileName)) {
-      found = e->d_name;
-      break;
-    }
-  }
-  ::closedir(dir);
+  ListFolder(kCurrentFolder, [&](std::string_view entry) {
+    if (!EqualIgnoringAsciiCase(entry, fileName)) return true;
+    found = std::string(entry);
+    return false;
+  });
   return found;
+}
+
+// The library opened for reading and writing (a read-only one is refused so), following links.
+int OpenLibrary(const std::string& path) {
+  return OpenForWriting(kCurrentFolder, path, {.alsoReading = true, .followLinks = true});
 }
 
 // The name a look-up compares: cut to 12 characters and upper-cased.
@@ -320,19 +319,18 @@ std::unique_ptr<PrinterLibrary> PrinterLibrary::Open(const std::string& fileName
     return lib;
   }
   std::string path = fileName;
-  UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  UniqueFd fd(OpenLibrary(path));
   if (!fd.valid() && errno == ENOENT) {
     path = FindCaseInsensitive(fileName);
-    if (path != fileName)
-      fd.reset(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (path != fileName) fd.reset(OpenLibrary(path));
     if (!fd.valid()) errno = ENOENT;
   }
   if (!fd.valid()) {
     lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + DosOpenErrorCode(path, errno));
     return lib;
   }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
+  FileStatus st;
+  if (!StatusOfOpenFile(fd.get(), st)) {
     lib->status_ = static_cast<std::uint16_t>(kLibDosErrorBase + DosErrorCode(errno));
     return lib;
   }
@@ -341,7 +339,7 @@ std::unique_ptr<PrinterLibrary> PrinterLibrary::Open(const std::string& fileName
     return lib;
   }
   // Only a plain file has bytes to read; anything else reads as an empty file.
-  const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+  const std::uint64_t size = st.Regular() ? st.size : 0;
   bufferSize = std::clamp<std::size_t>(bufferSize, 64, 65536);
   lib->source_ = std::make_unique<FileSource>(std::move(fd), size, bufferSize);
   lib->ReadHeaderAndDirectory(signature);

@@ -1,17 +1,12 @@
 #include "output/printer_port.h"
 
-#include <fcntl.h>
-#include <linux/lp.h>
-#include <signal.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
 
+#include "base/file_open.h"
+#include "base/file_status.h"
 #include "base/file_writer.h"
 #include "base/test_hold.h"
 #include "engine/program_code_page.h"
@@ -20,7 +15,6 @@
 
 namespace {
 
-constexpr const char* kDefaultDevices[3] = {"/dev/lp0", "/dev/lp1", "/dev/lp2"};
 constexpr const char* kPortNames[3] = {"LPT1", "LPT2", "LPT3"};
 
 // Always-ready devices answer "not busy, selected".
@@ -44,10 +38,6 @@ std::string StatusFaults(std::uint8_t status) {
 }
 
 }  // namespace
-
-std::uint8_t BiosStatusFromLp(int lpStatus) {
-  return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ (LP_PERRORP | LP_PACK));
-}
 
 bool ReadyInMode(ReadinessMode mode, std::uint8_t mask, std::uint8_t status) {
   switch (mode) {
@@ -73,7 +63,7 @@ std::string PrinterPortSetting(int portIndex, bool* fromEnvironment) {
     if (fromEnvironment) *fromEnvironment = true;
     return value;
   }
-  return kDefaultDevices[portIndex];
+  return DefaultPortDevice(portIndex);
 }
 
 PrinterPort::PrinterPort(int index, ReadinessMode mode, std::uint8_t mask)
@@ -89,8 +79,10 @@ std::unique_ptr<PrinterPort> PrinterPort::Create(int portIndex, ReadinessMode re
   port->fromEnvironment_ = fromEnvironment;
   if (!setting.empty() && setting[0] == '|') {
     port->OpenCommand(setting.substr(1));
+  } else if (KindOfPortPath(setting) == PortPath::kDeviceName) {
+    port->OpenDevice(setting);
   } else {
-    const bool mayCreate = fromEnvironment && setting.rfind("/dev/", 0) != 0;
+    const bool mayCreate = fromEnvironment && KindOfPortPath(setting) == PortPath::kFile;
     port->OpenPath(setting, mayCreate);
   }
   return port;
@@ -110,30 +102,24 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
     return;
   }
   HoldForTest("port-open");
-  // Opened without waiting (a FIFO without a reader would block), then switched to blocking
-  // writes, which a printer device needs. A file is made only under the name just checked,
-  // never through a link that leads nowhere.
+  // A file is made only under the name just checked, never through a link that leads nowhere.
   const int dirFd = target.folder.get();
-  const char* name = target.name.c_str();
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
-  UniqueFd fd(::openat(dirFd, name, flags));
+  UniqueFd fd(OpenForWriting(dirFd, target.name, {}));
   bool created = false;
   if (!fd.valid() && errno == ENOENT && mayCreate && !target.followed) {
-    fd.reset(::openat(dirFd, name, flags | O_CREAT | O_EXCL, 0666));
+    fd.reset(OpenForWriting(dirFd, target.name, {.creating = Creating::kOnlyNew}));
     created = fd.valid();
   }
   if (!fd.valid()) {
     openProblem_ = std::strerror(errno);
     return;
   }
-  struct stat st;
-  if (::fstat(fd.get(), &st) != 0) {
+  FileStatus st;
+  if (!StatusOfOpenFile(fd.get(), st)) {
     openProblem_ = std::strerror(errno);
     return;
   }
-  const int fl = ::fcntl(fd.get(), F_GETFL);
-  if (fl >= 0) ::fcntl(fd.get(), F_SETFL, fl & ~O_NONBLOCK);
-  if (S_ISREG(st.st_mode)) {
+  if (st.Regular()) {
     // A read-only file, or a file of the school's folder, is not a printer to empty (one just
     // made, under the name checked in the same folder, is empty already).
     if (!created) {
@@ -141,17 +127,30 @@ void PrinterPort::OpenPath(const std::string& path, bool mayCreate) {
         openProblem_ = "a read-only file";
       else if (IsOpenFolderFileAt(fd.get(), st, target))
         openProblem_ = kSchoolFileProblem;
-      else if (::ftruncate(fd.get(), 0) != 0)
+      else if (!EmptyOpenFile(fd.get()))
         openProblem_ = std::strerror(errno);
       if (!openProblem_.empty()) return;
     }
     kind_ = Kind::kFile;
-  } else if (S_ISCHR(st.st_mode)) {
-    int lp = 0;
-    kind_ = ::ioctl(fd.get(), LPGETSTATUS, &lp) == 0 ? Kind::kPrinterDevice : Kind::kOtherDevice;
+  } else if (st.Device()) {
+    std::uint8_t status = 0;
+    kind_ = PrinterStatusOf(fd.get(), status) ? Kind::kPrinterDevice : Kind::kOtherDevice;
   } else {
     kind_ = Kind::kFile;  // a FIFO or socket with a reader: a stream like a file
   }
+  fd_ = std::move(fd);
+}
+
+// A device by the system's own name is the device whatever it is, a printer with a status or
+// not; it is not a file of any folder.
+void PrinterPort::OpenDevice(const std::string& path) {
+  UniqueFd fd(OpenPortDevice(path));
+  if (!fd.valid()) {
+    openProblem_ = std::strerror(errno);
+    return;
+  }
+  std::uint8_t status = 0;
+  kind_ = PrinterStatusOf(fd.get(), status) ? Kind::kPrinterDevice : Kind::kOtherDevice;
   fd_ = std::move(fd);
 }
 
@@ -201,11 +200,10 @@ std::string PrinterPort::Description() const {
   if (!setting_.empty() && setting_[0] == '|') {
     what = "the command \"" + setting_.substr(1) + "\"";
   } else {
-    struct stat st;
-    const bool device =
-        kind_ == Kind::kPrinterDevice || kind_ == Kind::kOtherDevice ||
-        (kind_ == Kind::kNone && (setting_.rfind("/dev/", 0) == 0 ||
-                                  (::stat(setting_.c_str(), &st) == 0 && S_ISCHR(st.st_mode))));
+    FileStatus st;
+    const bool device = kind_ == Kind::kPrinterDevice || kind_ == Kind::kOtherDevice ||
+                        (kind_ == Kind::kNone && (KindOfPortPath(setting_) != PortPath::kFile ||
+                                                  (StatusOfPath(setting_, st) && st.Device())));
     what = (device ? "the device " : "the file ") + setting_;
   }
   return what;
@@ -214,8 +212,7 @@ std::string PrinterPort::Description() const {
 std::string PrinterPort::SettingHint() const {
   if (fromEnvironment_) return std::string();
   const std::string name = kPortNames[index_];
-  return " (" + name + " is not set; set it to the printer: " + name + "=/dev/usb/lp0, or " + name +
-         "='|lp -d QUEUE' for a CUPS queue)";
+  return " (" + name + " is not set; set it to the printer: " + PortSettingExamples(name) + ")";
 }
 
 std::string PrinterPort::NotReadyNote() {
@@ -243,9 +240,8 @@ std::uint8_t PrinterPort::QueryStatus() {
     case Kind::kNone:
       return kBiosTimeOut;
     case Kind::kPrinterDevice: {
-      int lp = 0;
-      if (::ioctl(fd_.get(), LPGETSTATUS, &lp) != 0) return kBiosTimeOut;
-      return BiosStatusFromLp(lp);
+      std::uint8_t status = 0;
+      return PrinterStatusOf(fd_.get(), status) ? status : kBiosTimeOut;
     }
     case Kind::kOtherDevice:
     case Kind::kFile:

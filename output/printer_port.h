@@ -1,22 +1,24 @@
 // The parallel printer ports LPT1 to LPT3 and the device a printer definition prints on.
 //
 // A port is reached through the environment setting of its name (LPT1, LPT2, LPT3):
-//   - a device path, by default /dev/lp0, /dev/lp1, /dev/lp2 (/dev/usb/lp0 works the same). A
-//     character device reports its status through the kernel's printer status request, read
-//     as the BIOS printer status byte; a character device that has no printer status (such as
-//     /dev/null) is always ready. Any other path is a file that receives the printer's bytes:
-//     it is emptied at every opening of the port, and created when missing if the setting names
-//     it (a default device path, or any path under /dev/, is never created). A read-only file
-//     (no write permission for anyone) and the files of the school's folder (folder_files.h)
-//     are left as they are: such a port is not opened.
+//   - a device path, by default the system's (base/printer_device.h: /dev/lp0, /dev/lp1,
+//     /dev/lp2 on POSIX, where /dev/usb/lp0 works the same; LPT1 to LPT3 on Windows, where
+//     \\.\LPT2 and a printer share \\server\queue are devices too). A device reports its status
+//     through the system's printer status request, read as the BIOS printer status byte; a
+//     device that has no printer status (such as the null device) is always ready. Any other
+//     path is a file that receives the printer's bytes: it is emptied at every opening of the
+//     port, and created when missing if the setting names it (a default device, or any device
+//     path such as one under /dev/, is never created). A read-only file (no write permission
+//     for anyone) and the files of the school's folder (folder_files.h) are left as they are:
+//     such a port is not opened.
 //   - "|" and a command (see print_command.h): a print job, whole or not at all. The bytes are
-//     kept until the port's end (Finish), which starts the command (by /bin/sh, with
-//     SCHOOL_CODE_PAGE set to the school's code page unless the environment sets it) and hands
-//     it them on its standard input. A print that ends early starts no command: one that holds
-//     nothing after the control codes (a report cancelled or stopped before its first line), and
-//     a port ended without Finish (the program ended by an error or a signal). A pipe is always
-//     ready; the print fails at Finish when the command did not take every byte and end with
-//     status 0 within the bound.
+//     kept until the port's end (Finish), which starts the command (by the system's command
+//     interpreter, with SCHOOL_CODE_PAGE set to the school's code page unless the environment
+//     sets it) and hands it them on its standard input. A print that ends early starts no
+//     command: one that holds nothing after the control codes (a report cancelled or stopped
+//     before its first line), and a port ended without Finish (the program ended by an error
+//     or a signal). A pipe is always ready; the print fails at Finish when the command did not
+//     take every byte and end with status 0 within the bound.
 // A port that cannot be opened answers with the time-out bit. A failed write is an I/O error.
 //
 // Writing one byte queries the status first; when the readiness mode finds the printer not
@@ -29,23 +31,12 @@
 #include <string>
 
 #include "base/file_descriptor.h"
+#include "base/printer_device.h"
 #include "output/print_command.h"
-
-// The BIOS printer status byte.
-inline constexpr std::uint8_t kBiosTimeOut = 0x01;
-inline constexpr std::uint8_t kBiosIoError = 0x08;
-inline constexpr std::uint8_t kBiosSelected = 0x10;
-inline constexpr std::uint8_t kBiosOutOfPaper = 0x20;
-inline constexpr std::uint8_t kBiosAcknowledge = 0x40;
-inline constexpr std::uint8_t kBiosNotBusy = 0x80;
 
 inline constexpr std::uint16_t kPrinterNotReady = 152;  // the port's error, the I/O error number
 // The status reported when the chosen port is none of LPT1 to LPT3 (Create gives nullptr).
 inline constexpr std::uint16_t kPrinterPortRejected = 7003;
-
-// The status register value of the kernel's printer status request as the BIOS status byte:
-// the error and acknowledge lines are active low in the register.
-std::uint8_t BiosStatusFromLp(int lpStatus);
 
 // How a port judges the status byte before it writes. The values are those a stored device
 // keeps in its readiness mode byte.
@@ -125,6 +116,7 @@ class PrinterPort : public OutputDevice {
   enum class Kind : std::uint8_t { kNone, kPrinterDevice, kOtherDevice, kFile, kPipe };
   PrinterPort(int index, ReadinessMode mode, std::uint8_t mask);
   void OpenPath(const std::string& path, bool mayCreate);
+  void OpenDevice(const std::string& path);
   void OpenCommand(const std::string& command);
   bool WriteRaw(const std::uint8_t* data, std::size_t n, std::size_t& written);
 

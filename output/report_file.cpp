@@ -1,13 +1,11 @@
 #include "output/report_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "base/file_lock.h"
+#include "base/file_open.h"
+#include "base/file_status.h"
 #include "base/path_parts.h"
 #include "base/temp_files.h"
 #include "base/temporary_registry.h"
@@ -18,35 +16,31 @@ namespace {
 
 int OpenInPlace(const FileTarget& target, std::chrono::milliseconds wait) {
   // Without waiting, so that a FIFO of that name without a reader is refused instead of
-  // hanging the program; then switched back to ordinary blocking writes.
-  const int fd =
-      ::openat(target.folder.get(), target.name.c_str(),
-               O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW, 0666);
-  if (fd < 0) {
+  // hanging the program.
+  UniqueFd fd(
+      OpenForWriting(target.folder.get(), target.name, {.creating = Creating::kWhenMissing}));
+  if (!fd.valid()) {
     if (errno == ELOOP) errno = EACCES;  // a link planted since the check
     return -1;
   }
   // A plain file with another name too (a hard link to a table, say) is not emptied: written
   // in place, the report would overwrite that other file.
-  struct stat st;
+  FileStatus st;
   int err = 0;
-  if (::fstat(fd, &st) != 0) {
+  if (!StatusOfOpenFile(fd.get(), st)) {
     err = errno;
-  } else if (S_ISREG(st.st_mode) && st.st_nlink > 1) {
+  } else if (st.Regular() && st.links > 1) {
     err = EACCES;
-  } else if (S_ISREG(st.st_mode) && LockWholeFile(fd, true, wait) == FileLock::kHeld) {
+  } else if (st.Regular() && LockWholeFile(fd.get(), true, wait) == FileLock::kHeld) {
     err = EBUSY;  // another run is writing it: emptied now, the two reports would mix
-  } else if (S_ISREG(st.st_mode) && ::ftruncate(fd, 0) != 0) {
+  } else if (st.Regular() && !EmptyOpenFile(fd.get())) {
     err = errno;
   }
   if (err != 0) {
-    ::close(fd);
     errno = err;
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  return fd;
+  return fd.release();
 }
 
 }  // namespace
@@ -61,21 +55,20 @@ int OpenReportFileForRun(const std::string& name, FileWriter& writer,
     if (errno == ELOOP) errno = EACCES;  // a link stays as it is whoever runs the program
     return -1;
   }
-  struct stat st;
-  const bool exists =
-      ::fstatat(target.folder.get(), target.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  FileStatus st;
+  const bool exists = StatusAt(target, st);
   // A file nobody may write (the DOS read-only attribute) stays as it is whoever runs the
   // program.
   if (exists && IsReadOnlyStatus(st)) {
     errno = EACCES;
     return -1;
   }
-  if (exists && !S_ISREG(st.st_mode)) return OpenInPlace(target, wait);
+  if (exists && !st.Regular()) return OpenInPlace(target, wait);
   FileTarget inPlace;
-  inPlace.folder.reset(::fcntl(target.folder.get(), F_DUPFD_CLOEXEC, 0));
+  inPlace.folder.reset(DuplicateDescriptor(target.folder.get()));
   inPlace.name = target.name;
   if (!writer.Begin(std::move(target))) return OpenInPlace(inPlace, wait);
-  const int fd = ::fcntl(writer.fd(), F_DUPFD_CLOEXEC, 0);
+  const int fd = DuplicateDescriptor(writer.fd());
   if (fd < 0) writer.Abandon();
   return fd;
 }
@@ -87,15 +80,15 @@ bool ShownReportFile::Link(const FileWriter& writer) {
     const std::string link = NameBeside(writer.Target().name);
     // Linked and registered as one step: a signal in between would leave the link behind.
     const EndingSignalsHeld held;
-    if (::linkat(dirFd, writer.TemporaryName().c_str(), dirFd, link.c_str(), 0) == 0) {
+    if (AddNameAt(dirFd, writer.TemporaryName(), link)) {
       HoldForTest("shown-link");
-      folder_.reset(::fcntl(dirFd, F_DUPFD_CLOEXEC, 0));
+      folder_.reset(DuplicateDescriptor(dirFd));
       slot_ = folder_.valid() ? RegisterTemporaryFile(folder_.get(), link) : -1;
       if (slot_ >= 0) {
         link_ = link;
         return true;
       }
-      ::unlinkat(dirFd, link.c_str(), 0);
+      RemoveName(dirFd, link);
       folder_.reset();
       return false;
     }
@@ -113,7 +106,7 @@ std::string ShownReportFile::PathFor(const std::string& name) const {
 void ShownReportFile::Forget() {
   if (!link_.empty()) {
     const EndingSignalsHeld held;
-    if (folder_.valid()) ::unlinkat(folder_.get(), link_.c_str(), 0);
+    if (folder_.valid()) RemoveName(folder_.get(), link_);
     ForgetTemporaryFile(slot_);
   }
   slot_ = -1;

@@ -1,15 +1,13 @@
 #include "output/report_stream.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
 
 #include "base/exit_codes.h"
+#include "base/file_open.h"
+#include "base/process.h"
 #include "core/school_code_page.h"
 #include "core/status.h"
 #include "engine/code_page.h"
@@ -47,7 +45,7 @@ std::unique_ptr<ReportFileOutput> ReportFileOutput::Open(const char* fileName, b
   }
   // A file size limit makes a write fail (and the program end with its message) instead of
   // killing the program with a signal.
-  ::signal(SIGXFSZ, SIG_IGN);
+  FailWritesPastTheSizeLimit();
   return std::unique_ptr<ReportFileOutput>(
       new ReportFileOutput(UniqueFd(fd), fileName, std::move(file), forViewer));
 }
@@ -96,10 +94,10 @@ namespace {
 
 // A copy of the descriptor, so that closing the output leaves standard output open.
 UniqueFd StandardOutputCopy() {
-  ::signal(SIGXFSZ, SIG_IGN);
+  FailWritesPastTheSizeLimit();
   // A pipe whose reader has gone is a failed write (EPIPE), not a signal that ends the program.
-  ::signal(SIGPIPE, SIG_IGN);
-  const int fd = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3);
+  FailWritesToClosedPipes();
+  const int fd = DuplicateDescriptor(kStandardOutputFd);
   if (fd < 0) ReportWriteFailed(kExitFileWriteError, "standard output is not open");
   return UniqueFd(fd);
 }

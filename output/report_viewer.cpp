@@ -1,10 +1,9 @@
 #include "output/report_viewer.h"
 
-#include <sys/stat.h>
-
 #include <cstddef>
 #include <cstdint>
 
+#include "base/file_status.h"
 #include "core/status.h"
 #include "kit/colors.h"
 #include "kit/commands.h"
@@ -20,8 +19,8 @@ constexpr std::size_t kViewerBufferSize = 65535;
 }  // namespace
 
 void ShowReportFile(const char* fileName, const std::function<void()>& loaded) {
-  struct stat st;
-  if (::stat(fileName, &st) != 0 || !S_ISREG(st.st_mode)) return;
+  FileStatus st;
+  if (!StatusOfPath(fileName, st) || !st.Regular()) return;
 
   Created<MemoViewer> made = MemoViewer::Create(Rect{{1, 1}, {kScreenHeight, kScreenWidth}},
                                                 SharedColors, kViewerBufferSize);

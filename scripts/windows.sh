@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The cross build for 64-bit Windows: installs what it needs (setup.sh --windows), configures
 # build-windows/ (or $BUILD_DIR) with the MinGW-w64 toolchain file, builds, and runs the unit
-# tests under Wine, each test program once. Wine keeps its own throwaway prefix in the build
-# folder, so that nothing of the user's Wine set-up is used or changed.
+# tests under Wine, each test program once, then the checks of tests/windows/: the programs
+# under Wine against the Linux ones (built beside, in build-windows/linux/). Wine keeps its own
+# throwaway prefix in the build folder, so that nothing of the user's Wine set-up is used or
+# changed.
 #
 # With --package it then makes the zip a school office unpacks on Windows:
 # build-windows/school-reports-VERSION-windows-x86_64.zip with the three programs, PRINTER.LIB,
@@ -35,6 +37,18 @@ if [ ! -d "$WINEPREFIX" ]; then
 fi
 status=0
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
+
+# The programs under Wine against the Linux ones, built beside (without the tests) for it.
+if [ "$status" -eq 0 ]; then
+  linux="$BUILD_DIR/linux"
+  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$linux" -j"${JOBS:-$(nproc)}" --target database_reports attendance_reports \
+    school_tables
+  for check in tests/windows/menu_under_wine.sh; do
+    echo "== $check"
+    bash "$check" "$linux" "$BUILD_DIR" || status=$?
+  done
+fi
 if [ "$status" -eq 0 ] && [ -n "$package" ]; then
   bash scripts/windows_package.sh "$BUILD_DIR" || status=$?
 fi

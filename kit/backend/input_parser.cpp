@@ -16,18 +16,12 @@ KeyCode FromModified(int code, int modifier) {
   if (code == 9) return (mods & 1) ? kKeyShiftTab : kKeyTab;
   if (code == 27) return kKeyEsc;
   if (code == 127 || code == 8) return kKeyBackspace;
-  if (code >= 32 && code < 127) {
-    if (ctrl && ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')))
-      return CtrlKey(static_cast<char>(code));
-    if (alt) return AltKey(static_cast<char>(code));
-    return CharKey(static_cast<unsigned char>(code));
-  }
-  if (code >= 128) {
-    const std::uint8_t c = UnicodeToText(static_cast<char32_t>(code), 0);
-    if (c != 0) return alt ? AltKey(static_cast<char>(c)) : CharKey(c);
-    if (!alt) return kKeyNoSuchChar;
-  }
-  return kKeyNone;
+  if (code >= 32 && code < 127 && ctrl &&
+      ((code >= 'a' && code <= 'z') || (code >= 'A' && code <= 'Z')))
+    return CtrlKey(static_cast<char>(code));
+  if (code < 32) return kKeyNone;
+  return alt ? AltCharacterKey(static_cast<char32_t>(code))
+             : TypedCharacterKey(static_cast<char32_t>(code));
 }
 
 // A cursor or editing key and its Ctrl variant (kKeyNone when Ctrl gives nothing of its own).
@@ -121,29 +115,36 @@ void InputParser::Key(KeyCode key, std::vector<Event>& events) {
   if (key != kKeyNone) events.push_back(Event::Key(key));
 }
 
+KeyCode TypedCharacterKey(char32_t ch) {
+  if (ch == 13) return kKeyEnter;
+  if (ch == 10) return kKeyCtrlEnter;  // Ctrl+Enter sends a line feed, as on the PC
+  if (ch == 9) return kKeyTab;
+  if (ch == 8 || ch == 127) return kKeyBackspace;
+  if (ch == 27) return kKeyEsc;
+  if (ch >= 1 && ch <= 26) return CtrlKey(static_cast<char>('A' + ch - 1));
+  if (ch >= 32 && ch < 127) return CharKey(static_cast<unsigned char>(ch));
+  if (ch >= 128) {
+    const std::uint8_t c = UnicodeToText(ch, 0);
+    return c != 0 ? CharKey(c) : kKeyNoSuchChar;
+  }
+  return kKeyNone;
+}
+
+KeyCode AltCharacterKey(char32_t ch) {
+  if (ch >= 32 && ch < 127) return AltKey(static_cast<char>(ch));
+  if (ch >= 128) {
+    const std::uint8_t c = UnicodeToText(ch, 0);
+    if (c != 0) return AltKey(static_cast<char>(c));
+  }
+  return kKeyNone;
+}
+
 void InputParser::Ground(char32_t ch, std::vector<Event>& events) {
-  KeyCode k = kKeyNone;
   if (ch == 27) {
     state_ = State::kEscape;
     return;
   }
-  if (ch == 13) {
-    k = kKeyEnter;
-  } else if (ch == 10) {
-    k = kKeyCtrlEnter;  // Ctrl+Enter sends a line feed, as on the PC
-  } else if (ch == 9) {
-    k = kKeyTab;
-  } else if (ch == 8 || ch == 127) {
-    k = kKeyBackspace;
-  } else if (ch >= 1 && ch <= 26) {
-    k = CtrlKey(static_cast<char>('A' + ch - 1));
-  } else if (ch >= 32 && ch < 127) {
-    k = CharKey(static_cast<unsigned char>(ch));
-  } else if (ch >= 128) {
-    const std::uint8_t c = UnicodeToText(ch, 0);
-    k = c != 0 ? CharKey(c) : kKeyNoSuchChar;
-  }
-  Key(k, events);
+  Key(TypedCharacterKey(ch), events);
 }
 
 void InputParser::Mouse(int button, int row, int col, bool release, std::vector<Event>& events) {
@@ -256,10 +257,8 @@ void InputParser::Feed(char32_t ch, std::vector<Event>& events) {
         state_ = ch == '[' ? State::kCsi : State::kSs3;
         params_.clear();
         tooLong_ = false;
-      } else if (ch >= 32 && ch < 127) {
-        Key(AltKey(static_cast<char>(ch)), events);
-      } else if (ch >= 128) {
-        Key(FromModified(static_cast<int>(ch), 3), events);
+      } else if (ch >= 32 && ch != 127) {
+        Key(AltCharacterKey(ch), events);
       } else {
         // Esc, then a control character (another Esc among them) that stands on its own.
         Key(kKeyEsc, events);

@@ -49,5 +49,14 @@ class InputParser {
   int mouseRow_ = 1, mouseCol_ = 1;
 };
 
+// The key of a character typed on its own, as a terminal or console gives it: the control
+// characters of Enter (CR), Ctrl+Enter (LF), Tab, Backspace (BS and DEL), Esc and Ctrl+A to
+// Ctrl+Z, ASCII as itself, and every other character through the text code page
+// (kKeyNoSuchChar where the code page lacks it). kKeyNone for a character that is none of these.
+KeyCode TypedCharacterKey(char32_t ch);
+// Alt with a typed character: Alt+character for ASCII and for the characters of the text code
+// page, kKeyNone for the rest.
+KeyCode AltCharacterKey(char32_t ch);
+
 // The events of input fed all at once and then flushed (for tests and tools).
 std::vector<Event> ParseTerminalInput(std::u32string_view input);

@@ -1,5 +1,3 @@
-#include "kit/backend/terminal_backend.h"
-
 #include <fcntl.h>
 #include <langinfo.h>
 #include <termios.h>
@@ -12,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -20,14 +17,17 @@
 #include "base/signal_end.h"
 #include "kit/backend/curses_library.h"
 #include "kit/backend/input_parser.h"
+#include "kit/backend/monochrome.h"
+#include "kit/backend/screen_backend.h"
+#include "kit/backend/too_small_screen.h"
 #include "kit/cp437.h"
 #include "kit/kit.h"
 #include "kit/screen.h"
 
 namespace {
 
-constexpr char kEnlargeMessage[] = "Please enlarge the terminal to at least 80x25";
-constexpr char kLeaveMessage[] = "or press Esc or Ctrl+C to leave the program";
+// What the user knows the window as, in the too-small screen's words.
+constexpr char kWindowName[] = "terminal";
 // Button-event mouse tracking (press, release, motion while a button is held) reported in the SGR
 // encoding, and the keyboard protocol that tells Ctrl+Enter from Enter; all are switched off
 // again on every way out.
@@ -77,12 +77,6 @@ void OnFatalSignal(int sig) {
   EndBySignal(sig);
 }
 
-TerminalBackend* activeBackend = nullptr;
-
-void AtExitRestore() {
-  if (activeBackend != nullptr) activeBackend->Stop();
-}
-
 // The library's calls, once Start has loaded it.
 const CursesLibrary* curses = nullptr;
 
@@ -93,14 +87,15 @@ bool TooSmall(WINDOW* window) {
 }
 
 void ShowEnlargeMessage(WINDOW* window) {
-  curses->wmove(window, 0, 0);
-  curses->waddnstr(window, kEnlargeMessage, -1);
   int h = 0, w = 0;
   getmaxyx(window, h, w);
   (void)w;
-  if (h < 2) return;
-  curses->wmove(window, 1, 0);
-  curses->waddnstr(window, kLeaveMessage, -1);
+  int row = 0;
+  for (const std::string& line : TooSmallScreenLines(kWindowName)) {
+    if (row >= h) break;
+    curses->wmove(window, row++, 0);
+    curses->waddnstr(window, line.c_str(), -1);
+  }
 }
 
 void AppendCap(const char* name) {
@@ -130,13 +125,9 @@ void UseUtf8Locale() {
 
 }  // namespace
 
-struct TerminalBackend::State {
-  std::string problem;  // why the last Start failed, when the terminal is not to blame
+struct ScreenBackend::State {
   SCREEN* screen = nullptr;
-  bool running = false;
-  bool colors = false;
   bool brightColors = false;
-  bool mouse = false;
   bool tooSmall = false;
   bool valid = false;  // shown[] matches the terminal
   Cell shown[kScreenHeight * kScreenWidth];
@@ -144,31 +135,22 @@ struct TerminalBackend::State {
   bool haveLast = false;
   short pairs[16][16] = {};
   short nextPair = 1;
-  std::deque<Event> queue;
   InputParser parser;  // the keys and mouse reports in what the terminal sends
 };
 
-TerminalBackend::TerminalBackend() : state_(std::make_unique<State>()) {}
+ScreenBackend::ScreenBackend() : state_(std::make_unique<State>()) {}
 
-TerminalBackend::~TerminalBackend() {
+ScreenBackend::~ScreenBackend() {
   Stop();
 }
 
-bool TerminalBackend::Running() const {
-  return state_->running;
-}
-
-const std::string& TerminalBackend::StartProblem() const {
-  return state_->problem;
-}
-
-bool TerminalBackend::Start() {
+bool ScreenBackend::Start() {
   State& s = *state_;
-  if (s.running) return true;
-  s.problem.clear();
+  if (running_) return true;
+  problem_.clear();
   UseUtf8Locale();
   if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return false;
-  curses = LoadCursesLibrary(s.problem);
+  curses = LoadCursesLibrary(problem_);
   if (curses == nullptr) return false;
   const CursesLibrary& c = *curses;
   haveSavedTermios = ::tcgetattr(STDIN_FILENO, &savedTermios) == 0;
@@ -187,12 +169,11 @@ bool TerminalBackend::Start() {
   const char* noColor = std::getenv("NO_COLOR");
   if (c.has_colors() && (noColor == nullptr || *noColor == '\0')) {
     c.start_color();
-    s.colors = true;
+    colors_ = true;
     s.brightColors = *c.colors >= 16;
   }
-  s.mouse =
-      c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
-                  nullptr) != 0;
+  mouse_ = c.mousemask(BUTTON1_PRESSED | BUTTON1_RELEASED | BUTTON3_PRESSED | REPORT_MOUSE_POSITION,
+                       nullptr) != 0;
   c.mouseinterval(0);
 
   resetLength = 0;
@@ -211,14 +192,9 @@ bool TerminalBackend::Start() {
   for (SavedSignal& sig : savedSignals)
     ::sigaction(sig.signal, sig.signal == SIGINT ? &ignore : &fatal, &sig.action);
 
-  static bool atExitRegistered = false;
-  if (!atExitRegistered) {
-    std::atexit(AtExitRestore);
-    atExitRegistered = true;
-  }
-  activeBackend = this;
+  StopAtExit();
   terminalActive = 1;
-  s.running = true;
+  running_ = true;
   std::fputs(kModesOn, stdout);
   std::fflush(stdout);
 
@@ -230,10 +206,10 @@ bool TerminalBackend::Start() {
   return true;
 }
 
-void TerminalBackend::Stop() {
+void ScreenBackend::Stop() {
   State& s = *state_;
-  if (!s.running) return;
-  s.running = false;
+  if (!running_) return;
+  running_ = false;
   std::fputs(kModesOff, stdout);
   std::fflush(stdout);
   const CursesLibrary& c = *curses;
@@ -244,20 +220,13 @@ void TerminalBackend::Stop() {
   for (SavedSignal& sig : savedSignals) ::sigaction(sig.signal, &sig.action, nullptr);
   c.delscreen(s.screen);
   s.screen = nullptr;
-  if (activeBackend == this) activeBackend = nullptr;
-}
-
-bool TerminalBackend::HasColors() const {
-  return state_->colors;
-}
-bool TerminalBackend::HasMouse() const {
-  return state_->mouse;
+  ForgetAtExit();
 }
 
 // The bell sounds as long as the terminal makes it; the pause after it keeps the beep its
 // 100 ms, so that two beeps in a row (a message too wide for its box) are heard as two.
-void TerminalBackend::Beep() {
-  if (!state_->running) return;
+void ScreenBackend::Beep() {
+  if (!running_) return;
   curses->beep();
   curses->napms(100);
 }
@@ -270,15 +239,15 @@ constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COL
 
 }  // namespace
 
-void TerminalBackend::Present(const ScreenGrid& screen) {
+void ScreenBackend::Present(const ScreenGrid& screen) {
   State& s = *state_;
-  if (!s.running) return;
+  if (!running_) return;
   s.last = screen;
   s.haveLast = true;
   if (s.tooSmall) return;
   const CursesLibrary& lib = *curses;
   WINDOW* const window = lib.Screen();
-  const bool colour = s.colors && !TheKit().UseMonochrome();
+  const bool colour = colors_ && !TheKit().UseMonochrome();
   for (int r = 1; r <= kScreenHeight; ++r) {
     for (int c = 1; c <= kScreenWidth; ++c) {
       const Cell cell = screen.At(r, c);
@@ -305,12 +274,11 @@ void TerminalBackend::Present(const ScreenGrid& screen) {
         }
         pair = p;
       } else {
-        // Monochrome: a light background is reverse video, a bright foreground bold, the MDA
-        // underline attribute underlined, and a character in its own background colour hidden.
-        if ((fg & 7) == (bg & 7) && !(fg & 8)) glyph[0] = L' ';
-        if ((bg & 7) != 0) attrs |= A_REVERSE;
-        if (fg & 8) attrs |= A_BOLD;
-        if ((cell.attr & 0x77) == 0x01) attrs |= A_UNDERLINE;
+        const MonochromeLook look = MonochromeOf(cell.attr);
+        if (look.hidden) glyph[0] = L' ';
+        if (look.reverse) attrs |= A_REVERSE;
+        if (look.bright) attrs |= A_BOLD;
+        if (look.underline) attrs |= A_UNDERLINE;
       }
       cchar_t cc;
       lib.setcchar(&cc, glyph, attrs, pair, nullptr);
@@ -336,31 +304,27 @@ constexpr int kEscapeWaitMs = 25;
 
 }  // namespace
 
-bool TerminalBackend::NextEvent(Event& event) {
+bool ScreenBackend::NextEvent(Event& event) {
   State& s = *state_;
-  if (!s.running) return false;
+  if (!running_) return false;
   const CursesLibrary& lib = *curses;
   WINDOW* const window = lib.Screen();
   std::vector<Event> parsed;
   for (;;) {
-    if (!s.queue.empty()) {
-      event = s.queue.front();
-      s.queue.pop_front();
-      return true;
-    }
+    if (TakeQueued(event)) return true;
     wint_t ch = 0;
     errno = 0;
     // While the left button is held, the mouse is reported again every kMouseRepeatMs as if
     // it moved where it is, so that holding the button on a scroll arrow keeps scrolling.
     const bool pending = s.parser.Pending();
-    const bool held = !pending && s.parser.LeftDown() && s.mouse;
+    const bool held = !pending && s.parser.LeftDown() && mouse_;
     if (pending || held) lib.wtimeout(window, pending ? kEscapeWaitMs : kMouseRepeatMs);
     const int kind = lib.wget_wch(window, &ch);
     if (pending || held) lib.wtimeout(window, -1);
     parsed.clear();
     if (kind == ERR) {
-      if (errno == EINTR && s.running) continue;  // interrupted by a signal: wait again
-      if (pending && errno == 0) {                // the rest of a sequence did not come
+      if (errno == EINTR && running_) continue;  // interrupted by a signal: wait again
+      if (pending && errno == 0) {               // the rest of a sequence did not come
         s.parser.Flush(parsed);
       } else if (held && errno == 0) {  // no input while the button is held
         event = Event::Mouse(EventType::kMouseLeftDrag, s.parser.MouseRow(), s.parser.MouseCol());
@@ -384,27 +348,15 @@ bool TerminalBackend::NextEvent(Event& event) {
     } else {
       s.parser.Feed(static_cast<char32_t>(ch), parsed);
     }
-    for (const Event& e : parsed) {
-      if (s.tooSmall) {
-        // Nothing else counts while the screen does not fit.
-        if (e.key == kKeyEsc || e.key == CtrlKey('C')) LeaveTooSmall();
-        continue;
-      }
-      s.queue.push_back(e);
-    }
+    QueueEvents(parsed, s.tooSmall);
   }
 }
 
-void TerminalBackend::LeaveTooSmall() {
+void ScreenBackend::LeaveTooSmall() {
   int h = 0, w = 0;
   getmaxyx(curses->Screen(), h, w);
   Stop();
-  std::fprintf(stderr, "%s: ended: the terminal is %dx%d, the screen needs 80x25\n",
-               program_invocation_short_name, w, h);
+  std::fprintf(stderr, "%s\n",
+               TooSmallEndLine(program_invocation_short_name, kWindowName, w, h).c_str());
   std::exit(1);
-}
-
-void TerminalBackend::DiscardMouseEvents() {
-  State& s = *state_;
-  std::erase_if(s.queue, [](const Event& e) { return e.IsMouse(); });
 }

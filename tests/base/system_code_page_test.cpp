@@ -44,15 +44,13 @@ TEST(SystemCodePage, RefusesMultiByteAndUnknownCodePages) {
   }
 }
 
-#if !defined(_WIN32)
-// iconv leaves the five unassigned bytes of 1252 undefined (Windows gives them as the C1
-// control characters of the same number).
+// The five unassigned bytes of 1252 are undefined on both systems (Windows itself gives them as
+// the C1 control characters of the same number).
 TEST(SystemCodePage, UndefinedBytesAreTheReplacementCharacter) {
   char32_t unicode[256] = {};
   ASSERT_TRUE(SystemCodePage(1252, unicode));
   for (const unsigned char b : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
     EXPECT_EQ(unicode[b], U'\uFFFD') << +b;
 }
-#endif
 
 }  // namespace

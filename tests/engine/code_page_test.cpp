@@ -14,6 +14,10 @@ namespace {
 // The program's own tables are those of the school code pages, and each says of every byte
 // what the system's iconv says, which the code pages outside them still go through.
 TEST(CodePages, BuiltInTablesAreTheSchoolCodePagesAsIconvDecodesThem) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the tables are checked against iconv; Windows's own decoding differs (Wine "
+                  "has no code page 858)";
+#endif
   const auto schoolPages = SchoolCodePages();
   const auto builtIn = BuiltInCodePages();
   ASSERT_EQ(builtIn.size(), schoolPages.size());

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -25,6 +23,7 @@
 #include "engine/table_source.h"
 #include "tests/support/sample_shaped_tables.h"
 #include "tests/support/sample_tables.h"
+#include "tests/support/test_system.h"
 
 namespace enginetest {
 
@@ -57,9 +56,8 @@ class EngineDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
     previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "engine_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testsystem::NewTempFolder("engine_test");
+    ASSERT_FALSE(dir_.empty());
     std::filesystem::current_path(dir_);
     ASSERT_EQ(EngineStart("", 1, "QJUser"), kEngineOk);
   }

@@ -3,13 +3,12 @@
 #include "engine/school_schema.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "engine/table_file.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -72,9 +71,8 @@ TEST(SchoolSchema, TheRelationsAreTheFieldsThatReferToATable) {
 class SchoolSchemaCreate : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "schema_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = testsystem::NewTempFolder("schema");
+    ASSERT_FALSE(dir_.empty());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(dir_);
   }

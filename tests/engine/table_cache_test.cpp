@@ -2,11 +2,10 @@
 // noticed at the next open.
 #include "engine/table_cache.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -89,11 +88,9 @@ TEST_F(EngineCache, AChangedTableIsReadAfresh) {
        [&] { WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA")); }},
       {"rewritten in place with its old modification time",
        [&] {
-         struct stat st;
-         ASSERT_EQ(::stat("COUNTRY.DB", &st), 0);
+         const auto modified = std::filesystem::last_write_time("COUNTRY.DB");
          WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA"));
-         const timespec times[2] = {st.st_atim, st.st_mtim};
-         ASSERT_EQ(::utimensat(AT_FDCWD, "COUNTRY.DB", times, 0), 0);
+         std::filesystem::last_write_time("COUNTRY.DB", modified);
        }},
       {"rewritten in place within the clock tick it was read in",
        [&] { WriteBytes("COUNTRY.DB", WithCapitalOfPeru(original, "LIMA")); }, false},
@@ -247,8 +244,10 @@ TEST_F(EngineCache, AVanishedOrRenamedTableIsNoticed) {
 // The scan of the directory that finds one table remembers the others it passes: the tables
 // of a report cost one scan. Each spelling rule holds as for a table looked for alone (the
 // upper-case name first, then byte order), and a name that is no table's file (a directory)
-// is looked for afresh.
+// is looked for afresh. Where the folder does not tell letter cases apart, each pair of names
+// is one file, written last with the second table and named as it was first made.
 TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
+  const bool casesApart = testsystem::FolderTellsLetterCasesApart();
   WriteTableBytes("COUNTRY.DB", CountryTable());
   WriteTableBytes("mixed.db", CountryTable());
   WriteTableBytes("other.db", EmptyTable());
@@ -263,7 +262,7 @@ TEST_F(EngineCache, OneScanOfTheDirectoryFindsEveryTable) {
     std::int32_t records;  // COUNTRY.DB has 18, EMPTY.DB none
   };
   for (const Case& c : {Case{"Country", true, 18}, Case{"Mixed", true, 18}, Case{"Other", true, 18},
-                        Case{"third", true, 0}}) {
+                        Case{"third", true, casesApart ? 0 : 18}}) {
     TableHandle t;
     ASSERT_EQ(EngineOpenTable(c.name, t, 0, false), kEngineOk) << c.name;
     std::int32_t count = -1;

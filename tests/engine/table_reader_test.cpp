@@ -3,12 +3,12 @@
 // read.
 #include "engine/table_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -304,15 +304,12 @@ TEST_F(TableReaderOnDisk, LookupsHereAndThereAgainAndAgainKeepTheTable) {
 TEST_F(TableReaderOnDisk, NothingPastTheChainIsRead) {
   for (const char* name : {"ATTEND.DB", "SMALL.DB"}) {
     if (std::string(name) == "SMALL.DB") WriteTableBytes(name, CountryTable());
-    const int fd = ::open(name, O_WRONLY);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::ftruncate(fd, off_t{6} << 30), 0);
-    ::close(fd);
+    std::filesystem::resize_file(name, std::uintmax_t{6} << 30);
 
     const std::uint64_t before = TheStatistics().tableBytesRead;
     TableHandle t;
     RecordHandle r;
-    const std::string table(name, std::strchr(name, '.'));
+    const std::string table(std::string_view(name).substr(0, std::string_view(name).find('.')));
     ASSERT_EQ(EngineOpenTable(table, t, 0, false), kEngineOk) << name;
     ASSERT_EQ(EngineOpenRecordBuffer(t, r), kEngineOk);
     std::size_t n = 0;
@@ -421,15 +418,17 @@ TEST_F(TableReaderOnDisk, ATableBeingWrittenOverIsReadAgainNotReportedDamaged) {
     std::thread writer([&] {
       for (int i = 0; !stop; ++i, ++rewrites) {
         const auto& v = versions[i % 2];
-        const int fd = ::open("ATTEND.DB", O_WRONLY | O_TRUNC);
-        if (fd < 0) return;
+        std::ofstream out("ATTEND.DB", std::ios::binary | std::ios::trunc);
+        if (!out) return;
         for (std::size_t done = 0; done < v.size();) {
           const std::size_t piece = std::min<std::size_t>(v.size() - done, v.size() / 3 + 1);
-          if (::write(fd, v.data() + done, piece) <= 0) break;
+          if (!out.write(reinterpret_cast<const char*>(v.data() + done),
+                         static_cast<std::streamsize>(piece))
+                   .flush())
+            break;
           done += piece;
           std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
-        ::close(fd);
         std::this_thread::sleep_for(std::chrono::milliseconds(8));
       }
     });

@@ -3,12 +3,11 @@
 #include "engine/table_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <functional>
 
 #include "engine_test_support.h"
+#include "tests/support/test_system.h"
 
 using namespace enginetest;
 
@@ -103,18 +102,14 @@ TEST_F(StreamedTable, ReplacesOnlyWhenAskedAndOnlyWhenWhole) {
 
 // A file system that takes no more bytes: the old table stays, the new file goes.
 TEST_F(StreamedTable, AFailedWriteLeavesTheOldTable) {
+  if (!testsystem::kFileSizeLimits)
+    GTEST_SKIP() << "no limit of a file's size makes a write fail on this system";
   const TableData old = Students(5, 9, 1);
   ASSERT_EQ(WriteTableFile("STUDENT.DB", old), kEngineOk);
   const std::vector<std::uint8_t> before = ReadBytes("STUDENT.DB");
-  rlimit saved;
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit low = saved;
-  low.rlim_cur = 100 * 1024;
-  auto previous = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-  const EngineResult r = WriteStreamed("STUDENT.DB", Students(2000, 9, 1), true);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &saved), 0);
-  ::signal(SIGXFSZ, previous);
+  EngineResult r = kEngineOk;
+  ASSERT_TRUE(testsystem::WithFileSizeLimit(
+      100 * 1024, [&] { r = WriteStreamed("STUDENT.DB", Students(2000, 9, 1), true); }));
   EXPECT_EQ(r, kEngineCannotWrite);
   EXPECT_EQ(ReadBytes("STUDENT.DB"), before);
   EXPECT_EQ(FilesIn("."), std::vector<std::string>{"STUDENT.DB"});

@@ -1,24 +1,25 @@
 // Writes that fail leave the old table as it was and no stray file behind; the files that
 // killed writers left are removed by the next write.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <vector>
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/file_status.h"
 #include "engine/engine.h"
 #include "engine/table_file.h"
 #include "engine_test_support.h"
 #include "tests/support/file_times.h"
+#include "tests/support/test_system.h"
 
 using namespace enginetest;
 
@@ -59,24 +60,12 @@ class EngineWriteFailure : public EngineDirTest {
   std::vector<std::uint8_t> before_;
 };
 
-// Runs f with files limited to `limit` bytes: writes past it fail (EFBIG), whoever we are.
-EngineResult WithFileSizeLimit(rlim_t limit, const std::function<EngineResult()>& f) {
-  rlimit old;
-  EXPECT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  rlimit low = old;
-  low.rlim_cur = limit;
-  auto previous = ::signal(SIGXFSZ, SIG_IGN);
-  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &low), 0);
-  const EngineResult r = f();
-  EXPECT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
-  ::signal(SIGXFSZ, previous);
-  return r;
-}
-
 TEST_F(EngineWriteFailure, AFailedWriteLeavesTheOldTable) {
+  if (!testsystem::kFileSizeLimits)
+    GTEST_SKIP() << "no limit of a file's size makes a write fail on this system";
   struct Case {
     const char* what;
-    rlim_t limit;
+    std::uint64_t limit;
     std::function<EngineResult()> write;
   };
   std::vector<Case> cases = {
@@ -100,7 +89,9 @@ TEST_F(EngineWriteFailure, AFailedWriteLeavesTheOldTable) {
                      return EngineReplaceRecords(table_, both, 2);
                    }});
   for (const Case& c : cases) {
-    EXPECT_EQ(WithFileSizeLimit(c.limit, c.write), kEngineCannotWrite) << c.what;
+    EngineResult r = kEngineOk;
+    ASSERT_TRUE(testsystem::WithFileSizeLimit(c.limit, [&] { r = c.write(); }));
+    EXPECT_EQ(r, kEngineCannotWrite) << c.what;
     ExpectUnchanged(c.what);
   }
   // Without the limit the same append works.
@@ -108,12 +99,16 @@ TEST_F(EngineWriteFailure, AFailedWriteLeavesTheOldTable) {
 }
 
 TEST_F(EngineWriteFailure, AnUnwritableDirectoryLeavesTheOldTable) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder's POSIX permission bits: Windows has access lists instead";
+#else
   if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the super-user";
   ASSERT_EQ(::chmod(dir_.c_str(), 0555), 0);
   EXPECT_EQ(EngineAppendRecord(table_, record_), kEngineCannotWrite);
   EXPECT_EQ(EngineEmptyTable("Printer"), kEngineCannotWrite);
   ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
   ExpectUnchanged("unwritable directory");
+#endif
 }
 
 TEST_F(EngineWriteFailure, NoDirectoryToWriteIn) {
@@ -124,11 +119,15 @@ TEST_F(EngineWriteFailure, NoDirectoryToWriteIn) {
 }
 
 TEST_F(EngineWriteFailure, PermissionsOfARewrittenTableCarryOver) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps no POSIX permission bits: the new file has its folder's";
+#else
   ASSERT_EQ(::chmod("PRINTER.DB", 0640), 0);
   ASSERT_EQ(EngineAppendRecord(table_, record_), kEngineOk);
   struct stat st;
   ASSERT_EQ(::stat("PRINTER.DB", &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
+#endif
 }
 
 // The records of the given buffers replace all others in one write.
@@ -162,13 +161,10 @@ TEST_F(EngineWriteFailure, ReplaceRecordsWritesExactlyThose) {
 // The new files that killed writers left behind beside the table go at its next write; those
 // of running programs (held locked), one made an instant ago and those of other files stay.
 TEST_F(EngineWriteFailure, FilesOfEndedWritersAreRemovedByTheNextWrite) {
-  const pid_t ended = ::fork();
-  ASSERT_GE(ended, 0);
-  if (ended == 0) ::_exit(0);
-  int status = 0;
-  ASSERT_EQ(::waitpid(ended, &status, 0), ended);
+  const unsigned long ended = testsystem::EndedProcessId();
   const std::string gone = ".PRINTER.DB." + std::to_string(ended) + ".4.tmp";
-  const std::string running = ".PRINTER.DB." + std::to_string(::getppid()) + ".1.tmp";
+  const std::string running =
+      ".PRINTER.DB." + std::to_string(testsystem::LiveProcessId()) + ".1.tmp";
   const std::vector<std::string> kept = {
       running,
       ".PRINTER.DB." + std::to_string(ended) + ".5.tmp",  // not yet locked by its writer
@@ -178,7 +174,7 @@ TEST_F(EngineWriteFailure, FilesOfEndedWritersAreRemovedByTheNextWrite) {
   };
   for (const auto& name : kept) std::ofstream(name) << "half";
   std::ofstream(gone) << "half";
-  const UniqueFd holder(::open(running.c_str(), O_RDWR | O_CLOEXEC));
+  const UniqueFd holder(testsystem::OpenForReadingAndWriting(running));
   ASSERT_EQ(LockWholeFile(holder.get(), true), FileLock::kTaken);
   for (const std::string& name : {gone, running, kept[2], kept[3], kept[4]})
     ASSERT_TRUE(MakeFileOld(name)) << name;

@@ -1,10 +1,11 @@
-// A manual check of the terminal backend: a menu bar with a pull-down, a dialog with every kind
-// of control, a pick list and a viewer over this program's own source. Run it in a terminal.
+// A manual check of the screen backend (a terminal, or the Windows console): a menu bar with a
+// pull-down, a dialog with every kind of control, a pick list and a viewer over this program's
+// own source. Run it in a terminal or a console window (or tmux).
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "kit/backend/terminal_backend.h"
+#include "kit/backend/screen_backend.h"
 #include "kit/dialog.h"
 #include "kit/kit.h"
 #include "kit/memo_viewer.h"
@@ -71,7 +72,7 @@ void RunViewer(const char* path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  TerminalBackend terminal;
+  ScreenBackend terminal;
   if (!terminal.Start()) {
     std::fprintf(stderr, "kit_demo: no usable terminal\n");
     return 1;

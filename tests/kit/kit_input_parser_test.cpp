@@ -4,43 +4,11 @@
 #include <vector>
 
 #include "kit/backend/input_parser.h"
+#include "kit_events.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-Event Press(int row, int col) {
-  return Event::Mouse(EventType::kMouseLeftPress, row, col);
-}
-Event Release(int row, int col) {
-  return Event::Mouse(EventType::kMouseLeftRelease, row, col);
-}
-Event Drag(int row, int col) {
-  return Event::Mouse(EventType::kMouseLeftDrag, row, col);
-}
-Event Right(int row, int col) {
-  return Event::Mouse(EventType::kMouseRightPress, row, col);
-}
-Event Both(int row, int col) {
-  return Event::Mouse(EventType::kMouseBothPress, row, col);
-}
-Event K(KeyCode key) {
-  return Event::Key(key);
-}
-
-std::string Describe(const std::vector<Event>& events) {
-  std::string text;
-  for (const Event& e : events) {
-    if (!text.empty()) text += ", ";
-    if (e.type == EventType::kKey) {
-      text += "key " + std::to_string(e.key);
-    } else {
-      text += "mouse " + std::to_string(static_cast<int>(e.type)) + " at " + std::to_string(e.row) +
-              "," + std::to_string(e.col);
-    }
-  }
-  return text.empty() ? "nothing" : text;
-}
 
 // What the terminal sends, in pieces: the escape wait runs out after each piece.
 std::vector<Event> Parse(const std::vector<std::u32string>& pieces) {

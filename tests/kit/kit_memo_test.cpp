@@ -1,5 +1,4 @@
-#include <sys/stat.h>
-
+#include <filesystem>
 #include <fstream>
 
 #include "kit/memo_viewer.h"
@@ -21,7 +20,7 @@ TEST_F(KitMemo, LoadErrors) {
   const std::string fits = WriteFile("memo_fits.txt", std::string(97, 'x'));
   const std::string tooBig = WriteFile("memo_big.txt", std::string(98, 'x'));
   const std::string dir = ::testing::TempDir() + "/memo_dir";
-  ::mkdir(dir.c_str(), 0755);
+  std::filesystem::create_directory(dir);
   const struct {
     std::string path;
     std::uint16_t status;

@@ -1,0 +1,7 @@
+#include "base/error_numbers.h"
+
+#include <cerrno>
+
+int QuotaExceededError() {
+  return EDQUOT;
+}

@@ -1,0 +1,5 @@
+#include "base/error_numbers.h"
+
+int QuotaExceededError() {
+  return -1;
+}
