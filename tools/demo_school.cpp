@@ -1,11 +1,12 @@
 // The demo school written to a folder.
 #include "tools/demo_school.h"
 
-#include <filesystem>
-#include <system_error>
+#include <cerrno>
+#include <cstring>
 #include <type_traits>
 
 #include "base/file_status.h"
+#include "base/make_folders.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/table_file.h"
@@ -54,10 +55,8 @@ class TableCollector : public DemoRowSink {
 
 bool WriteDemoSchool(const std::string& dir, const DemoSchoolOptions& options, bool replace,
                      std::string& error) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir, ec)) {
-    error = "cannot make the folder " + dir + (ec ? ": " + ec.message() : std::string());
+  if (!MakeFolders(dir)) {
+    error = "cannot make the folder " + dir + ": " + std::strerror(errno);
     return false;
   }
 

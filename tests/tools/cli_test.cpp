@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <tuple>
@@ -111,6 +112,28 @@ TEST(ToolsCommandLine, DemoImportExportAndRefusals) {
   EXPECT_EQ(run.code, 1);
   EXPECT_EQ(run.err, "school_tables: bad.csv, line 3: 2 fields, where the first row names 3\n");
   EXPECT_EQ(ReadFile(folder / "ATTCODES.DB"), table);
+}
+
+// Folder and file names in another alphabet reach the program as typed, on every system.
+TEST(ToolsCommandLine, NamesInAnyAlphabet) {
+  TempFolder folder;
+  const std::string school = "\u0448\u043a\u043e\u043b\u0430";               // школа
+  const std::string csv = "\u0443\u0447\u0438\u0442\u0435\u043b\u044f.csv";  // учителя.csv
+  ProgramRun run = SchoolTables(folder, "demo '" + school + "' --students 20 --classes 2");
+  ASSERT_EQ(run.code, 0) << run.err;
+  EXPECT_EQ(run.out, "Wrote a school of 20 students and 2 classes into " + school + "\n");
+  EXPECT_TRUE(std::filesystem::exists(Utf8Path(folder / school) / "TEACHER.DB"));
+  run = SchoolTables(folder, "-C '" + school + "' export Teacher");
+  ASSERT_EQ(run.code, 0) << run.err;
+  const std::string teachers = run.out;
+  std::ofstream(Utf8Path(folder / csv), std::ios::binary) << teachers;
+  run = SchoolTables(folder, "-C '" + school + "' import Copy '../" + csv + "'");
+  ASSERT_EQ(run.code, 0) << run.err;
+  run = SchoolTables(folder, "--folder='" + school + "' export Copy");
+  EXPECT_EQ(run.out, teachers);
+  run = SchoolTables(folder, "import Copy 'no " + csv + "'");
+  EXPECT_EQ(run.code, 1);
+  EXPECT_EQ(run.err, "school_tables: cannot open no " + csv + ": No such file or directory\n");
 }
 
 // --update says what it did in one line; a table named by its file's name is that table; the

@@ -52,6 +52,12 @@ class TempFolder {
   std::string path_;
 };
 
+// The path whose name is the UTF-8 text (on Windows a std::string path is taken in the ANSI code
+// page).
+inline std::filesystem::path Utf8Path(const std::string& text) {
+  return std::filesystem::path(std::u8string(text.begin(), text.end()));
+}
+
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -176,10 +182,12 @@ inline ProgramRun SchoolTables(const TempFolder& folder, const std::string& argu
                               folder.path() + "/.out' 2>'" + folder.path() + "/.err'";
 #endif
   ProgramRun run;
-  const int status = std::system(command.c_str());
 #if defined(_WIN32)
-  run.code = status;
+  // The command line in wide characters: a name in any alphabet reaches the program as it is
+  // (the ANSI code page that system() would pass it through has no room for most letters).
+  run.code = ::_wsystem(Utf8Path(command).wstring().c_str());
 #else
+  const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
   run.out = ReadFile(folder / ".out");
