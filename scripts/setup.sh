@@ -143,7 +143,7 @@ add_source_lines() {
 if [ -n "$windows" ]; then
   wanted=$(sqlite_version)
   if [ "$(unpacked_version)" != "$wanted" ]; then
-    if ! apt-cache showsrc "sqlite3=$wanted" 2>/dev/null | grep -q '^Package: sqlite3$'; then
+    if ! apt-cache showsrc sqlite3 2>/dev/null | grep -qxF "Version: $wanted"; then
       add_source_lines
     fi
     echo "Fetching the source of sqlite3 $wanted into $sqlite_source"
