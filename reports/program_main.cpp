@@ -9,6 +9,7 @@
 #include "base/current_folder.h"
 #include "base/exit_codes.h"
 #include "base/process.h"
+#include "base/program_arguments.h"
 #include "base/temporary_registry.h"
 #include "core/program_info.h"
 #include "output/print_command.h"
@@ -67,6 +68,13 @@ int RunReportsProgramMain(int argc, char** argv, const ReportsProgramDescription
   // files made on the way go however the program ends.
   InstallTemporaryFileRemoval();
   KeepFreedMemoryForReuse();
+  // The words as typed, in UTF-8 on every system (a class ID in Cyrillic included).
+  std::vector<std::string> typed = ProgramArguments(argc, argv);
+  std::vector<char*> typedWords;
+  for (std::string& word : typed) typedWords.push_back(word.data());
+  typedWords.push_back(nullptr);
+  argc = static_cast<int>(typed.size());
+  argv = typedWords.data();
   std::vector<UnattendedReportName> names;
   for (const ReportDescriptor& report : program.reports)
     names.push_back({report.name, report.takesClasses});

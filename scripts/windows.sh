@@ -44,7 +44,7 @@ if [ "$status" -eq 0 ]; then
   cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$linux" -j"${JOBS:-$(nproc)}" --target database_reports attendance_reports \
     school_tables
-  for check in tests/windows/menu_under_wine.sh; do
+  for check in tests/windows/same_reports.sh tests/windows/menu_under_wine.sh; do
     echo "== $check"
     bash "$check" "$linux" "$BUILD_DIR" || status=$?
   done

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/exit_codes.h"
+#include "pdf/pdf_availability.h"
 #include "tools/school_tables_commands.h"
 #include "tools/school_tables_messages.h"
 #include "tools/school_tables_pdf.h"
@@ -10,7 +11,7 @@
 namespace {
 
 int NotInThisBuild(std::FILE* err, const char* command) {
-  SayProblem(err, std::string(command) + " is not available in the " SR_BUILD_SYSTEM " build");
+  SayProblem(err, std::string(command) + " is " + std::string(kDrawingMissing));
   return kExitUsageError;
 }
 
