@@ -144,7 +144,7 @@ if [ -n "$windows" ]; then
   wanted=$(sqlite_version)
   if [ "$(unpacked_version)" != "$wanted" ]; then
     if ! apt-cache showsrc sqlite3 2>/dev/null | grep -qxF "Version: $wanted"; then
-      add_source_lines
+      add_source_lines || echo "setup.sh: the package lists of the source lines were not read" >&2
     fi
     echo "Fetching the source of sqlite3 $wanted into $sqlite_source"
     sudo=""
@@ -152,8 +152,13 @@ if [ -n "$windows" ]; then
     $sudo rm -rf "$sqlite_source"
     $sudo mkdir -p "$sqlite_source"
     # apt checks the files against the archive's signed index; dpkg-source checks them against
-    # the .dsc (and says it has no key for the uploader's own signature of it).
-    (cd "$sqlite_source" && $sudo apt-get source -q --download-only "sqlite3=$wanted" &&
-      $sudo dpkg-source -x sqlite3_*.dsc source >/dev/null)
+    # the .dsc (and says it has no key for the uploader's own signature of it). Without it the
+    # Windows build is made all the same, with school_tables sqlite saying it has no SQLite.
+    if ! (cd "$sqlite_source" && $sudo apt-get source -q --download-only "sqlite3=$wanted" &&
+      $sudo dpkg-source -x sqlite3_*.dsc source >/dev/null); then
+      echo "setup.sh: the source of sqlite3 $wanted could not be fetched: the Windows build" \
+        "will have no school_tables sqlite" >&2
+      $sudo rm -rf "$sqlite_source/source"
+    fi
   fi
 fi
