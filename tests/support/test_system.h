@@ -1,6 +1,6 @@
 // What the tests need of the system that the standard library does not give, the same on every
-// system: a new folder of their own, this process's id and one of a process that has ended,
-// and ageing a file.
+// system: a new folder of their own, the environment, this process's id and one of a process
+// that has ended, and ageing a file.
 #pragma once
 
 #if defined(_WIN32)
@@ -48,6 +48,19 @@ inline std::filesystem::path NewTempFolder(const std::string& prefix) {
   std::string pattern = (temp / (prefix + ".XXXXXX")).string();
   return ::mkdtemp(pattern.data()) != nullptr ? std::filesystem::path(pattern)
                                               : std::filesystem::path();
+#endif
+}
+
+// Sets the environment variable name to value, or removes it (nullptr), for this process and
+// the programs it starts. Windows keeps no variable with an empty value: there "" removes it.
+inline void SetEnvironment(const std::string& name, const char* value) {
+#if defined(_WIN32)
+  ::_putenv_s(name.c_str(), value != nullptr ? value : "");
+#else
+  if (value != nullptr)
+    ::setenv(name.c_str(), value, 1);
+  else
+    ::unsetenv(name.c_str());
 #endif
 }
 
