@@ -99,7 +99,7 @@ std::string AttendanceReportTest::RunOnFile(const ReportBody& body) {
 std::string AttendanceReportTest::RunOnPrinter(const ReportBody& body) {
   if (!WritePrinterLibrary(PathIn("PRINTER.LIB")))
     throw std::runtime_error("PRINTER.LIB could not be written");
-  const std::string port = PathIn("lpt1.out");
+  const std::string port = PathIn("printer-port.out");
   ScopedEnv lpt1("LPT1", port);
   Run(DestinationNamed("printer"), body);
   return ReadFileBytes(port).value_or("<nothing printed>");

@@ -2,31 +2,19 @@
 #include "core/school_code_page.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/program_code_page.h"
 #include "engine/table_file.h"
 #include "kit/cp437.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
 class SchoolCodePageChoice : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    std::string pattern = (std::filesystem::temp_directory_path() / "school_cp.XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    std::filesystem::current_path(dir_);
-  }
-  void TearDown() override {
-    UseSchoolCodePage(437, false);
-    std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { UseSchoolCodePage(437, false); }
   static void Table(const char* file, std::uint16_t codePage) {
     TableData t;
     t.codePage = codePage;
@@ -34,7 +22,7 @@ class SchoolCodePageChoice : public ::testing::Test {
     LayOutFields(t);
     ASSERT_EQ(WriteTableFile(file, t), kEngineOk);
   }
-  std::filesystem::path previous_, dir_;
+  ScopedTempDir dir_;
 };
 
 TEST_F(SchoolCodePageChoice, TheSettingWinsThenTheSchoolThenTheStudentTable) {

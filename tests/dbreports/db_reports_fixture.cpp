@@ -144,7 +144,7 @@ std::string DbReportsTest::RunOnFile(const std::function<void()>& action) {
 }
 
 std::string DbReportsTest::RunOnPrinter(const std::function<void()>& action) {
-  const std::string port = PathIn("lpt1.out");
+  const std::string port = PathIn("printer-port.out");
   ScopedEnv lpt1("LPT1", port);
   EXPECT_TRUE(WritePrinterLibrary(PathIn("PRINTER.LIB")));
   ChooseReportDestination(DestinationNamed("printer"));

@@ -3,11 +3,10 @@
 #include "output/printer_library.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -462,7 +461,7 @@ TEST_F(OutputPrinterLibraryFile, OpenFailures) {
   };
   EXPECT_EQ(status("PRINTER.LIB"), 10002);
   EXPECT_EQ(status("nodir/PRINTER.LIB"), 10003);
-  ASSERT_EQ(mkdir("ADIR.LIB", 0755), 0);
+  ASSERT_TRUE(std::filesystem::create_directory("ADIR.LIB"));
   EXPECT_EQ(status("ADIR.LIB"), 10005);
   ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
   EXPECT_EQ(status("PRINTER.LIB"), kLibOk);
@@ -486,7 +485,9 @@ TEST_F(OutputPrinterLibraryFile, ReadOnlyLibraryIsAccessDenied) {
   EXPECT_EQ(kLibDosErrorBase + DosErrorCode(EACCES), 10005);
   EXPECT_EQ(kLibDosErrorBase + DosErrorCode(EROFS), 10005);
   ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
-  ASSERT_EQ(chmod("PRINTER.LIB", 0444), 0);
+  std::filesystem::permissions("PRINTER.LIB", std::filesystem::perms::owner_read |
+                                                  std::filesystem::perms::group_read |
+                                                  std::filesystem::perms::others_read);
   EXPECT_EQ(
       PrinterLibrary::Open("PRINTER.LIB", LibraryOpenMode::kOpenExisting, 4096, "PRNLIB")->Status(),
       10005);

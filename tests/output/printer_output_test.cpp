@@ -3,12 +3,13 @@
 #include "output/printer_output.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/process.h"
 #include "base/statistics.h"
 #include "core/message_sink.h"
 #include "core/status.h"
@@ -18,6 +19,7 @@
 #include "output/report_output.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
 #include "tools/printer_lib_writer.h"
 
 namespace {
@@ -29,7 +31,7 @@ class OutputPrinting : public TempDirTest {
     ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
     PrinterSettings = PrinterSettingsData{};
     TheStatistics().lastMessage.clear();
-    lpt1_.emplace("LPT1", PathIn("lpt1.out"));
+    lpt1_.emplace("LPT1", PathIn("printer1.out"));
   }
   void TearDown() override {
     out.reset();
@@ -37,13 +39,10 @@ class OutputPrinting : public TempDirTest {
     PrinterSettings = PrinterSettingsData{};
     TempDirTest::TearDown();
   }
-  std::string Printed(const char* name = "lpt1.out") {
+  std::string Printed(const char* name = "printer1.out") {
     return ReadFileBytes(PathIn(name)).value_or("<no file>");
   }
-  bool Exists(const char* name) {
-    struct stat st;
-    return stat(PathIn(name).c_str(), &st) == 0;
-  }
+  bool Exists(const char* name) { return std::filesystem::exists(PathIn(name)); }
 
   // The output of a run on the printer, made anew at every Open.
   bool Open() {
@@ -142,13 +141,13 @@ TEST_F(OutputPrinting, NewPageStaysInOrderWithTheText) {
 }
 
 TEST_F(OutputPrinting, PortSettingChoosesTheDevice) {
-  ScopedEnv lpt3("LPT3", PathIn("lpt3.out"));
+  ScopedEnv lpt3("LPT3", PathIn("printer3.out"));
   PrinterSettings.port = 3;
   ASSERT_TRUE(Open());
   out->Write("on three");
   Close();
-  EXPECT_EQ(Printed("lpt3.out"), "on three");
-  EXPECT_FALSE(Exists("lpt1.out"));
+  EXPECT_EQ(Printed("printer3.out"), "on three");
+  EXPECT_FALSE(Exists("printer1.out"));
 }
 
 TEST_F(OutputPrinting, FailuresAtTheStart) {
@@ -171,13 +170,14 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     };
   };
   const Case cases[] = {
-      {"no library", [] { ASSERT_EQ(unlink("PRINTER.LIB"), 0); }, "Printer error.  Status = 10002"},
+      {"no library", [] { ASSERT_TRUE(std::filesystem::remove("PRINTER.LIB")); },
+       "Printer error.  Status = 10002"},
       {"a wrong signature", library([](LibrarySpec& s) { s.signature = "PRNLIX"; }),
        "Printer error.  Status = 1202"},
       {"the family is not in the library",
        library([](LibrarySpec& s) { s.entries[0].name = "EPSON2"; }),
        "Printer error.  Status = 17401"},
-      {"a library cut short", [] { ASSERT_EQ(truncate("PRINTER.LIB", 100), 0); },
+      {"a library cut short", [] { std::filesystem::resize_file("PRINTER.LIB", 100); },
        "Printer error.  Status = 10100"},
       {"a port that cannot be opened", [this] { lpt1_.emplace("LPT1", PathIn("no/such/dir/out")); },
        "Printer is not ready"},
@@ -185,8 +185,8 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(WritePrinterLibrary("PRINTER.LIB"));
-    lpt1_.emplace("LPT1", PathIn("lpt1.out"));
-    unlink(PathIn("lpt1.out").c_str());
+    lpt1_.emplace("LPT1", PathIn("printer1.out"));
+    std::filesystem::remove(PathIn("printer1.out"));
     PrinterSettings.useControlCodes = true;
     PrinterSettings.controlCodes[0] = "1B";
     TheStatistics().lastMessage.clear();
@@ -195,7 +195,7 @@ TEST_F(OutputPrinting, FailuresAtTheStart) {
     EXPECT_EQ(TheStatistics().lastMessage, c.message);
     EXPECT_EQ(out, nullptr);
     // Nothing was sent; the library failures do not even open the port.
-    const auto printed = ReadFileBytes(PathIn("lpt1.out"));
+    const auto printed = ReadFileBytes(PathIn("printer1.out"));
     EXPECT_TRUE(!printed || printed->empty());
   }
 }
@@ -226,7 +226,7 @@ TEST_F(OutputPrinting, ALibraryThatCannotBeUsedComesWithAdvice) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    unlink("PRINTER.LIB");
+    std::filesystem::remove("PRINTER.LIB");
     if (c.change) {
       LibrarySpec spec;
       for (const char* name : {"EPSON", "FX"}) {
@@ -244,8 +244,7 @@ TEST_F(OutputPrinting, ALibraryThatCannotBeUsedComesWithAdvice) {
     const std::string err = testing::internal::GetCapturedStderr();
     UseMessageWindow();
     EXPECT_FALSE(opened);
-    EXPECT_EQ(err, std::string(program_invocation_short_name) + ": PRINTER.LIB: Printer error.  " +
-                       c.line + "\n");
+    EXPECT_EQ(err, std::string(ProgramName()) + ": PRINTER.LIB: Printer error.  " + c.line + "\n");
   }
 }
 
@@ -265,6 +264,7 @@ TEST_F(OutputPrinting, OutOfRangeSettingsInMemory) {
 using OutputPrintingDeathTest = OutputPrinting;
 
 TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
+  if (!testsystem::kPosixSystem) GTEST_SKIP() << "the failing port is a POSIX command or device";
   for (const char* setting : {"|head -c 100 >/dev/null", "/dev/full"}) {
     SCOPED_TRACE(setting);
     ScopedEnv env("LPT1", setting);
@@ -285,6 +285,7 @@ TEST_F(OutputPrintingDeathTest, AFailureWhilePrintingEndsTheProgramWith152) {
 // A command that fails at the end of the report, or never ends, fails the print as a failed
 // write does, with the first line the command wrote on its standard error in the message.
 TEST_F(OutputPrintingDeathTest, ACommandThatFailsAtTheEndEndsTheProgramWith152) {
+  if (!testsystem::kPosixSystem) GTEST_SKIP() << "the failing commands are POSIX shell commands";
   ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.3");
   const std::pair<const char*, const char*> cases[] = {
       {"|cat >/dev/null; echo 'tray 2 empty' >&2; exit 1",

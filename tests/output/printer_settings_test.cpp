@@ -2,14 +2,13 @@
 #include "output/printer_settings.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/statistics.h"
@@ -19,6 +18,7 @@
 #include "tests/support/file_times.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -175,18 +175,17 @@ void ExpectOneWholeRecord() {
 // one or the new one); what it was writing is removed by the next save once it has not
 // changed for a while.
 TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
+  if (!testsystem::kPosixSystem) GTEST_SKIP() << "the saving copies of the program are forked";
   SaveTurn(0);
   for (int round = 1; round <= 40; ++round) {
     SCOPED_TRACE(round);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
+    const long pid = testsystem::StartChild([] {
       for (int turn = 1;; ++turn) SaveTurn(turn);
-    }
-    usleep(static_cast<useconds_t>(500 + (round * 7919) % 20000));
-    kill(pid, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    });
+    ASSERT_GE(pid, 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + (round * 7919) % 20000));
+    testsystem::KillChild(pid);
+    ASSERT_NE(testsystem::WaitChild(pid), -1);
     EngineStart("", 1, "QJUser");  // forget what was read before
     ExpectOneWholeRecord();
   }
@@ -198,25 +197,20 @@ TEST_F(OutputPrinterSettings, AKillDuringTheSaveLeavesOneWholeRecord) {
 // Programs saving at the same time, the table missing at first: none fails, and the table
 // holds one whole record from one of them.
 TEST_F(OutputPrinterSettings, SavesAtTheSameTimeLeaveOneWholeRecord) {
+  if (!testsystem::kPosixSystem) GTEST_SKIP() << "the saving copies of the program are forked";
   for (int round = 0; round < 10; ++round) {
     SCOPED_TRACE(round);
     std::remove("PRINTER.DB");
-    std::vector<pid_t> children;
+    std::vector<long> children;
     for (int child = 0; child < 3; ++child) {
-      const pid_t pid = fork();
-      ASSERT_GE(pid, 0);
-      if (pid == 0) {
+      const long pid = testsystem::StartChild([child] {
         EngineStart("", 1, "QJUser");
         for (int turn = child; turn < 60; turn += 3) SaveTurn(turn);
-        std::_Exit(0);
-      }
+      });
+      ASSERT_GE(pid, 0);
       children.push_back(pid);
     }
-    for (const pid_t pid : children) {
-      int status = 0;
-      ASSERT_EQ(waitpid(pid, &status, 0), pid);
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
-    }
+    for (const long pid : children) EXPECT_EQ(testsystem::WaitChild(pid), 0) << "a save failed";
     EngineStart("", 1, "QJUser");
     ExpectOneWholeRecord();
     EXPECT_EQ(FilesHereBesides("PRINTER.DB"), std::vector<std::string>{});

@@ -1,8 +1,6 @@
 // The report on standard output: the bytes as they are, or as UTF-8 text with LF line ends
 // (--utf-8), whatever the buffer's writes cut them into.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <memory>
 #include <string>
@@ -12,6 +10,7 @@
 #include "output/report_stream.h"
 #include "tests/support/file_compare.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -21,12 +20,7 @@ class OutputStandardOutput : public TempDirTest {
   // bytes, in the code page.
   std::string Written(bool utf8, const std::string& report, std::uint16_t codePage) {
     UseSchoolCodePage(codePage, false);
-    std::fflush(stdout);
-    const int saved = ::dup(STDOUT_FILENO);
-    const int fd = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ::dup2(fd, STDOUT_FILENO);
-    ::close(fd);
-    {
+    EXPECT_TRUE(testsystem::WithStandardOutputIn("stdout.txt", [&] {
       std::unique_ptr<ReportOutput> out;
       if (utf8) {
         out = std::make_unique<Utf8StandardOutputOutput>();
@@ -36,9 +30,7 @@ class OutputStandardOutput : public TempDirTest {
       out->Put(report.data(), report.size());
       out->EndStatement();
       out->Close();
-    }
-    ::dup2(saved, STDOUT_FILENO);
-    ::close(saved);
+    }));
     UseSchoolCodePage(437, false);
     return ReadFileBytes("stdout.txt").value_or("?");
   }

@@ -5,11 +5,13 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "kit/backend/headless_backend.h"
 #include "kit/kit.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
@@ -47,35 +49,74 @@ void ExitGuard::Disarm() {
   exitGuardArmed = false;
 }
 
+namespace {
+
+// The folders the running test has made, in order, for a death test's child: their paths
+// between '|' (a character no Windows path has) in an environment variable the child inherits.
+constexpr const char* kTestFoldersVariable = "SR_TEST_FOLDERS";
+int liveFolders = 0;
+std::size_t startersFoldersTaken = 0;
+
+bool InDeathTestChild() {
+  return !GTEST_FLAG_GET(internal_run_death_test).empty();
+}
+
+// The next of the starter's folders not yet taken; empty when there is none.
+std::filesystem::path NextStartersFolder() {
+  const char* list = std::getenv(kTestFoldersVariable);
+  if (list == nullptr) return {};
+  std::size_t start = 0;
+  for (std::size_t i = 0;; ++i) {
+    const std::string_view rest = std::string_view(list).substr(start);
+    const std::size_t end = rest.find('|');
+    if (i == startersFoldersTaken) {
+      if (rest.empty()) return {};
+      ++startersFoldersTaken;
+      return std::filesystem::path(std::string(rest.substr(0, end)));
+    }
+    if (end == std::string_view::npos) return {};
+    start += end + 1;
+  }
+}
+
+}  // namespace
+
 ScopedTempDir::ScopedTempDir() : previous_(std::filesystem::current_path()) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "sr_test_XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (mkdtemp(buffer.data()) == nullptr)
-    throw std::system_error(errno, std::generic_category(), "mkdtemp");
-  path_ = buffer.data();
+  if (InDeathTestChild()) {
+    path_ = NextStartersFolder();
+    startersFolder_ = !path_.empty();
+  }
+  if (!startersFolder_) {
+    path_ = testsystem::NewTempFolder("sr_test");
+    if (path_.empty()) throw std::system_error(errno, std::generic_category(), "a new folder");
+    if (!InDeathTestChild()) {
+      const char* list = liveFolders > 0 ? std::getenv(kTestFoldersVariable) : nullptr;
+      const std::string folders =
+          (list != nullptr && *list != '\0' ? std::string(list) + "|" : std::string()) +
+          path_.string();
+      testsystem::SetEnvironment(kTestFoldersVariable, folders.c_str());
+      ++liveFolders;
+    }
+  }
   std::filesystem::current_path(path_);
 }
 
 ScopedTempDir::~ScopedTempDir() {
   std::error_code ec;
   std::filesystem::current_path(previous_, ec);
+  if (startersFolder_) return;
   std::filesystem::remove_all(path_, ec);
+  if (!InDeathTestChild() && --liveFolders == 0)
+    testsystem::SetEnvironment(kTestFoldersVariable, nullptr);
 }
 
 ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
   if (const char* old = std::getenv(name_.c_str())) old_ = old;
-  if (value)
-    setenv(name_.c_str(), value->c_str(), 1);
-  else
-    unsetenv(name_.c_str());
+  testsystem::SetEnvironment(name_, value ? value->c_str() : nullptr);
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (old_)
-    setenv(name_.c_str(), old_->c_str(), 1);
-  else
-    unsetenv(name_.c_str());
+  testsystem::SetEnvironment(name_, old_ ? old_->c_str() : nullptr);
 }
 
 TempDirTest::TempDirTest() : backend_(std::make_unique<HeadlessBackend>()) {}

@@ -14,7 +14,9 @@ class HeadlessBackend;
 
 // Makes a new empty directory under the system's temporary directory and makes it the
 // current directory; the destructor goes back to the previous one and removes it with all
-// it holds.
+// it holds. The child a death test starts as a program of its own (always so on Windows)
+// works in the folders of the test that started it, in the order that made them, and leaves
+// them to it: what the child writes is there for the test to check.
 class ScopedTempDir {
  public:
   ScopedTempDir();
@@ -27,6 +29,7 @@ class ScopedTempDir {
  private:
   std::filesystem::path previous_;
   std::filesystem::path path_;
+  bool startersFolder_ = false;  // the death test's starter's: left to it
 };
 
 // The names of the files of the current directory, but for the one named name: what a test

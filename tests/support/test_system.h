@@ -1,6 +1,6 @@
 // What the tests need of the system that the standard library does not give, the same on every
-// system: a new folder of their own, this process's id and one of a process that has ended,
-// and ageing a file.
+// system: a new folder of their own, the environment, this process's id and one of a process
+// that has ended, and ageing a file.
 #pragma once
 
 #if defined(_WIN32)
@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -51,6 +52,19 @@ inline std::filesystem::path NewTempFolder(const std::string& prefix) {
 #endif
 }
 
+// Sets the environment variable name to value, or removes it (nullptr), for this process and
+// the programs it starts. Windows keeps no variable with an empty value: there "" removes it.
+inline void SetEnvironment(const std::string& name, const char* value) {
+#if defined(_WIN32)
+  ::_putenv_s(name.c_str(), value != nullptr ? value : "");
+#else
+  if (value != nullptr)
+    ::setenv(name.c_str(), value, 1);
+  else
+    ::unsetenv(name.c_str());
+#endif
+}
+
 inline unsigned long ThisProcessId() {
 #if defined(_WIN32)
   return static_cast<unsigned long>(::_getpid());
@@ -74,6 +88,41 @@ inline int OpenForReadingAndWriting(const std::string& path) {
 #else
   return ::open(path.c_str(), O_RDWR | O_CLOEXEC);
 #endif
+}
+
+// Runs f with this process's standard output (descriptor 1, and on Windows the handle the
+// system keeps for it) going to the file at path, made anew and written byte for byte; puts
+// it back after. False when the file cannot be made.
+inline bool WithStandardOutputIn(const std::string& path, const std::function<void()>& f) {
+  std::fflush(stdout);
+#if defined(_WIN32)
+  const int saved = ::_dup(1);
+  const int fd = ::_open(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, 0644);
+  if (fd < 0) {
+    ::_close(saved);
+    return false;
+  }
+  ::_dup2(fd, 1);
+  ::_close(fd);
+  f();
+  std::fflush(stdout);
+  ::_dup2(saved, 1);
+  ::_close(saved);
+#else
+  const int saved = ::dup(STDOUT_FILENO);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    ::close(saved);
+    return false;
+  }
+  ::dup2(fd, STDOUT_FILENO);
+  ::close(fd);
+  f();
+  std::fflush(stdout);
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+#endif
+  return true;
 }
 
 // The id of a process that is running (on POSIX this one's parent, on Windows this one).
@@ -139,6 +188,52 @@ inline bool FolderTellsLetterCasesApart() {
   std::error_code ec;
   std::filesystem::remove(probe, ec);
   return apart;
+}
+
+// Whether the system is a POSIX one, with its shell (sh and the tools a print command calls),
+// its devices (/dev/null, /dev/full), fork and signals: what a case about them needs.
+#if defined(_WIN32)
+inline constexpr bool kPosixSystem = false;
+#else
+inline constexpr bool kPosixSystem = true;
+#endif
+
+// A copy of this process (fork) that runs body and ends with status 0; its id, or -1 when
+// none was started (always so where there is no fork: see kPosixSystem).
+inline long StartChild(const std::function<void()>& body) {
+#if defined(_WIN32)
+  (void)body;
+  return -1;
+#else
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    body();
+    ::_exit(0);
+  }
+  return static_cast<long>(pid);
+#endif
+}
+
+// Ends the child started by StartChild at once (SIGKILL).
+inline void KillChild(long pid) {
+#if defined(_WIN32)
+  (void)pid;
+#else
+  ::kill(static_cast<pid_t>(pid), SIGKILL);
+#endif
+}
+
+// Waits for the end of the child started by StartChild: its exit status, 128 and the signal's
+// number for one a signal ended (as a shell gives), -1 when it cannot be waited for.
+inline int WaitChild(long pid) {
+#if defined(_WIN32)
+  (void)pid;
+  return -1;
+#else
+  int status = 0;
+  if (::waitpid(static_cast<pid_t>(pid), &status, 0) != static_cast<pid_t>(pid)) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+#endif
 }
 
 // Whether the system limits the size of the files a process writes (RLIMIT_FSIZE), and
