@@ -1,8 +1,5 @@
 #include "kit/memo_viewer.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
@@ -10,6 +7,7 @@
 #include <new>
 
 #include "base/file_descriptor.h"
+#include "base/file_status.h"
 #include "kit/backend/file_to_show.h"
 #include "kit/kit.h"
 
@@ -106,10 +104,10 @@ std::uint16_t MemoViewer::Load(const std::string& fileName) {
   // Without waiting, so that a FIFO without a writer cannot hang the program.
   UniqueFd fd(OpenFileToShow(fileName));
   if (!fd.valid()) return fail(DosError(errno));
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return fail(DosError(errno));
-  if (!S_ISREG(st.st_mode)) return fail(5);
-  if (static_cast<std::size_t>(st.st_size) > limit) return fail(kKitFileTooLarge);
+  FileStatus st;
+  if (!StatusOfOpenFile(fd.get(), st)) return fail(DosError(errno));
+  if (!st.Regular()) return fail(5);
+  if (st.size > limit) return fail(kKitFileTooLarge);
   std::string data;
   try {
     data.resize(limit + 1);
