@@ -440,7 +440,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
     if (guess != 0) {
       mid = guess;
       if (info_[mid].count < 0 && !kept_.Holds(mid - 1)) {
-        aroundGuess_ = 2;  // with the block before it, which proves or ends the answer
+        aroundGuess_ = 3;  // with the blocks before and after it, which prove the answer
         const EngineResult r = Learn(mid - 1);
         if (r != kEngineOk) return r;
       }
