@@ -352,22 +352,39 @@ EngineResult TableEngine::EmptyTable(std::string_view table) {
 
 EngineResult TableEngine::TryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
   found = false;
-  EngineResult r = CheckTableName(table);
-  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
-  auto slot = std::find_if(tables_.begin(), tables_.end(), [](const Table& t) { return !t.open; });
-  if (slot == tables_.end()) return NoteFailedTable(table, {}, kEngineTooManyTables);
-
-  Table t;
-  r = cache_.OpenTableByName(table, t.path, t.reader, found);
-  if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
-  if (!found) return kEngineOk;
+  // A table of this name closed in the run's present state, or else a free slot: one that
+  // keeps no such table, where there is one.
+  const std::uint64_t state = cache_.RunState();
+  Table* slot = nullptr;
+  for (Table& t : tables_) {
+    if (t.open) continue;
+    if (state != 0 && t.closedIn == state && t.name == table) {
+      // Its name was checked when it was opened.
+      found = true;
+      slot = &t;
+      break;
+    }
+    if (slot == nullptr || (slot->closedIn == state && t.closedIn != state)) slot = &t;
+  }
+  if (!found) {
+    EngineResult r = CheckTableName(table);
+    if (r != kEngineOk) return NoteFailedTable(table, {}, r);
+    if (slot == nullptr) return NoteFailedTable(table, {}, kEngineTooManyTables);
+    Table t;
+    r = cache_.OpenTableByName(table, t.path, t.reader, found);
+    if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
+    if (!found) return kEngineOk;
+    t.name.assign(table);
+    *slot = std::move(t);
+  }
   failedTableFile_.clear();
-  t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
-  t.onRecord = false;
-  t.open = true;
-  assert(TableHolds(t));
-  *slot = std::move(t);
-  handle = static_cast<TableHandle>(slot - tables_.begin() + 1);
+  slot->maps = &ProgramTranslation(slot->reader->Layout()->codePage);
+  slot->onRecord = false;
+  slot->failed = kEngineOk;
+  slot->closedIn = 0;
+  slot->open = true;
+  assert(TableHolds(*slot));
+  handle = static_cast<TableHandle>(slot - tables_.data() + 1);
   lastTable_ = handle;
   return kEngineOk;
 }
@@ -389,10 +406,11 @@ EngineResult TableEngine::CloseTable(TableHandle table) {
   for (Buffer& b : buffers_)
     if (b.open && b.table == table) CloseBuffer(b);
   t->open = false;
-  t->reader.reset();
-  t->path.clear();
   t->failed = kEngineOk;
   t->onRecord = false;
+  // Within a run its reader stays, for opening it again (see Table).
+  t->closedIn = cache_.RunState();
+  if (t->closedIn == 0) *t = Table{};
   return kEngineOk;
 }
 
@@ -677,6 +695,14 @@ EngineResult TableEngine::ReplaceRecords(TableHandle table, const RecordHandle r
       return kEngineKeyViolation;
   }
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
+}
+
+void TableEngine::EndRun() {
+  cache_.EndRun();
+  // The tables closed in the run go with it.
+  if (cache_.RunDepth() == 0)
+    for (Table& t : tables_)
+      if (!t.open) t = Table{};
 }
 
 EngineResult TableEngine::CheckRunTables() {

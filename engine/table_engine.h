@@ -62,7 +62,7 @@ class TableEngine {
   EngineResult AppendRecord(TableHandle table, RecordHandle record);
   EngineResult ReplaceRecords(TableHandle table, const RecordHandle records[], std::int16_t count);
   void BeginRun() { cache_.BeginRun(); }
-  void EndRun() { cache_.EndRun(); }
+  void EndRun();
   void CheckRunTablesWhenAsked(bool whenAsked) { cache_.CheckRunTablesWhenAsked(whenAsked); }
   EngineResult CheckRunTables();
   const std::string& FailedTableFile();
@@ -70,6 +70,12 @@ class TableEngine {
  private:
   struct Table {
     bool open = false;
+    // Closed within a run in this state (0: not): the name it was opened under, its file and
+    // reader stay, and opening a table of that name again while the run is in that state (a
+    // lookup for every record) takes them without asking the cache, which would answer the
+    // same. The state changes at every write and at the end of the run.
+    std::uint64_t closedIn = 0;
+    std::string name;
     std::string path;
     std::shared_ptr<TableReader> reader;
     const CodePageTranslation* maps = nullptr;
