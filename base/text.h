@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/compare_bytes.h"
+
 // Three-way comparison of two texts by unsigned character codes: -1, 0 or 1.
 inline int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  const int byBytes = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);  // as unsigned chars
-  if (byBytes != 0) return byBytes < 0 ? -1 : 1;
+  const int byBytes = CompareBytes(a.data(), b.data(), n);  // as unsigned chars
+  if (byBytes != 0) return byBytes;
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/compare_bytes.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
@@ -509,7 +510,7 @@ EngineResult TableEngine::SearchKey(TableHandle table, RecordHandle record, std:
     t->place = at;
     return kEngineOk;
   }
-  if (found == nullptr || std::memcmp(found, key, keyBytes) != 0) return kEngineRecordNotFound;
+  if (found == nullptr || CompareBytes(found, key, keyBytes) != 0) return kEngineRecordNotFound;
   t->onRecord = true;
   t->place = at;
   return kEngineOk;
