@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/text.h"
@@ -47,10 +46,36 @@ struct AttendanceCodeTableData {
 
 // The answers of the teacher lookups within one state of the engine's run (EngineRunState):
 // a class report asks for each teacher's name once for every class of the teacher, and the
-// run gives the same answer every time. Outside a run nothing is kept.
-struct TeacherNameMemo {
-  std::uint64_t state = 0;
-  std::unordered_map<std::string, Text<31>> names;
+// run gives the same answer every time. Outside a run nothing is kept. The names are found by
+// ID in a table of open addressing that doubles as it fills (a lookup for every class costs a
+// hash of at most nine bytes); a school of more teachers than it keeps starts it afresh.
+class TeacherNameMemo {
+ public:
+  static constexpr std::size_t kMostKept = 4096;
+
+  // An ID as the table keeps it: its characters, zeros after them, its length last.
+  struct Key {
+    std::uint64_t word[2] = {0, 0};
+    explicit Key(const IdText& id);
+    bool operator==(const Key& o) const { return word[0] == o.word[0] && word[1] == o.word[1]; }
+  };
+
+  // The name kept for the ID in this state of the run, or null; a new state forgets them all.
+  const Text<31>* Find(std::uint64_t state, const Key& id);
+  // Keeps the name of an ID not kept (in the state Find was last asked in).
+  void Keep(const Key& id, const Text<31>& name);
+
+ private:
+  struct Slot {
+    Key id{IdText()};
+    std::uint32_t name = 0;  // 1 + its place in names_; 0: a free slot
+  };
+  std::size_t SlotOf(const Key& id) const;
+  void Grow();
+
+  std::uint64_t state_ = 0;
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::vector<Text<31>> names_;
 };
 
 struct CurrentClassData {
