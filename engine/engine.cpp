@@ -29,17 +29,27 @@ constexpr std::size_t kBeforeFirst = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxFieldNameLength = 25;
 
 // Bytes before the first NUL of an alpha field (its width when there is none), eight at a
-// time where the field allows: this runs for every text the programs read.
+// time where the field allows, the bytes after the last whole word read in the word that ends
+// the field (its lanes before them are known not to be NUL, and a lane that is not NUL never
+// marks one after it): this runs for every text the programs read.
 inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    for (; i + 8 <= width; i += 8) {
+    auto zerosOf = [&](std::size_t at) {
       std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+      std::memcpy(&word, p + at, sizeof word);
+      return (word - kOnes) & ~word & kHighs;
+    };
+    for (; i + 8 <= width; i += 8)
+      if (const std::uint64_t zeros = zerosOf(i); zeros != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    if (i == width) return width;
+    if (width >= 8) {
+      const std::size_t known = 8 - (width - i);  // lanes of the last word already read
+      const std::uint64_t zeros = zerosOf(width - 8) & (~std::uint64_t{0} << (8 * known));
+      return zeros == 0 ? width : width - 8 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
   }
   while (i < width && p[i] != 0) ++i;
@@ -404,8 +414,13 @@ EngineResult TableEngine::OpenTable(std::string_view table, TableHandle& handle,
 EngineResult TableEngine::CloseTable(TableHandle table) {
   Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  for (Buffer& b : buffers_)
-    if (b.open && b.table == table) CloseBuffer(b);
+  for (Buffer& b : buffers_) {
+    if (t->buffers == 0) break;
+    if (b.open && b.table == table) {
+      CloseBuffer(b);
+      --t->buffers;
+    }
+  }
   t->open = false;
   t->failed = kEngineOk;
   t->onRecord = false;
@@ -432,7 +447,7 @@ EngineResult TableEngine::TextsAsStored(TableHandle table, bool& asStored) {
 }
 
 EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& record) {
-  const Table* t = TableOf(table);
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   auto slot =
       std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.open; });
@@ -448,6 +463,7 @@ EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& reco
   slot->maps = t->maps;
   slot->data = slot->bytes.data();
   slot->viewing = false;
+  ++t->buffers;
   assert(BufferHolds(*slot));
   record = static_cast<RecordHandle>(slot - buffers_.begin() + 1);
   return kEngineOk;
@@ -456,6 +472,7 @@ EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& reco
 EngineResult TableEngine::CloseRecordBuffer(RecordHandle record) {
   Buffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
+  --tables_[b->table - 1].buffers;
   CloseBuffer(*b);
   return kEngineOk;
 }

@@ -79,8 +79,9 @@ class TableEngine {
     std::string path;
     std::shared_ptr<TableReader> reader;
     const CodePageTranslation* maps = nullptr;
-    bool onRecord = false;  // false: before the first record
-    RecordPlace place;      // the current record when onRecord
+    std::uint8_t buffers = 0;  // open record buffers bound to it
+    bool onRecord = false;     // false: before the first record
+    RecordPlace place;         // the current record when onRecord
     // A read that failed during a search; every later GetRecord gives it, so that the
     // failure shows where the result is checked rather than as "no record".
     EngineResult failed = kEngineOk;

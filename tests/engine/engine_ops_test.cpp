@@ -249,6 +249,35 @@ TEST_F(EngineOps, PutTextCutsToTheFieldAndTranslatesToTheTablesCodePage) {
   Close();
 }
 
+// A text reads back as long as it was put, in a field of every width from 1 to 20 (the widths
+// a word, the word that ends the field and the byte loop each take), and cut to the room the
+// caller gives.
+TEST_F(EngineOps, TextsReadBackWholeInFieldsOfEveryWidth) {
+  std::vector<std::string> names, types;
+  for (int w = 1; w <= 20; ++w) {
+    names.push_back("F" + std::to_string(w));
+    types.push_back("A" + std::to_string(w));
+  }
+  std::vector<std::string_view> nameViews(names.begin(), names.end());
+  std::vector<std::string_view> typeViews(types.begin(), types.end());
+  ASSERT_EQ(EngineCreateTable("Widths", 20, nameViews.data(), typeViews.data()), kEngineOk);
+  Open("Widths");
+  for (std::int16_t w = 1; w <= 20; ++w) {
+    for (std::size_t length = 0; length <= static_cast<std::size_t>(w); ++length) {
+      const std::string text(length, static_cast<char>('a' + length % 26));
+      ASSERT_EQ(EnginePutText(record_, w, text), kEngineOk);
+      EXPECT_EQ(Text(w), text) << "width " << w << ", length " << length;
+      char out[20];
+      std::size_t n = 99;
+      for (std::size_t room = 0; room <= static_cast<std::size_t>(w); ++room) {
+        ASSERT_EQ(EngineGetTextInto(record_, w, out, room, n), kEngineOk);
+        EXPECT_EQ(std::string(out, n), text.substr(0, room)) << w << " " << length << " " << room;
+      }
+    }
+  }
+  Close();
+}
+
 TEST_F(EngineOps, ShortValuesRoundTripButTheBlanksBytesAreRefused) {
   const std::string_view names[] = {"N"};
   const std::string_view types[] = {"S"};
