@@ -116,11 +116,12 @@ EngineResult ProbedChain::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     if (info_[b].count >= 0 && ++readsAgain_ > blocks_ / 4)
       keptBudget_ = std::max(keptBudget_, std::min<std::uint64_t>(source_->Size(), mostKept_));
     assert(keptBudget_ <= std::max(kKeptAtFirst, mostKept_));
-    // In order: the block after the current one, or, while the places given lie close
-    // together, one a little past the last read (lookups in ascending order skip the blocks
-    // they do not need).
+    // In order: the block after the current one, the one after the last read (a pass reads
+    // the block after the next for its proof before it gets there), or, while the places given
+    // lie close together, one a little past the last read (lookups in ascending order skip the
+    // blocks they do not need).
     const bool inOrder =
-        (currentBlock_ != 0 && b == currentBlock_ + 1) ||
+        (currentBlock_ != 0 && b == currentBlock_ + 1) || (readEnd_ != 0 && b == readEnd_) ||
         (walkAhead_ && readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
     run_ = NextRunLength(inOrder, run_, g.blockSize);
     const std::size_t want = std::max(run_, aroundGuess_);
