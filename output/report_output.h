@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,7 +31,16 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
 
-  void Put(const char* data, std::size_t n);
+  // Inline while the bytes fit in the buffer (as nearly all do): a report puts a few bytes at a
+  // time, tens of thousands of times.
+  void Put(const char* data, std::size_t n) {
+    if (n <= kBufferSize && n <= capacity_ - used_ && !closed_) {
+      std::memcpy(buffer_ + used_, data, n);
+      used_ += n;
+      return;
+    }
+    PutAcross(data, n);
+  }
   void PutRun(char c, std::size_t n);
   // The end of a write statement (nothing once closed).
   void EndStatement() {
@@ -39,12 +49,18 @@ class ReportOutput {
 
   // Write statements. A value padded to n is followed by blanks up to n characters, a value
   // right-aligned in n is preceded by blanks; a longer value is written whole.
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    Put(text.data(), text.size());
+    EndStatement();
+  }
   void WritePadded(std::string_view text, std::size_t n);
   void WriteRightAligned(std::string_view text, std::size_t n);
   void WriteRun(char c, std::size_t n);
   void WriteByte(std::uint8_t byte);
-  void EndLine();
+  void EndLine() {
+    Put("\r\n", 2);
+    EndStatement();
+  }
 
   // Whether the report is laid out on sheets: the page rules hold (a limit of lines on each
   // sheet, an eject between sheets and at the end of a section) where this is true, and a
@@ -81,6 +97,9 @@ class ReportOutput {
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Put where the bytes do not fit in the buffer's room: they go out as it fills.
+  void PutAcross(const char* data, std::size_t n);
 
   std::size_t capacity_;
   std::size_t used_ = 0;
