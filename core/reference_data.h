@@ -103,7 +103,7 @@ Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
 // LookUpStudentName for each of the IDs (in any order, repeated or not), the names in the
 // order of the IDs: the lookups are made in ascending ID order, each ID once, so that they
-// read the Student table forward rather than here and there.
+// read the Student table forward rather than here and there, on one opening of the table.
 std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds);
 
 // Gives read the table on one record, copied into its buffer: the first record whose first
@@ -135,17 +135,24 @@ std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds);
 
 template <typename R, typename Read>
 std::vector<R> LookUpStudentRecords(const std::vector<IdText>& studentIds, Read read) {
-  const std::vector<std::size_t> byId = InIdOrder(studentIds);
   std::vector<R> found(studentIds.size());
+  if (studentIds.empty()) return found;
+  EngineTable t;
+  if (!t.TryOpen(schema::Student::kTable)) {
+    WarnOfMissingLookupTable(schema::Student::kTable.name);
+    return found;
+  }
+  const std::vector<std::size_t> byId = InIdOrder(studentIds);
   for (std::size_t k = 0; k < byId.size(); ++k) {
     const std::size_t i = byId[k];
     if (k > 0 && studentIds[byId[k - 1]] == studentIds[i]) {
       found[i] = found[byId[k - 1]];
       continue;
     }
-    if (!ReadOneRecord(schema::Student::kTable, studentIds[i],
-                       [&](const EngineTable& t) { found[i] = read(t); }))
-      WarnOfMissingLookupTable(schema::Student::kTable.name);
+    if (t.SearchFirstKey(studentIds[i])) {
+      t.GetRecord();
+      found[i] = read(t);
+    }
   }
   return found;
 }
