@@ -59,6 +59,15 @@ class Text {
     length_ = static_cast<std::uint8_t>(n);
   }
   void Clear() { length_ = 0; }
+  // Sets the text in place: fill(data, N, n) writes up to N characters at data, puts their
+  // count in n and says whether it did; the text is left as it was when it did not.
+  template <typename Fill>
+  bool AssignWith(Fill fill) {
+    std::size_t n = 0;
+    if (!fill(data_, N, n)) return false;
+    length_ = static_cast<std::uint8_t>(n < N ? n : N);
+    return true;
+  }
 
   // Appends as much of s as fits.
   Text& Append(std::string_view s) {

@@ -51,6 +51,18 @@ inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
       const std::uint64_t zeros = zerosOf(width - 8) & (~std::uint64_t{0} << (8 * known));
       return zeros == 0 ? width : width - 8 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
+    if (width >= 4) {  // the same with half words: the first, then the one that ends the field
+      auto zerosOf4 = [&](std::size_t at) {
+        std::uint32_t word;
+        std::memcpy(&word, p + at, sizeof word);
+        return (word - 0x01010101u) & ~word & 0x80808080u;
+      };
+      if (const std::uint32_t zeros = zerosOf4(0); zeros != 0)
+        return static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+      const std::size_t known = 4 - (width - 4);
+      const std::uint32_t zeros = zerosOf4(width - 4) & (~std::uint32_t{0} << (8 * known));
+      return zeros == 0 ? width : width - 4 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    }
   }
   while (i < width && p[i] != 0) ++i;
   return i;
@@ -811,10 +823,12 @@ EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
 }
 
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
-  char text[LongText::kCapacity];
-  std::size_t n = 0;
-  const EngineResult r = TheTableEngine().GetTextInto(record, field, text, sizeof text, n);
-  if (r == kEngineOk) value.Assign(std::string_view(text, n));
+  // Straight into the text: a field that cannot be read writes nothing and leaves it as it was.
+  EngineResult r = kEngineOk;
+  value.AssignWith([&](char* data, std::size_t capacity, std::size_t& n) {
+    r = TheTableEngine().GetTextInto(record, field, data, capacity, n);
+    return r == kEngineOk;
+  });
   return r;
 }
 

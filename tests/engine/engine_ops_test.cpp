@@ -213,7 +213,7 @@ TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
   Open("Types");
   ASSERT_EQ(EngineFirstRecord(table_), kEngineOk);
   ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
-  LongText text;
+  LongText text("kept");  // a text that cannot be read leaves it as it was
   std::int16_t v;
   // Every field of TYPES.DB but the alpha (1) and the short (4).
   for (std::int16_t f = 1; f <= 14; ++f) {
@@ -232,6 +232,7 @@ TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
     EXPECT_EQ(EngineGetShort(record_, f, v), kEngineFieldOutOfRange) << f;
     EXPECT_EQ(EnginePutShort(record_, f, 1), kEngineFieldOutOfRange) << f;
   }
+  EXPECT_EQ(text, "kept");
   Close();
 }
 
