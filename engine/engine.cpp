@@ -214,10 +214,9 @@ inline TableEngine::Buffer* TableEngine::BufferOf(RecordHandle handle) {
   Buffer& b = buffers_[handle - 1];
   if (!b.open) return nullptr;
   // An open buffer is bound to an open table, whose layout it holds: checked whole where a
-  // buffer is opened or given a record (BufferHolds), and here only as far as it costs nothing
-  // on the way to every field.
-  assert(b.table >= 1 && b.table <= kEngineMaxOpenTables && tables_[b.table - 1].open &&
-         b.maps == tables_[b.table - 1].maps && b.layout != nullptr);
+  // buffer is opened or given a record (BufferHolds), and here, on the way to every field (a
+  // whole pass reads hundreds of thousands), only as far as the buffer itself tells.
+  assert(b.table >= 1 && b.table <= kEngineMaxOpenTables && b.layout != nullptr);
   lastTable_ = b.table;
   return &b;
 }
