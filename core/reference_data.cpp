@@ -173,11 +173,27 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 }
 
 std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds) {
-  std::vector<std::size_t> byId(studentIds.size());
-  std::iota(byId.begin(), byId.end(), std::size_t{0});
-  std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-    return CompareText(studentIds[a], studentIds[b]) < 0;
+  // Sorted by each ID's first eight characters as a big-endian number, zeros after a shorter
+  // one (the order CompareText gives them: the IDs hold no NUL), and by CompareText where those
+  // are the same.
+  struct ById {
+    std::uint64_t first;
+    std::size_t at;
+  };
+  std::vector<ById> order(studentIds.size());
+  for (std::size_t i = 0; i < studentIds.size(); ++i) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, studentIds[i].data(), std::min<std::size_t>(studentIds[i].size(), 8));
+    std::uint64_t first = 0;
+    for (const unsigned char c : bytes) first = first << 8 | c;
+    order[i] = ById{first, i};
+  }
+  std::sort(order.begin(), order.end(), [&](const ById& a, const ById& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return CompareText(studentIds[a.at], studentIds[b.at]) < 0;
   });
+  std::vector<std::size_t> byId(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) byId[k] = order[k].at;
   return byId;
 }
 
