@@ -68,6 +68,27 @@ inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
   return i;
 }
 
+// Copies n bytes (a text of a field) without a call for up to 32 of them: words that overlap
+// where n is not a multiple of their size, writing nothing outside the n bytes.
+inline void CopyText(char* out, const std::uint8_t* from, std::size_t n) {
+  auto copy = [&](std::size_t at, auto word) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(out + at, &word, sizeof word);
+  };
+  if (n >= 8 && n <= 32) {
+    const std::size_t last = n - 8;
+    for (std::size_t at = 0; at < last; at += 8) copy(at, std::uint64_t{});
+    copy(last, std::uint64_t{});
+  } else if (n >= 4 && n < 8) {
+    copy(0, std::uint32_t{});
+    copy(n - 4, std::uint32_t{});
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(from[i]);
+  } else {
+    std::memcpy(out, from, n);
+  }
+}
+
 bool SameLayout(const TableData& a, const TableData& b) {
   if (a.recordSize != b.recordSize || a.keyFieldCount != b.keyFieldCount ||
       a.fields.size() != b.fields.size())
@@ -570,12 +591,13 @@ EngineResult TableEngine::GetTextInto(RecordHandle record, std::int16_t field, c
   Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) [[unlikely]]
+    return r;
   assert(out != nullptr || capacity == 0);
   const std::uint8_t* stored = b->data + f->offset;
   const std::size_t n = TextLength(stored, std::min<std::size_t>(f->width, capacity));
-  if (b->maps->identity) {
-    std::memcpy(out, stored, n);
+  if (b->maps->identity) [[likely]] {
+    CopyText(out, stored, n);
   } else {
     const unsigned char* map = b->maps->forward;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(map[stored[i]]);
@@ -741,91 +763,104 @@ EngineResult TableEngine::CheckRunTables() {
   return kEngineOk;
 }
 
-// The calls of engine.h, each asking the one engine.
+// The calls of engine.h, each asking the one engine (through a pointer kept once it is made:
+// the field calls run hundreds of thousands of times in a pass).
+
+namespace {
+
+TableEngine* madeEngine = nullptr;
+
+inline TableEngine& Engine() {
+  if (madeEngine == nullptr) [[unlikely]]
+    madeEngine = &TheTableEngine();
+  return *madeEngine;
+}
+
+}  // namespace
 
 const std::string& EngineFailedTableFile() {
-  return TheTableEngine().FailedTableFile();
+  return Engine().FailedTableFile();
 }
 
 EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
-  TheTableEngine().CloseEverything();
+  Engine().CloseEverything();
   return kEngineOk;
 }
 
 EngineResult EngineStop() {
-  TheTableEngine().CloseEverything();
+  Engine().CloseEverything();
   return kEngineOk;
 }
 
 EngineResult EngineTableExists(std::string_view table, bool& exists) {
-  return TheTableEngine().TableExists(table, exists);
+  return Engine().TableExists(table, exists);
 }
 
 EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
                                const std::string_view fieldNames[],
                                const std::string_view fieldTypes[]) {
-  return TheTableEngine().CreateTable(table, fieldCount, fieldNames, fieldTypes);
+  return Engine().CreateTable(table, fieldCount, fieldNames, fieldTypes);
 }
 
 EngineResult EngineEmptyTable(std::string_view table) {
-  return TheTableEngine().EmptyTable(table);
+  return Engine().EmptyTable(table);
 }
 
 EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
-  return TheTableEngine().TryOpenTable(table, handle, found);
+  return Engine().TryOpenTable(table, handle, found);
 }
 
 EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
                              bool) {
-  return TheTableEngine().OpenTable(table, handle, indexId);
+  return Engine().OpenTable(table, handle, indexId);
 }
 
 EngineResult EngineCloseTable(TableHandle table) {
-  return TheTableEngine().CloseTable(table);
+  return Engine().CloseTable(table);
 }
 
 EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
-  return TheTableEngine().RecordCount(table, count);
+  return Engine().RecordCount(table, count);
 }
 
 EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
-  return TheTableEngine().TextsAsStored(table, asStored);
+  return Engine().TextsAsStored(table, asStored);
 }
 
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
-  return TheTableEngine().OpenRecordBuffer(table, record);
+  return Engine().OpenRecordBuffer(table, record);
 }
 
 EngineResult EngineCloseRecordBuffer(RecordHandle record) {
-  return TheTableEngine().CloseRecordBuffer(record);
+  return Engine().CloseRecordBuffer(record);
 }
 
 EngineResult EngineClearRecordBuffer(RecordHandle record) {
-  return TheTableEngine().ClearRecordBuffer(record);
+  return Engine().ClearRecordBuffer(record);
 }
 
 EngineResult EngineFirstRecord(TableHandle table) {
-  return TheTableEngine().FirstRecord(table);
+  return Engine().FirstRecord(table);
 }
 
 EngineResult EngineNextRecord(TableHandle table) {
-  return TheTableEngine().NextRecord(table);
+  return Engine().NextRecord(table);
 }
 
 EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
                              std::int16_t mode) {
-  return TheTableEngine().SearchKey(table, record, fieldCount, mode);
+  return Engine().SearchKey(table, record, fieldCount, mode);
 }
 
 EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
-  return TheTableEngine().GetRecord(table, record);
+  return Engine().GetRecord(table, record);
 }
 
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
   // Straight into the text: a field that cannot be read writes nothing and leaves it as it was.
   EngineResult r = kEngineOk;
   value.AssignWith([&](char* data, std::size_t capacity, std::size_t& n) {
-    r = TheTableEngine().GetTextInto(record, field, data, capacity, n);
+    r = Engine().GetTextInto(record, field, data, capacity, n);
     return r == kEngineOk;
   });
   return r;
@@ -833,46 +868,46 @@ EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& va
 
 EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
                                std::size_t capacity, std::size_t& length) {
-  return TheTableEngine().GetTextInto(record, field, out, capacity, length);
+  return Engine().GetTextInto(record, field, out, capacity, length);
 }
 
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
-  return TheTableEngine().PutText(record, field, value);
+  return Engine().PutText(record, field, value);
 }
 
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
-  return TheTableEngine().GetShort(record, field, value);
+  return Engine().GetShort(record, field, value);
 }
 
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
-  return TheTableEngine().PutShort(record, field, value);
+  return Engine().PutShort(record, field, value);
 }
 
 EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
-  return TheTableEngine().AppendRecord(table, record);
+  return Engine().AppendRecord(table, record);
 }
 
 EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
                                   std::int16_t count) {
-  return TheTableEngine().ReplaceRecords(table, records, count);
+  return Engine().ReplaceRecords(table, records, count);
 }
 
 void EngineBeginRun() {
-  TheTableEngine().BeginRun();
+  Engine().BeginRun();
 }
 
 void EngineEndRun() {
-  TheTableEngine().EndRun();
+  Engine().EndRun();
 }
 
 std::uint64_t EngineRunState() {
-  return TheTableEngine().Cache().RunState();
+  return Engine().Cache().RunState();
 }
 
 void EngineCheckRunTablesWhenAsked(bool whenAsked) {
-  TheTableEngine().CheckRunTablesWhenAsked(whenAsked);
+  Engine().CheckRunTablesWhenAsked(whenAsked);
 }
 
 EngineResult EngineCheckRunTables() {
-  return TheTableEngine().CheckRunTables();
+  return Engine().CheckRunTables();
 }

@@ -250,29 +250,34 @@ TEST_F(EngineOps, PutTextCutsToTheFieldAndTranslatesToTheTablesCodePage) {
   Close();
 }
 
-// A text reads back as long as it was put, in a field of every width from 1 to 20 (the widths
-// a word, the word that ends the field and the byte loop each take), and cut to the room the
+// A text reads back as long as it was put, in a field of every width from 1 to 40 (the widths
+// words, half words, the word that ends the field and the byte loop each take, in the length
+// and in the copy), and cut to the room the
 // caller gives.
 TEST_F(EngineOps, TextsReadBackWholeInFieldsOfEveryWidth) {
+  constexpr int kWidest = 40;
   std::vector<std::string> names, types;
-  for (int w = 1; w <= 20; ++w) {
+  for (int w = 1; w <= kWidest; ++w) {
     names.push_back("F" + std::to_string(w));
     types.push_back("A" + std::to_string(w));
   }
   std::vector<std::string_view> nameViews(names.begin(), names.end());
   std::vector<std::string_view> typeViews(types.begin(), types.end());
-  ASSERT_EQ(EngineCreateTable("Widths", 20, nameViews.data(), typeViews.data()), kEngineOk);
+  ASSERT_EQ(EngineCreateTable("Widths", kWidest, nameViews.data(), typeViews.data()), kEngineOk);
   Open("Widths");
-  for (std::int16_t w = 1; w <= 20; ++w) {
+  for (std::int16_t w = 1; w <= kWidest; ++w) {
     for (std::size_t length = 0; length <= static_cast<std::size_t>(w); ++length) {
       const std::string text(length, static_cast<char>('a' + length % 26));
       ASSERT_EQ(EnginePutText(record_, w, text), kEngineOk);
       EXPECT_EQ(Text(w), text) << "width " << w << ", length " << length;
-      char out[20];
+      char out[kWidest];
       std::size_t n = 99;
       for (std::size_t room = 0; room <= static_cast<std::size_t>(w); ++room) {
+        std::fill(std::begin(out), std::end(out), '#');
         ASSERT_EQ(EngineGetTextInto(record_, w, out, room, n), kEngineOk);
         EXPECT_EQ(std::string(out, n), text.substr(0, room)) << w << " " << length << " " << room;
+        // Nothing written past the text.
+        EXPECT_EQ(std::string(out + n, out + kWidest), std::string(kWidest - n, '#'));
       }
     }
   }
