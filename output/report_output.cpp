@@ -27,7 +27,7 @@ void ReportOutput::PutAcross(const char* data, std::size_t n) {
   }
 }
 
-void ReportOutput::PutRun(char c, std::size_t n) {
+void ReportOutput::PutRunAcross(char c, std::size_t n) {
   if (n <= capacity_ - used_ && !closed_) {
     std::memset(buffer_ + used_, c, n);
     used_ += n;
@@ -40,12 +40,6 @@ void ReportOutput::PutRun(char c, std::size_t n) {
     Put(chunk, take);
     n -= take;
   }
-}
-
-void ReportOutput::WritePadded(std::string_view text, std::size_t n) {
-  Put(text.data(), text.size());
-  if (text.size() < n) PutRun(' ', n - text.size());
-  EndStatement();
 }
 
 void ReportOutput::WriteRightAligned(std::string_view text, std::size_t n) {

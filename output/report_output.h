@@ -41,7 +41,23 @@ class ReportOutput {
     }
     PutAcross(data, n);
   }
-  void PutRun(char c, std::size_t n);
+  // Inline too where the run fits (the blanks that pad a value): up to 32 set in words that
+  // overlap, without a call.
+  void PutRun(char c, std::size_t n) {
+    if (n <= 32 && n <= capacity_ - used_ && !closed_) {
+      unsigned char* at = buffer_ + used_;
+      if (n >= 8) {
+        const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
+        for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(at + i, &word, sizeof word);
+        std::memcpy(at + n - 8, &word, sizeof word);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<unsigned char>(c);
+      }
+      used_ += n;
+      return;
+    }
+    PutRunAcross(c, n);
+  }
   // The end of a write statement (nothing once closed).
   void EndStatement() {
     if (!closed_) StatementEnded();
@@ -53,7 +69,11 @@ class ReportOutput {
     Put(text.data(), text.size());
     EndStatement();
   }
-  void WritePadded(std::string_view text, std::size_t n);
+  void WritePadded(std::string_view text, std::size_t n) {
+    Put(text.data(), text.size());
+    if (text.size() < n) PutRun(' ', n - text.size());
+    EndStatement();
+  }
   void WriteRightAligned(std::string_view text, std::size_t n);
   void WriteRun(char c, std::size_t n);
   void WriteByte(std::uint8_t byte);
@@ -98,8 +118,10 @@ class ReportOutput {
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
 
-  // Put where the bytes do not fit in the buffer's room: they go out as it fills.
+  // Put and PutRun where the bytes do not fit in the buffer's room (or the run is long): they
+  // go out as it fills.
   void PutAcross(const char* data, std::size_t n);
+  void PutRunAcross(char c, std::size_t n);
 
   std::size_t capacity_;
   std::size_t used_ = 0;
