@@ -122,7 +122,7 @@ EngineResult MappedChain::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
           const std::uint8_t* block = bytes->data() + j * g.blockSize;
           if (NextBlockOf(block) != e.next ||
               RecordsInBlock(block, recordSize, g.blockSize) != static_cast<long>(e.count) ||
-              std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) != 0)
+              CompareBytes(block + kBlockHeader, MarkOf(k + j), markBytes_) != 0)
             return false;
         }
         return true;

@@ -142,8 +142,8 @@ EngineResult ProbedChain::ProbedBlock(std::size_t b, const std::uint8_t*& block,
         return false;
       if (info.count == 0) return true;
       const std::uint8_t* last = p + kBlockHeader + (info.count - 1) * recordSize;
-      return std::memcmp(p + kBlockHeader, FirstKey(b + j), keyBytes_) == 0 &&
-             std::memcmp(last, LastKey(b + j), keyBytes_) == 0;
+      return CompareBytes(p + kBlockHeader, FirstKey(b + j), keyBytes_) == 0 &&
+             CompareBytes(last, LastKey(b + j), keyBytes_) == 0;
     };
     const EngineResult read = ReadRunAgreeing(*source_, BlockOffset(g, b), *bytes, [&] {
       for (std::size_t j = 0; j < n; ++j)
