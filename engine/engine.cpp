@@ -585,8 +585,10 @@ EngineResult TableEngine::GetRecord(TableHandle table, RecordHandle record) {
   return kEngineOk;
 }
 
-EngineResult TableEngine::GetTextInto(RecordHandle record, std::int16_t field, char* out,
-                                      std::size_t capacity, std::size_t& length) {
+[[gnu::always_inline]] inline EngineResult TableEngine::GetTextInto(RecordHandle record,
+                                                                    std::int16_t field, char* out,
+                                                                    std::size_t capacity,
+                                                                    std::size_t& length) {
   length = 0;
   Buffer* b;
   const FieldInfo* f;
