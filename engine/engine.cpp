@@ -615,8 +615,12 @@ EngineResult TableEngine::PutText(RecordHandle record, std::int16_t field, std::
   if (r != kEngineOk) return r;
   const auto nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
-  char text[255];
   const std::size_t n = std::min<std::size_t>(value.size(), f->width);
+  if (b->maps->identity) {  // the bytes as they are
+    EncodeAlpha(OwnBytes(*b) + f->offset, f->width, value.substr(0, n));
+    return kEngineOk;
+  }
+  char text[255];
   const unsigned char* map = b->maps->back;
   for (std::size_t i = 0; i < n; ++i)
     text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
