@@ -13,11 +13,13 @@
 #include <string>
 #include <string_view>
 
+#include "base/compare_bytes.h"
+
 // Three-way comparison of two texts by unsigned character codes: -1, 0 or 1.
 inline int CompareText(std::string_view a, std::string_view b) {
   const std::size_t n = a.size() < b.size() ? a.size() : b.size();
-  const int byBytes = n == 0 ? 0 : std::memcmp(a.data(), b.data(), n);  // as unsigned chars
-  if (byBytes != 0) return byBytes < 0 ? -1 : 1;
+  const int byBytes = CompareBytes(a.data(), b.data(), n);  // as unsigned chars
+  if (byBytes != 0) return byBytes;
   if (a.size() == b.size()) return 0;
   return a.size() < b.size() ? -1 : 1;
 }
@@ -57,6 +59,15 @@ class Text {
     length_ = static_cast<std::uint8_t>(n);
   }
   void Clear() { length_ = 0; }
+  // Sets the text in place: fill(data, N, n) writes up to N characters at data, puts their
+  // count in n and says whether it did; the text is left as it was when it did not.
+  template <typename Fill>
+  bool AssignWith(Fill fill) {
+    std::size_t n = 0;
+    if (!fill(data_, N, n)) return false;
+    length_ = static_cast<std::uint8_t>(n < N ? n : N);
+    return true;
+  }
 
   // Appends as much of s as fits.
   Text& Append(std::string_view s) {

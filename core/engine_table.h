@@ -67,13 +67,17 @@ struct EngineTable {
     PutText(entry->fields[0].number, value);
     return EngineSearchKey(table, record, 1, 0) == kEngineOk;
   }
-  // Field `field` of the buffer, cut to N characters.
+  // Field `field` of the buffer, cut to N characters (read straight into the text).
   template <std::size_t N>
   Text<N> Field(std::int16_t field) const {
-    char text[N];
-    std::size_t n = 0;
-    EngineCheck(EngineGetTextInto(record, field, text, N, n));
-    return Text<N>(std::string_view(text, n));
+    Text<N> text;
+    EngineResult r = kEngineOk;
+    text.AssignWith([&](char* data, std::size_t capacity, std::size_t& n) {
+      r = EngineGetTextInto(record, field, data, capacity, n);
+      return r == kEngineOk;
+    });
+    EngineCheck(r);
+    return text;
   }
   // A field of one of the school's tables, by its name in the schema, cut to N characters.
   template <std::size_t N>

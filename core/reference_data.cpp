@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <numeric>
@@ -19,10 +20,6 @@
 #include "engine/engine.h"
 
 namespace {
-
-// Enough for the teachers of a large school; a larger one starts its memo afresh when it is
-// full, so that the memory stays small whatever the table holds.
-constexpr std::size_t kMaxKeptTeacherNames = 4096;
 
 // Gives read the table on each of its first `most` records in key order, copied into its
 // buffer; nothing when the table is missing.
@@ -107,20 +104,66 @@ void ReadAttendanceCodes() {
   });
 }
 
+TeacherNameMemo::Key::Key(const IdText& id) {
+  static_assert(IdText::kCapacity < sizeof word);
+  unsigned char bytes[sizeof word] = {};
+  std::memcpy(bytes, id.data(), id.size());
+  bytes[sizeof word - 1] = static_cast<unsigned char>(id.size());
+  std::memcpy(word, bytes, sizeof word);
+}
+
+std::size_t TeacherNameMemo::SlotOf(const Key& id) const {
+  // The key's two words mixed by multiplication, then along the slots from there to the ID or
+  // a free one.
+  const std::uint64_t hash =
+      (id.word[0] * 0x9E3779B97F4A7C15u ^ id.word[1] * 0xC2B2AE3D27D4EB4Fu) >> 32;
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(hash) & mask;
+  while (slots_[i].name != 0 && !(slots_[i].id == id)) i = (i + 1) & mask;
+  return i;
+}
+
+const Text<31>* TeacherNameMemo::Find(std::uint64_t state, const Key& id) {
+  if (state != state_) {
+    slots_.clear();
+    names_.clear();
+    state_ = state;
+  }
+  if (slots_.empty()) return nullptr;
+  const Slot& slot = slots_[SlotOf(id)];
+  return slot.name == 0 ? nullptr : &names_[slot.name - 1];
+}
+
+void TeacherNameMemo::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 256 : 2 * old.size(), Slot{});
+  for (const Slot& s : old)
+    if (s.name != 0) slots_[SlotOf(s.id)] = s;
+}
+
+void TeacherNameMemo::Keep(const Key& id, const Text<31>& name) {
+  if (names_.size() >= kMostKept) {
+    slots_.clear();
+    names_.clear();
+  }
+  if (2 * (names_.size() + 1) > slots_.size()) Grow();
+  names_.push_back(name);
+  Slot& slot = slots_[SlotOf(id)];
+  slot.id = id;
+  slot.name = static_cast<std::uint32_t>(names_.size());
+}
+
 Text<31> LookUpTeacherName(std::string_view teacherId) {
   const std::uint64_t state = EngineRunState();
-  if (state == 0) return LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
+  // An ID longer than the IDs kept is not kept: it must not be taken for the one it begins with.
+  if (state == 0 || teacherId.size() > IdText::kCapacity)
+    return LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
   TeacherNameMemo& memo = Program().TeacherNames;
-  if (memo.state != state) {
-    memo.names.clear();
-    memo.state = state;
-  }
-  const std::string id(teacherId);
-  if (const auto kept = memo.names.find(id); kept != memo.names.end()) return kept->second;
+  const TeacherNameMemo::Key id{IdText(teacherId)};
+  if (const Text<31>* kept = memo.Find(state, id)) return *kept;
   // Kept only once the lookup has answered (one that fails does not return).
   const Text<31> name = LookUpName(schema::Teacher::kTable, schema::Teacher::kName, teacherId);
-  if (memo.names.size() >= kMaxKeptTeacherNames) memo.names.clear();
-  memo.names.emplace(id, name);
+  memo.Keep(id, name);
   return name;
 }
 
@@ -129,11 +172,27 @@ Text<31> LookUpStudentName(std::string_view studentId) {
 }
 
 std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds) {
-  std::vector<std::size_t> byId(studentIds.size());
-  std::iota(byId.begin(), byId.end(), std::size_t{0});
-  std::sort(byId.begin(), byId.end(), [&](std::size_t a, std::size_t b) {
-    return studentIds[a].view() < studentIds[b].view();  // as CompareText orders them
+  // Sorted by each ID's first eight characters as a big-endian number, zeros after a shorter
+  // one (the order CompareText gives them: the IDs hold no NUL), and by CompareText where those
+  // are the same.
+  struct ById {
+    std::uint64_t first;
+    std::size_t at;
+  };
+  std::vector<ById> order(studentIds.size());
+  for (std::size_t i = 0; i < studentIds.size(); ++i) {
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, studentIds[i].data(), std::min<std::size_t>(studentIds[i].size(), 8));
+    std::uint64_t first = 0;
+    for (const unsigned char c : bytes) first = first << 8 | c;
+    order[i] = ById{first, i};
+  }
+  std::sort(order.begin(), order.end(), [&](const ById& a, const ById& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return CompareText(studentIds[a.at], studentIds[b.at]) < 0;
   });
+  std::vector<std::size_t> byId(order.size());
+  for (std::size_t k = 0; k < order.size(); ++k) byId[k] = order[k].at;
   return byId;
 }
 

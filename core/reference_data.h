@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/text.h"
@@ -47,10 +46,36 @@ struct AttendanceCodeTableData {
 
 // The answers of the teacher lookups within one state of the engine's run (EngineRunState):
 // a class report asks for each teacher's name once for every class of the teacher, and the
-// run gives the same answer every time. Outside a run nothing is kept.
-struct TeacherNameMemo {
-  std::uint64_t state = 0;
-  std::unordered_map<std::string, Text<31>> names;
+// run gives the same answer every time. Outside a run nothing is kept. The names are found by
+// ID in a table of open addressing that doubles as it fills (a lookup for every class costs a
+// hash of at most nine bytes); a school of more teachers than it keeps starts it afresh.
+class TeacherNameMemo {
+ public:
+  static constexpr std::size_t kMostKept = 4096;
+
+  // An ID as the table keeps it: its characters, zeros after them, its length last.
+  struct Key {
+    std::uint64_t word[2] = {0, 0};
+    explicit Key(const IdText& id);
+    bool operator==(const Key& o) const { return word[0] == o.word[0] && word[1] == o.word[1]; }
+  };
+
+  // The name kept for the ID in this state of the run, or null; a new state forgets them all.
+  const Text<31>* Find(std::uint64_t state, const Key& id);
+  // Keeps the name of an ID not kept (in the state Find was last asked in).
+  void Keep(const Key& id, const Text<31>& name);
+
+ private:
+  struct Slot {
+    Key id{IdText()};
+    std::uint32_t name = 0;  // 1 + its place in names_; 0: a free slot
+  };
+  std::size_t SlotOf(const Key& id) const;
+  void Grow();
+
+  std::uint64_t state_ = 0;
+  std::vector<Slot> slots_;  // a power of two of them, at most half in use
+  std::vector<Text<31>> names_;
 };
 
 struct CurrentClassData {
@@ -78,7 +103,7 @@ Text<31> LookUpTeacherName(std::string_view teacherId);
 Text<31> LookUpStudentName(std::string_view studentId);
 // LookUpStudentName for each of the IDs (in any order, repeated or not), the names in the
 // order of the IDs: the lookups are made in ascending ID order, each ID once, so that they
-// read the Student table forward rather than here and there.
+// read the Student table forward rather than here and there, on one opening of the table.
 std::vector<Text<31>> LookUpStudentNames(const std::vector<IdText>& studentIds);
 
 // Gives read the table on one record, copied into its buffer: the first record whose first
@@ -110,17 +135,24 @@ std::vector<std::size_t> InIdOrder(const std::vector<IdText>& studentIds);
 
 template <typename R, typename Read>
 std::vector<R> LookUpStudentRecords(const std::vector<IdText>& studentIds, Read read) {
-  const std::vector<std::size_t> byId = InIdOrder(studentIds);
   std::vector<R> found(studentIds.size());
+  if (studentIds.empty()) return found;
+  EngineTable t;
+  if (!t.TryOpen(schema::Student::kTable)) {
+    WarnOfMissingLookupTable(schema::Student::kTable.name);
+    return found;
+  }
+  const std::vector<std::size_t> byId = InIdOrder(studentIds);
   for (std::size_t k = 0; k < byId.size(); ++k) {
     const std::size_t i = byId[k];
     if (k > 0 && studentIds[byId[k - 1]] == studentIds[i]) {
       found[i] = found[byId[k - 1]];
       continue;
     }
-    if (!ReadOneRecord(schema::Student::kTable, studentIds[i],
-                       [&](const EngineTable& t) { found[i] = read(t); }))
-      WarnOfMissingLookupTable(schema::Student::kTable.name);
+    if (t.SearchFirstKey(studentIds[i])) {
+      t.GetRecord();
+      found[i] = read(t);
+    }
   }
   return found;
 }

@@ -26,8 +26,7 @@ void ComponentError(std::uint8_t component, std::int32_t status, std::string_vie
   StatusMessage(text, about, detail);
 }
 
-void EngineCheck(std::uint16_t result) {
-  if (result == 0) return;
+void EngineFailed(std::uint16_t result) {
   const std::string message = EngineErrorText(result);
   TheStatistics().lastMessage = message;
   ++TheStatistics().messagesGiven;

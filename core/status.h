@@ -41,8 +41,11 @@ void ComponentError(std::uint8_t component, std::int32_t status, std::string_vie
 // Does nothing for 0; otherwise shows the engine's message and ends the program with exit
 // code 0 once the user has closed the box, after a line on standard error that names the
 // table file concerned (EngineFailedTableFile) and the message. Without the screen: the line,
-// then exit code 1.
-void EngineCheck(std::uint16_t result);
+// then exit code 1. Inline, as it stands after every engine call of the reports.
+void EngineFailed(std::uint16_t result);
+inline void EngineCheck(std::uint16_t result) {
+  if (result != 0) EngineFailed(result);
+}
 
 // The error procedure of the menu bar and the class selection dialogs:
 // "<code>:  <message>" through StatusMessage.

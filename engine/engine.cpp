@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/ascii.h"
+#include "base/compare_bytes.h"
 #include "base/path_parts.h"
 #include "engine/code_page.h"
 #include "engine/program_code_page.h"
@@ -28,21 +29,64 @@ constexpr std::size_t kBeforeFirst = static_cast<std::size_t>(-1);
 constexpr std::size_t kMaxFieldNameLength = 25;
 
 // Bytes before the first NUL of an alpha field (its width when there is none), eight at a
-// time where the field allows: this runs for every text the programs read.
+// time where the field allows, the bytes after the last whole word read in the word that ends
+// the field (its lanes before them are known not to be NUL, and a lane that is not NUL never
+// marks one after it): this runs for every text the programs read.
 inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
   std::size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101u;
     constexpr std::uint64_t kHighs = 0x8080808080808080u;
-    for (; i + 8 <= width; i += 8) {
+    auto zerosOf = [&](std::size_t at) {
       std::uint64_t word;
-      std::memcpy(&word, p + i, sizeof word);
-      const std::uint64_t zeros = (word - kOnes) & ~word & kHighs;
-      if (zeros != 0) return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+      std::memcpy(&word, p + at, sizeof word);
+      return (word - kOnes) & ~word & kHighs;
+    };
+    for (; i + 8 <= width; i += 8)
+      if (const std::uint64_t zeros = zerosOf(i); zeros != 0)
+        return i + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    if (i == width) return width;
+    if (width >= 8) {
+      const std::size_t known = 8 - (width - i);  // lanes of the last word already read
+      const std::uint64_t zeros = zerosOf(width - 8) & (~std::uint64_t{0} << (8 * known));
+      return zeros == 0 ? width : width - 8 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+    }
+    if (width >= 4) {  // the same with half words: the first, then the one that ends the field
+      auto zerosOf4 = [&](std::size_t at) {
+        std::uint32_t word;
+        std::memcpy(&word, p + at, sizeof word);
+        return (word - 0x01010101u) & ~word & 0x80808080u;
+      };
+      if (const std::uint32_t zeros = zerosOf4(0); zeros != 0)
+        return static_cast<std::size_t>(std::countr_zero(zeros) / 8);
+      const std::size_t known = 4 - (width - 4);
+      const std::uint32_t zeros = zerosOf4(width - 4) & (~std::uint32_t{0} << (8 * known));
+      return zeros == 0 ? width : width - 4 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
   }
   while (i < width && p[i] != 0) ++i;
   return i;
+}
+
+// Copies n bytes (a text of a field) without a call for up to 32 of them: words that overlap
+// where n is not a multiple of their size, writing nothing outside the n bytes.
+inline void CopyText(char* out, const std::uint8_t* from, std::size_t n) {
+  auto copy = [&](std::size_t at, auto word) {
+    std::memcpy(&word, from + at, sizeof word);
+    std::memcpy(out + at, &word, sizeof word);
+  };
+  if (n >= 8 && n <= 32) {
+    const std::size_t last = n - 8;
+    for (std::size_t at = 0; at < last; at += 8) copy(at, std::uint64_t{});
+    copy(last, std::uint64_t{});
+  } else if (n >= 4 && n < 8) {
+    copy(0, std::uint32_t{});
+    copy(n - 4, std::uint32_t{});
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(from[i]);
+  } else {
+    std::memcpy(out, from, n);
+  }
 }
 
 bool SameLayout(const TableData& a, const TableData& b) {
@@ -191,10 +235,9 @@ inline TableEngine::Buffer* TableEngine::BufferOf(RecordHandle handle) {
   Buffer& b = buffers_[handle - 1];
   if (!b.open) return nullptr;
   // An open buffer is bound to an open table, whose layout it holds: checked whole where a
-  // buffer is opened or given a record (BufferHolds), and here only as far as it costs nothing
-  // on the way to every field.
-  assert(b.table >= 1 && b.table <= kEngineMaxOpenTables && tables_[b.table - 1].open &&
-         b.maps == tables_[b.table - 1].maps && b.layout != nullptr);
+  // buffer is opened or given a record (BufferHolds), and here, on the way to every field (a
+  // whole pass reads hundreds of thousands), only as far as the buffer itself tells.
+  assert(b.table >= 1 && b.table <= kEngineMaxOpenTables && b.layout != nullptr);
   lastTable_ = b.table;
   return &b;
 }
@@ -352,22 +395,39 @@ EngineResult TableEngine::EmptyTable(std::string_view table) {
 
 EngineResult TableEngine::TryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
   found = false;
-  EngineResult r = CheckTableName(table);
-  if (r != kEngineOk) return NoteFailedTable(table, {}, r);
-  auto slot = std::find_if(tables_.begin(), tables_.end(), [](const Table& t) { return !t.open; });
-  if (slot == tables_.end()) return NoteFailedTable(table, {}, kEngineTooManyTables);
-
-  Table t;
-  r = cache_.OpenTableByName(table, t.path, t.reader, found);
-  if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
-  if (!found) return kEngineOk;
+  // A table of this name closed in the run's present state, or else a free slot: one that
+  // keeps no such table, where there is one.
+  const std::uint64_t state = cache_.RunState();
+  Table* slot = nullptr;
+  for (Table& t : tables_) {
+    if (t.open) continue;
+    if (state != 0 && t.closedIn == state && t.name == table) {
+      // Its name was checked when it was opened.
+      found = true;
+      slot = &t;
+      break;
+    }
+    if (slot == nullptr || (slot->closedIn == state && t.closedIn != state)) slot = &t;
+  }
+  if (!found) {
+    EngineResult r = CheckTableName(table);
+    if (r != kEngineOk) return NoteFailedTable(table, {}, r);
+    if (slot == nullptr) return NoteFailedTable(table, {}, kEngineTooManyTables);
+    Table t;
+    r = cache_.OpenTableByName(table, t.path, t.reader, found);
+    if (r != kEngineOk) return NoteFailedTable(table, t.path, r);
+    if (!found) return kEngineOk;
+    t.name.assign(table);
+    *slot = std::move(t);
+  }
   failedTableFile_.clear();
-  t.maps = &ProgramTranslation(t.reader->Layout()->codePage);
-  t.onRecord = false;
-  t.open = true;
-  assert(TableHolds(t));
-  *slot = std::move(t);
-  handle = static_cast<TableHandle>(slot - tables_.begin() + 1);
+  slot->maps = &ProgramTranslation(slot->reader->Layout()->codePage);
+  slot->onRecord = false;
+  slot->failed = kEngineOk;
+  slot->closedIn = 0;
+  slot->open = true;
+  assert(TableHolds(*slot));
+  handle = static_cast<TableHandle>(slot - tables_.data() + 1);
   lastTable_ = handle;
   return kEngineOk;
 }
@@ -386,13 +446,19 @@ EngineResult TableEngine::OpenTable(std::string_view table, TableHandle& handle,
 EngineResult TableEngine::CloseTable(TableHandle table) {
   Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
-  for (Buffer& b : buffers_)
-    if (b.open && b.table == table) CloseBuffer(b);
+  for (Buffer& b : buffers_) {
+    if (t->buffers == 0) break;
+    if (b.open && b.table == table) {
+      CloseBuffer(b);
+      --t->buffers;
+    }
+  }
   t->open = false;
-  t->reader.reset();
-  t->path.clear();
   t->failed = kEngineOk;
   t->onRecord = false;
+  // Within a run its reader stays, for opening it again (see Table).
+  t->closedIn = cache_.RunState();
+  if (t->closedIn == 0) *t = Table{};
   return kEngineOk;
 }
 
@@ -413,7 +479,7 @@ EngineResult TableEngine::TextsAsStored(TableHandle table, bool& asStored) {
 }
 
 EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& record) {
-  const Table* t = TableOf(table);
+  Table* t = TableOf(table);
   if (t == nullptr) return kEngineBadTableHandle;
   auto slot =
       std::find_if(buffers_.begin(), buffers_.end(), [](const Buffer& b) { return !b.open; });
@@ -429,6 +495,7 @@ EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& reco
   slot->maps = t->maps;
   slot->data = slot->bytes.data();
   slot->viewing = false;
+  ++t->buffers;
   assert(BufferHolds(*slot));
   record = static_cast<RecordHandle>(slot - buffers_.begin() + 1);
   return kEngineOk;
@@ -437,6 +504,7 @@ EngineResult TableEngine::OpenRecordBuffer(TableHandle table, RecordHandle& reco
 EngineResult TableEngine::CloseRecordBuffer(RecordHandle record) {
   Buffer* b = BufferOf(record);
   if (b == nullptr) return kEngineBadRecordHandle;
+  --tables_[b->table - 1].buffers;
   CloseBuffer(*b);
   return kEngineOk;
 }
@@ -491,7 +559,7 @@ EngineResult TableEngine::SearchKey(TableHandle table, RecordHandle record, std:
     t->place = at;
     return kEngineOk;
   }
-  if (found == nullptr || std::memcmp(found, key, keyBytes) != 0) return kEngineRecordNotFound;
+  if (found == nullptr || CompareBytes(found, key, keyBytes) != 0) return kEngineRecordNotFound;
   t->onRecord = true;
   t->place = at;
   return kEngineOk;
@@ -517,18 +585,21 @@ EngineResult TableEngine::GetRecord(TableHandle table, RecordHandle record) {
   return kEngineOk;
 }
 
-EngineResult TableEngine::GetTextInto(RecordHandle record, std::int16_t field, char* out,
-                                      std::size_t capacity, std::size_t& length) {
+[[gnu::always_inline]] inline EngineResult TableEngine::GetTextInto(RecordHandle record,
+                                                                    std::int16_t field, char* out,
+                                                                    std::size_t capacity,
+                                                                    std::size_t& length) {
   length = 0;
   Buffer* b;
   const FieldInfo* f;
   const EngineResult r = FieldOf(record, field, FieldType::kAlpha, b, f);
-  if (r != kEngineOk) return r;
+  if (r != kEngineOk) [[unlikely]]
+    return r;
   assert(out != nullptr || capacity == 0);
   const std::uint8_t* stored = b->data + f->offset;
   const std::size_t n = TextLength(stored, std::min<std::size_t>(f->width, capacity));
-  if (b->maps->identity) {
-    std::memcpy(out, stored, n);
+  if (b->maps->identity) [[likely]] {
+    CopyText(out, stored, n);
   } else {
     const unsigned char* map = b->maps->forward;
     for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<char>(map[stored[i]]);
@@ -544,8 +615,12 @@ EngineResult TableEngine::PutText(RecordHandle record, std::int16_t field, std::
   if (r != kEngineOk) return r;
   const auto nul = value.find('\0');
   if (nul != std::string_view::npos) value = value.substr(0, nul);
-  char text[255];
   const std::size_t n = std::min<std::size_t>(value.size(), f->width);
+  if (b->maps->identity) {  // the bytes as they are
+    EncodeAlpha(OwnBytes(*b) + f->offset, f->width, value.substr(0, n));
+    return kEngineOk;
+  }
+  char text[255];
   const unsigned char* map = b->maps->back;
   for (std::size_t i = 0; i < n; ++i)
     text[i] = static_cast<char>(map[static_cast<unsigned char>(value[i])]);
@@ -679,6 +754,14 @@ EngineResult TableEngine::ReplaceRecords(TableHandle table, const RecordHandle r
   return WriteAndShareTable(t->path, std::move(updated), kBeforeFirst);
 }
 
+void TableEngine::EndRun() {
+  cache_.EndRun();
+  // The tables closed in the run go with it.
+  if (cache_.RunDepth() == 0)
+    for (Table& t : tables_)
+      if (!t.open) t = Table{};
+}
+
 EngineResult TableEngine::CheckRunTables() {
   std::string path;
   const EngineResult r = cache_.CheckRunTables(path);
@@ -686,136 +769,151 @@ EngineResult TableEngine::CheckRunTables() {
   return kEngineOk;
 }
 
-// The calls of engine.h, each asking the one engine.
+// The calls of engine.h, each asking the one engine (through a pointer kept once it is made:
+// the field calls run hundreds of thousands of times in a pass).
+
+namespace {
+
+TableEngine* madeEngine = nullptr;
+
+inline TableEngine& Engine() {
+  if (madeEngine == nullptr) [[unlikely]]
+    madeEngine = &TheTableEngine();
+  return *madeEngine;
+}
+
+}  // namespace
 
 const std::string& EngineFailedTableFile() {
-  return TheTableEngine().FailedTableFile();
+  return Engine().FailedTableFile();
 }
 
 EngineResult EngineStart(std::string_view, std::int16_t, std::string_view) {
-  TheTableEngine().CloseEverything();
+  Engine().CloseEverything();
   return kEngineOk;
 }
 
 EngineResult EngineStop() {
-  TheTableEngine().CloseEverything();
+  Engine().CloseEverything();
   return kEngineOk;
 }
 
 EngineResult EngineTableExists(std::string_view table, bool& exists) {
-  return TheTableEngine().TableExists(table, exists);
+  return Engine().TableExists(table, exists);
 }
 
 EngineResult EngineCreateTable(std::string_view table, std::int16_t fieldCount,
                                const std::string_view fieldNames[],
                                const std::string_view fieldTypes[]) {
-  return TheTableEngine().CreateTable(table, fieldCount, fieldNames, fieldTypes);
+  return Engine().CreateTable(table, fieldCount, fieldNames, fieldTypes);
 }
 
 EngineResult EngineEmptyTable(std::string_view table) {
-  return TheTableEngine().EmptyTable(table);
+  return Engine().EmptyTable(table);
 }
 
 EngineResult EngineTryOpenTable(std::string_view table, TableHandle& handle, bool& found) {
-  return TheTableEngine().TryOpenTable(table, handle, found);
+  return Engine().TryOpenTable(table, handle, found);
 }
 
 EngineResult EngineOpenTable(std::string_view table, TableHandle& handle, std::int16_t indexId,
                              bool) {
-  return TheTableEngine().OpenTable(table, handle, indexId);
+  return Engine().OpenTable(table, handle, indexId);
 }
 
 EngineResult EngineCloseTable(TableHandle table) {
-  return TheTableEngine().CloseTable(table);
+  return Engine().CloseTable(table);
 }
 
 EngineResult EngineRecordCount(TableHandle table, std::int32_t& count) {
-  return TheTableEngine().RecordCount(table, count);
+  return Engine().RecordCount(table, count);
 }
 
 EngineResult EngineTextsAsStored(TableHandle table, bool& asStored) {
-  return TheTableEngine().TextsAsStored(table, asStored);
+  return Engine().TextsAsStored(table, asStored);
 }
 
 EngineResult EngineOpenRecordBuffer(TableHandle table, RecordHandle& record) {
-  return TheTableEngine().OpenRecordBuffer(table, record);
+  return Engine().OpenRecordBuffer(table, record);
 }
 
 EngineResult EngineCloseRecordBuffer(RecordHandle record) {
-  return TheTableEngine().CloseRecordBuffer(record);
+  return Engine().CloseRecordBuffer(record);
 }
 
 EngineResult EngineClearRecordBuffer(RecordHandle record) {
-  return TheTableEngine().ClearRecordBuffer(record);
+  return Engine().ClearRecordBuffer(record);
 }
 
 EngineResult EngineFirstRecord(TableHandle table) {
-  return TheTableEngine().FirstRecord(table);
+  return Engine().FirstRecord(table);
 }
 
 EngineResult EngineNextRecord(TableHandle table) {
-  return TheTableEngine().NextRecord(table);
+  return Engine().NextRecord(table);
 }
 
 EngineResult EngineSearchKey(TableHandle table, RecordHandle record, std::int16_t fieldCount,
                              std::int16_t mode) {
-  return TheTableEngine().SearchKey(table, record, fieldCount, mode);
+  return Engine().SearchKey(table, record, fieldCount, mode);
 }
 
 EngineResult EngineGetRecord(TableHandle table, RecordHandle record) {
-  return TheTableEngine().GetRecord(table, record);
+  return Engine().GetRecord(table, record);
 }
 
 EngineResult EngineGetText(RecordHandle record, std::int16_t field, LongText& value) {
-  char text[LongText::kCapacity];
-  std::size_t n = 0;
-  const EngineResult r = TheTableEngine().GetTextInto(record, field, text, sizeof text, n);
-  if (r == kEngineOk) value.Assign(std::string_view(text, n));
+  // Straight into the text: a field that cannot be read writes nothing and leaves it as it was.
+  EngineResult r = kEngineOk;
+  value.AssignWith([&](char* data, std::size_t capacity, std::size_t& n) {
+    r = Engine().GetTextInto(record, field, data, capacity, n);
+    return r == kEngineOk;
+  });
   return r;
 }
 
 EngineResult EngineGetTextInto(RecordHandle record, std::int16_t field, char* out,
                                std::size_t capacity, std::size_t& length) {
-  return TheTableEngine().GetTextInto(record, field, out, capacity, length);
+  return Engine().GetTextInto(record, field, out, capacity, length);
 }
 
 EngineResult EnginePutText(RecordHandle record, std::int16_t field, std::string_view value) {
-  return TheTableEngine().PutText(record, field, value);
+  return Engine().PutText(record, field, value);
 }
 
 EngineResult EngineGetShort(RecordHandle record, std::int16_t field, std::int16_t& value) {
-  return TheTableEngine().GetShort(record, field, value);
+  return Engine().GetShort(record, field, value);
 }
 
 EngineResult EnginePutShort(RecordHandle record, std::int16_t field, std::int16_t value) {
-  return TheTableEngine().PutShort(record, field, value);
+  return Engine().PutShort(record, field, value);
 }
 
 EngineResult EngineAppendRecord(TableHandle table, RecordHandle record) {
-  return TheTableEngine().AppendRecord(table, record);
+  return Engine().AppendRecord(table, record);
 }
 
 EngineResult EngineReplaceRecords(TableHandle table, const RecordHandle records[],
                                   std::int16_t count) {
-  return TheTableEngine().ReplaceRecords(table, records, count);
+  return Engine().ReplaceRecords(table, records, count);
 }
 
 void EngineBeginRun() {
-  TheTableEngine().BeginRun();
+  Engine().BeginRun();
 }
 
 void EngineEndRun() {
-  TheTableEngine().EndRun();
+  Engine().EndRun();
 }
 
 std::uint64_t EngineRunState() {
-  return TheTableEngine().Cache().RunState();
+  return Engine().Cache().RunState();
 }
 
 void EngineCheckRunTablesWhenAsked(bool whenAsked) {
-  TheTableEngine().CheckRunTablesWhenAsked(whenAsked);
+  Engine().CheckRunTablesWhenAsked(whenAsked);
 }
 
 EngineResult EngineCheckRunTables() {
-  return TheTableEngine().CheckRunTables();
+  return Engine().CheckRunTables();
 }

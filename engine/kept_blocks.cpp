@@ -23,12 +23,55 @@ bool BlockRun::Make(std::size_t length, std::shared_ptr<BlockRun>& out) {
   return true;
 }
 
+namespace {
+
+std::size_t HashOf(std::size_t key, std::size_t mask) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(key) * 0x9E3779B97F4A7C15u) >> 32) &
+         mask;
+}
+
+}  // namespace
+
+const KeptBlocks::Slot* KeptBlocks::SlotOf(std::size_t key) const {
+  if (used_ == 0) return nullptr;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = HashOf(key, mask);; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.generation != generation_) return nullptr;
+    if (slot.key == key) return &slot;
+  }
+}
+
+void KeptBlocks::Grow() {
+  std::vector<Slot> old = std::move(slots_);
+  slots_.assign(old.empty() ? 64 : 2 * old.size(), Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.generation != generation_) continue;
+    std::size_t i = HashOf(slot.key, mask);
+    while (slots_[i].generation == generation_) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+KeptBlocks::Slot& KeptBlocks::NewSlot(std::size_t key) {
+  if (2 * (used_ + 1) > slots_.size()) Grow();
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = HashOf(key, mask);
+  while (slots_[i].generation == generation_) i = (i + 1) & mask;
+  ++used_;
+  Slot& slot = slots_[i];
+  slot.key = key;
+  slot.generation = generation_;
+  return slot;
+}
+
 bool KeptBlocks::Find(std::size_t key, const std::uint8_t*& block,
                       std::shared_ptr<const void>& keep) const {
-  if (!Holds(key)) return false;
-  const Slot& slot = slots_[key];
-  const std::shared_ptr<BlockRun>& run = runs_[slot.run - 1].run;
-  block = run->data() + slot.at;
+  const Slot* slot = SlotOf(key);
+  if (slot == nullptr) return false;
+  const std::shared_ptr<BlockRun>& run = runs_[slot->run - 1].run;
+  block = run->data() + slot->at;
   keep = run;
   return true;
 }
@@ -57,20 +100,26 @@ void KeptBlocks::Keep(std::size_t key, std::size_t n, std::shared_ptr<BlockRun> 
   blockSize_ = blockSize;
   if (bytes_ + run->size > budget) MakeRoom();
   bytes_ += run->size;
-  if (slots_.size() < key + n) slots_.resize(key + n);
   runs_.push_back(KeptRun{std::move(run), key, n});
   const auto place = static_cast<std::uint32_t>(runs_.size());
   for (std::size_t j = 0; j < n; ++j) {
     assert(!Holds(key + j));  // a block is read only when it is not kept
-    slots_[key + j] = Slot{place, static_cast<std::uint32_t>(j * blockSize)};
+    Slot& slot = NewSlot(key + j);
+    slot.run = place;
+    slot.at = static_cast<std::uint32_t>(j * blockSize);
   }
   assert(bytes_ <= std::max(budget, runs_.back().run->size));
   TrimSpare(budget);
 }
 
 void KeptBlocks::MakeRoom() {
+  // Every slot goes at once: a new generation (the slots are cleared when the count wraps).
+  if (++generation_ == 0) {
+    std::fill(slots_.begin(), slots_.end(), Slot{});
+    generation_ = 1;
+  }
+  used_ = 0;
   for (KeptRun& kept : runs_) {
-    for (std::size_t j = 0; j < kept.n; ++j) slots_[kept.key + j] = Slot{};
     // Held elsewhere (a record given from it, the reader's current block): it goes when
     // that lets it go.
     if (kept.run.use_count() != 1) continue;
@@ -103,6 +152,7 @@ void KeptBlocks::TrimSpare(std::size_t budget) {
 void KeptBlocks::Clear() {
   runs_.clear();
   slots_.clear();
+  used_ = 0;
   bytes_ = 0;
   spare_.clear();
   spareBytes_ = 0;

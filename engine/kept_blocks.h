@@ -39,7 +39,7 @@ class KeptBlocks {
  public:
   // The block kept under key, held by keep; false when none is.
   bool Find(std::size_t key, const std::uint8_t*& block, std::shared_ptr<const void>& keep) const;
-  bool Holds(std::size_t key) const { return key < slots_.size() && slots_[key].run != 0; }
+  bool Holds(std::size_t key) const { return SlotOf(key) != nullptr; }
   // A run of length bytes to read blocks of blockSize into: one let go that nothing holds
   // any more, or a new one; false when there is no room.
   bool NewRun(std::size_t length, std::size_t blockSize, std::shared_ptr<BlockRun>& out);
@@ -52,10 +52,18 @@ class KeptBlocks {
   bool Empty() const { return runs_.empty(); }
 
  private:
+  // Where a block is kept, found by its key in a table of open addressing: the table's size
+  // follows the blocks kept, not the keys (a probe of a large table keeps a few blocks here and
+  // there among tens of thousands), and letting every block go is a new generation.
   struct Slot {
-    std::uint32_t run = 0;  // 1 + the run's place in runs_; 0: nothing kept under the key
-    std::uint32_t at = 0;   // where the block starts in the run
+    std::size_t key = 0;
+    std::uint32_t generation = 0;  // the slot holds a block while this is the table's
+    std::uint32_t run = 0;         // 1 + the run's place in runs_
+    std::uint32_t at = 0;          // where the block starts in the run
   };
+  const Slot* SlotOf(std::size_t key) const;
+  Slot& NewSlot(std::size_t key);
+  void Grow();
   struct KeptRun {
     std::shared_ptr<BlockRun> run;
     std::size_t key = 0;  // of its first block
@@ -67,8 +75,10 @@ class KeptBlocks {
   void TrimSpare(std::size_t budget);
 
   std::vector<KeptRun> runs_;
-  std::vector<Slot> slots_;  // by key
-  std::size_t bytes_ = 0;    // of the runs kept
+  std::vector<Slot> slots_;       // a power of two of them, at most half in use, or none
+  std::uint32_t generation_ = 1;  // of the slots in use
+  std::size_t used_ = 0;          // slots in use
+  std::size_t bytes_ = 0;         // of the runs kept
   std::size_t blockSize_ = 0;
   // Runs let go that nothing held, by the blocks they have room for, and their bytes.
   std::vector<std::vector<std::shared_ptr<BlockRun>>> spare_;

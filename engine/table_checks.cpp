@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "base/compare_bytes.h"
+
 namespace {
 
 std::uint16_t Le16(const std::uint8_t* p) {
@@ -43,14 +45,14 @@ EngineResult CheckRecordCount(std::size_t counted, std::uint32_t claimed) {
 }
 
 KeyStep StepOfKeys(const std::uint8_t* before, const std::uint8_t* after, std::size_t keyBytes) {
-  const int c = std::memcmp(before, after, keyBytes);
+  const int c = CompareBytes(before, after, keyBytes);
   return c < 0 ? KeyStep::kRises : c == 0 ? KeyStep::kRepeats : KeyStep::kFalls;
 }
 
 std::size_t FirstKeyNotRising(const std::uint8_t* records, std::size_t count,
                               std::size_t recordSize, std::size_t keyBytes) {
   for (std::size_t i = 1; i < count; ++i)
-    if (std::memcmp(records + (i - 1) * recordSize, records + i * recordSize, keyBytes) >= 0)
+    if (CompareBytes(records + (i - 1) * recordSize, records + i * recordSize, keyBytes) >= 0)
       return i;
   return count;
 }

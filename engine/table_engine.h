@@ -62,7 +62,7 @@ class TableEngine {
   EngineResult AppendRecord(TableHandle table, RecordHandle record);
   EngineResult ReplaceRecords(TableHandle table, const RecordHandle records[], std::int16_t count);
   void BeginRun() { cache_.BeginRun(); }
-  void EndRun() { cache_.EndRun(); }
+  void EndRun();
   void CheckRunTablesWhenAsked(bool whenAsked) { cache_.CheckRunTablesWhenAsked(whenAsked); }
   EngineResult CheckRunTables();
   const std::string& FailedTableFile();
@@ -70,11 +70,18 @@ class TableEngine {
  private:
   struct Table {
     bool open = false;
+    // Closed within a run in this state (0: not): the name it was opened under, its file and
+    // reader stay, and opening a table of that name again while the run is in that state (a
+    // lookup for every record) takes them without asking the cache, which would answer the
+    // same. The state changes at every write and at the end of the run.
+    std::uint64_t closedIn = 0;
+    std::string name;
     std::string path;
     std::shared_ptr<TableReader> reader;
     const CodePageTranslation* maps = nullptr;
-    bool onRecord = false;  // false: before the first record
-    RecordPlace place;      // the current record when onRecord
+    std::uint8_t buffers = 0;  // open record buffers bound to it
+    bool onRecord = false;     // false: before the first record
+    RecordPlace place;         // the current record when onRecord
     // A read that failed during a search; every later GetRecord gives it, so that the
     // failure shows where the result is checked rather than as "no record".
     EngineResult failed = kEngineOk;

@@ -7,6 +7,7 @@
 #include <numeric>
 #include <optional>
 
+#include "base/compare_bytes.h"
 #include "base/path_parts.h"
 #include "engine/file_io.h"
 #include "engine/table_checks.h"
@@ -90,7 +91,7 @@ bool InKeyOrder(const TableData& t) {
   const std::size_t n = KeyPrefixBytes(t, t.keyFieldCount);
   if (n == 0) return true;
   for (std::size_t i = 1; i < t.RecordCount(); ++i)
-    if (std::memcmp(t.Record(i - 1), t.Record(i), n) > 0) return false;
+    if (CompareBytes(t.Record(i - 1), t.Record(i), n) > 0) return false;
   return true;
 }
 
@@ -122,33 +123,13 @@ std::size_t KeyPrefixBytes(const TableData& t, int n) {
   return std::min<std::size_t>(std::size_t{last.offset} + last.width, t.recordSize);
 }
 
-namespace {
-
-// Whether the first n bytes at a are below those at b in byte order (memcmp's order), eight at
-// a time as big-endian words where the machine allows: key searches spend their time here.
-inline bool BytesBelow(const std::uint8_t* a, const std::uint8_t* b, std::size_t n) {
-  if constexpr (std::endian::native == std::endian::little) {
-    for (; n >= 8; a += 8, b += 8, n -= 8) {
-      std::uint64_t x, y;
-      std::memcpy(&x, a, sizeof x);
-      std::memcpy(&y, b, sizeof y);
-      if (x != y) return __builtin_bswap64(x) < __builtin_bswap64(y);
-    }
-  }
-  for (; n > 0; ++a, ++b, --n)
-    if (*a != *b) return *a < *b;
-  return false;
-}
-
-}  // namespace
-
 std::size_t LowerBoundOfKey(const std::uint8_t* records, std::size_t count, std::size_t recordSize,
                             const std::uint8_t* key, std::size_t n) {
   assert((records != nullptr || count == 0) && key != nullptr && n <= recordSize);
   std::size_t lo = 0, hi = count;
   while (lo < hi) {
     const std::size_t mid = lo + (hi - lo) / 2;
-    if (BytesBelow(records + mid * recordSize, key, n))
+    if (CompareBytes(records + mid * recordSize, key, n) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -165,7 +146,7 @@ void SortRecordsByKey(TableData& t, std::vector<std::uint32_t>* moved) {
   std::vector<std::uint32_t> order(count);
   std::iota(order.begin(), order.end(), 0u);
   std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-    return std::memcmp(t.Record(a), t.Record(b), keyBytes) < 0;
+    return CompareBytes(t.Record(a), t.Record(b), keyBytes) < 0;
   });
   std::vector<std::uint8_t> sorted(t.records.size());
   for (std::size_t i = 0; i < count; ++i)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/compare_bytes.h"
+
 namespace {
 
 constexpr std::size_t kBlockHeader = kBlockHeaderBytes;
@@ -120,7 +122,7 @@ EngineResult MappedChain::ReadRun(std::size_t k, std::size_t n, std::shared_ptr<
           const std::uint8_t* block = bytes->data() + j * g.blockSize;
           if (NextBlockOf(block) != e.next ||
               RecordsInBlock(block, recordSize, g.blockSize) != static_cast<long>(e.count) ||
-              std::memcmp(block + kBlockHeader, MarkOf(k + j), markBytes_) != 0)
+              CompareBytes(block + kBlockHeader, MarkOf(k + j), markBytes_) != 0)
             return false;
         }
         return true;
@@ -215,7 +217,7 @@ void MappedChain::LetGo() {
 
 std::size_t MappedChain::FirstNotBelow(const std::uint8_t* key, std::size_t n) const {
   const auto it = std::partition_point(entries_.begin(), entries_.end(), [&](const Entry& e) {
-    return std::memcmp(MarkOf(static_cast<std::size_t>(&e - entries_.data())), key, n) < 0;
+    return CompareBytes(MarkOf(static_cast<std::size_t>(&e - entries_.data())), key, n) < 0;
   });
   return static_cast<std::size_t>(it - entries_.begin());
 }

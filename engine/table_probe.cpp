@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/compare_bytes.h"
 #include "engine/table_checks.h"
 
 namespace {
@@ -115,11 +116,12 @@ EngineResult ProbedChain::ProbedBlock(std::size_t b, const std::uint8_t*& block,
     if (info_[b].count >= 0 && ++readsAgain_ > blocks_ / 4)
       keptBudget_ = std::max(keptBudget_, std::min<std::uint64_t>(source_->Size(), mostKept_));
     assert(keptBudget_ <= std::max(kKeptAtFirst, mostKept_));
-    // In order: the block after the current one, or, while the places given lie close
-    // together, one a little past the last read (lookups in ascending order skip the blocks
-    // they do not need).
+    // In order: the block after the current one, the one after the last read (a pass reads
+    // the block after the next for its proof before it gets there), or, while the places given
+    // lie close together, one a little past the last read (lookups in ascending order skip the
+    // blocks they do not need).
     const bool inOrder =
-        (currentBlock_ != 0 && b == currentBlock_ + 1) ||
+        (currentBlock_ != 0 && b == currentBlock_ + 1) || (readEnd_ != 0 && b == readEnd_) ||
         (walkAhead_ && readEnd_ != 0 && b >= readEnd_ && b - readEnd_ < kDenseBlocks);
     run_ = NextRunLength(inOrder, run_, g.blockSize);
     const std::size_t want = std::max(run_, aroundGuess_);
@@ -140,8 +142,8 @@ EngineResult ProbedChain::ProbedBlock(std::size_t b, const std::uint8_t*& block,
         return false;
       if (info.count == 0) return true;
       const std::uint8_t* last = p + kBlockHeader + (info.count - 1) * recordSize;
-      return std::memcmp(p + kBlockHeader, FirstKey(b + j), keyBytes_) == 0 &&
-             std::memcmp(last, LastKey(b + j), keyBytes_) == 0;
+      return CompareBytes(p + kBlockHeader, FirstKey(b + j), keyBytes_) == 0 &&
+             CompareBytes(last, LastKey(b + j), keyBytes_) == 0;
     };
     const EngineResult read = ReadRunAgreeing(*source_, BlockOffset(g, b), *bytes, [&] {
       for (std::size_t j = 0; j < n; ++j)
@@ -351,10 +353,10 @@ EngineResult ProbedChain::ProbeNear(const std::uint8_t* key, std::size_t n, Reco
                                     bool& found) {
   std::size_t b = near_;
   if (b == 0 || b > blocks_ || !info_[b].inChain || info_[b].count <= 0 ||
-      std::memcmp(FirstKey(b), key, n) >= 0)
+      CompareBytes(FirstKey(b), key, n) >= 0)
     return kNotNear;
   for (std::size_t step = 0, reads = 0;; ++step) {
-    if (std::memcmp(LastKey(b), key, n) >= 0) {
+    if (CompareBytes(LastKey(b), key, n) >= 0) {
       // In this block, after its first record (which is below the key).
       const std::uint8_t* block = nullptr;
       std::shared_ptr<const void> keep;
@@ -377,7 +379,7 @@ EngineResult ProbedChain::ProbeNear(const std::uint8_t* key, std::size_t n, Reco
     if (unread && (!walkAhead_ || reads++ == kNearReads)) return kNotNear;
     const EngineResult r = StepTo(b, c, false);
     if (r != kEngineOk) return r;
-    if (std::memcmp(FirstKey(c), key, n) >= 0) {
+    if (CompareBytes(FirstKey(c), key, n) >= 0) {
       at = RecordPlace{c, 0};
       found = true;
       return kEngineOk;
@@ -429,7 +431,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
     const EngineResult r = Learn(end);
     if (r != kEngineOk) return r;
     if (info_[end].count <= 0) return kNeedsMap;
-    if (std::memcmp(FirstKey(end), key, n) < 0)
+    if (CompareBytes(FirstKey(end), key, n) < 0)
       lo = std::max(lo, end + 1);
     else
       hi = std::min(hi, end);
@@ -440,7 +442,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
     if (guess != 0) {
       mid = guess;
       if (info_[mid].count < 0 && !kept_.Holds(mid - 1)) {
-        aroundGuess_ = 2;  // with the block before it, which proves or ends the answer
+        aroundGuess_ = 3;  // with the blocks before and after it, which prove the answer
         const EngineResult r = Learn(mid - 1);
         if (r != kEngineOk) return r;
       }
@@ -449,7 +451,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
     const EngineResult r = Learn(mid);
     if (r != kEngineOk) return r;
     if (info_[mid].count <= 0) return kNeedsMap;
-    if (std::memcmp(FirstKey(mid), key, n) < 0)
+    if (CompareBytes(FirstKey(mid), key, n) < 0)
       lo = mid + 1;
     else
       hi = mid;
@@ -457,13 +459,13 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
       // A close guess ends the search: the key lies in the block guessed (in a chain in key
       // order the blocks after it begin above its last key), or the block read before it
       // holds it or ends below it.
-      if (lo == mid + 1 && std::memcmp(LastKey(mid), key, n) >= 0)
+      if (lo == mid + 1 && CompareBytes(LastKey(mid), key, n) >= 0)
         hi = lo;
       else if (lo == mid + 1 && lo < hi && info_[lo].count > 0 &&
-               std::memcmp(FirstKey(lo), key, n) >= 0)
+               CompareBytes(FirstKey(lo), key, n) >= 0)
         hi = lo;
       else if (hi == mid && lo < hi && info_[mid - 1].count > 0 &&
-               std::memcmp(FirstKey(mid - 1), key, n) < 0)
+               CompareBytes(FirstKey(mid - 1), key, n) < 0)
         lo = mid;
     }
     halve = guess != 0 && 2 * (hi - lo) > range;
@@ -474,7 +476,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
     b = geometry_.firstBlock;
     EngineResult r = Learn(b);
     if (r != kEngineOk) return r;
-    if (info_[b].count <= 0 || std::memcmp(FirstKey(b), key, n) < 0) return kNeedsMap;
+    if (info_[b].count <= 0 || CompareBytes(FirstKey(b), key, n) < 0) return kNeedsMap;
     r = CheckStep(0, b);
     if (r != kEngineOk) return r;
     info_[b].inChain = true;
@@ -485,7 +487,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   EngineResult r = ProveInChain(b);
   if (r != kEngineOk) return r;
   const std::size_t inB = static_cast<std::size_t>(info_[b].count);
-  if (std::memcmp(LastKey(b), key, n) >= 0) {
+  if (CompareBytes(LastKey(b), key, n) >= 0) {
     // In this block, after its first record (which is below the key).
     const std::uint8_t* block = nullptr;
     std::shared_ptr<const void> keep;
@@ -501,7 +503,7 @@ EngineResult ProbedChain::ProbeLowerBound(const std::uint8_t* key, std::size_t n
   if (c == 0) return ProveEnd(b);
   r = Learn(c);
   if (r != kEngineOk) return r;
-  if (info_[c].count <= 0 || std::memcmp(FirstKey(c), key, n) < 0) return kNeedsMap;
+  if (info_[c].count <= 0 || CompareBytes(FirstKey(c), key, n) < 0) return kNeedsMap;
   r = CheckStep(b, c);
   if (r != kEngineOk) return r;
   info_[c].inChain = true;

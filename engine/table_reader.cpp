@@ -152,9 +152,10 @@ EngineResult TableReader::LeaveProbing() {
   return r;
 }
 
+// The mode held changes only here (and at the start), so it is checked whole where it changed;
+// an answer of the same mode (every record of a pass) checks only that there is one.
 template <typename Op>
 EngineResult TableReader::Ask(Op op) {
-  assert(ModeHeld());
   while (failed_ == kEngineOk) {
     assert(mode_ != nullptr);
     const EngineResult r = op(*mode_);
@@ -166,7 +167,6 @@ EngineResult TableReader::Ask(Op op) {
       const EngineResult whole = ReadWhole();
       if (whole != kEngineOk) return whole;
     } else {
-      assert(ModeHeld());
       return r;
     }
     assert(ModeHeld());

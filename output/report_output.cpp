@@ -14,7 +14,7 @@
 #include "engine/engine.h"
 #include "kit/kit.h"
 
-void ReportOutput::Put(const char* data, std::size_t n) {
+void ReportOutput::PutAcross(const char* data, std::size_t n) {
   if (closed_) return;
   assert(used_ <= capacity_ && capacity_ <= sizeof buffer_);
   while (n > 0) {
@@ -28,7 +28,12 @@ void ReportOutput::Put(const char* data, std::size_t n) {
   }
 }
 
-void ReportOutput::PutRun(char c, std::size_t n) {
+void ReportOutput::PutRunAcross(char c, std::size_t n) {
+  if (n <= capacity_ - used_ && !closed_) {
+    std::memset(buffer_ + used_, c, n);
+    used_ += n;
+    return;
+  }
   char chunk[64];
   std::memset(chunk, c, sizeof chunk);
   while (n > 0) {
@@ -36,17 +41,6 @@ void ReportOutput::PutRun(char c, std::size_t n) {
     Put(chunk, take);
     n -= take;
   }
-}
-
-void ReportOutput::Write(std::string_view text) {
-  Put(text.data(), text.size());
-  EndStatement();
-}
-
-void ReportOutput::WritePadded(std::string_view text, std::size_t n) {
-  Put(text.data(), text.size());
-  if (text.size() < n) PutRun(' ', n - text.size());
-  EndStatement();
 }
 
 void ReportOutput::WriteRightAligned(std::string_view text, std::size_t n) {
@@ -63,11 +57,6 @@ void ReportOutput::WriteRun(char c, std::size_t n) {
 void ReportOutput::WriteByte(std::uint8_t byte) {
   const char c = static_cast<char>(byte);
   Put(&c, 1);
-  EndStatement();
-}
-
-void ReportOutput::EndLine() {
-  Put("\r\n", 2);
   EndStatement();
 }
 

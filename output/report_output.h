@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,8 +31,33 @@ class ReportOutput {
   ReportOutput(const ReportOutput&) = delete;
   ReportOutput& operator=(const ReportOutput&) = delete;
 
-  void Put(const char* data, std::size_t n);
-  void PutRun(char c, std::size_t n);
+  // Inline while the bytes fit in the buffer (as nearly all do): a report puts a few bytes at a
+  // time, tens of thousands of times.
+  void Put(const char* data, std::size_t n) {
+    if (n <= kBufferSize && n <= capacity_ - used_ && !closed_) {
+      std::memcpy(buffer_ + used_, data, n);
+      used_ += n;
+      return;
+    }
+    PutAcross(data, n);
+  }
+  // Inline too where the run fits (the blanks that pad a value): up to 32 set in words that
+  // overlap, without a call.
+  void PutRun(char c, std::size_t n) {
+    if (n <= 32 && n <= capacity_ - used_ && !closed_) {
+      unsigned char* at = buffer_ + used_;
+      if (n >= 8) {
+        const std::uint64_t word = 0x0101010101010101u * static_cast<unsigned char>(c);
+        for (std::size_t i = 0; i + 8 < n; i += 8) std::memcpy(at + i, &word, sizeof word);
+        std::memcpy(at + n - 8, &word, sizeof word);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) at[i] = static_cast<unsigned char>(c);
+      }
+      used_ += n;
+      return;
+    }
+    PutRunAcross(c, n);
+  }
   // The end of a write statement (nothing once closed).
   void EndStatement() {
     if (!closed_) StatementEnded();
@@ -39,12 +65,22 @@ class ReportOutput {
 
   // Write statements. A value padded to n is followed by blanks up to n characters, a value
   // right-aligned in n is preceded by blanks; a longer value is written whole.
-  void Write(std::string_view text);
-  void WritePadded(std::string_view text, std::size_t n);
+  void Write(std::string_view text) {
+    Put(text.data(), text.size());
+    EndStatement();
+  }
+  void WritePadded(std::string_view text, std::size_t n) {
+    Put(text.data(), text.size());
+    if (text.size() < n) PutRun(' ', n - text.size());
+    EndStatement();
+  }
   void WriteRightAligned(std::string_view text, std::size_t n);
   void WriteRun(char c, std::size_t n);
   void WriteByte(std::uint8_t byte);
-  void EndLine();
+  void EndLine() {
+    Put("\r\n", 2);
+    EndStatement();
+  }
 
   // Whether the report is laid out on sheets: the page rules hold (a limit of lines on each
   // sheet, an eject between sheets and at the end of a section) where this is true, and a
@@ -81,6 +117,11 @@ class ReportOutput {
 
  private:
   static constexpr std::size_t kBufferSize = 64 * 1024;
+
+  // Put and PutRun where the bytes do not fit in the buffer's room (or the run is long): they
+  // go out as it fills.
+  void PutAcross(const char* data, std::size_t n);
+  void PutRunAcross(char c, std::size_t n);
 
   std::size_t capacity_;
   std::size_t used_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 TEST(BaseText, StoringALongerValueCutsItToTheCapacity) {
@@ -51,4 +52,22 @@ TEST(BaseText, PaddingFillsWithBlanksButNeverCuts) {
   EXPECT_EQ(PadRight("ab", 5), "ab   ");
   EXPECT_EQ(PadRight("abcdef", 3), "abcdef");
   EXPECT_EQ(PadRight("", 2), "  ");
+}
+
+// A text set in place takes what the fill wrote, cut to the capacity, and stays as it was when
+// the fill says it wrote nothing.
+TEST(BaseText, AssignWithTakesWhatTheFillWroteOrNothing) {
+  Text<5> t("old");
+  EXPECT_TRUE(t.AssignWith([](char* data, std::size_t capacity, std::size_t& n) {
+    EXPECT_EQ(capacity, 5u);
+    std::memcpy(data, "new", 3);
+    n = 3;
+    return true;
+  }));
+  EXPECT_EQ(t.view(), "new");
+  EXPECT_FALSE(t.AssignWith([](char*, std::size_t, std::size_t& n) {
+    n = 2;
+    return false;
+  }));
+  EXPECT_EQ(t.view(), "new");
 }

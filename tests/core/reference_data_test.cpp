@@ -143,3 +143,21 @@ TEST_F(CoreReferenceData, AFieldOfTheWrongTypeIsFatal) {
   WriteFixtureTable("LGRADES", kBadGradeFields, 1, {{"1", "A", ""}});
   EXPECT_EXIT(ReadGradeTable(), ::testing::ExitedWithCode(0), "");
 }
+
+// The names of many students, looked up together on one opening of the table: each answer in
+// the place of its ID, whatever the order and however often an ID comes; an ID with no record
+// (or beginning another's) gives an empty name; no Student table, all empty.
+TEST_F(CoreReferenceData, StudentNamesComeInTheOrderOfTheIds) {
+  const std::vector<IdText> ids = {"S3", "S1", "S9", "S3", "", "S", "S1", "S2"};
+  std::vector<Text<31>> names = LookUpStudentNames(ids);
+  ASSERT_EQ(names.size(), ids.size());
+  for (const Text<31>& name : names) EXPECT_TRUE(name.empty());
+  EXPECT_TRUE(LookUpStudentNames({}).empty());
+  WriteSchoolTable("Student", {{"S1", "Ada", "", "", "", "", ""},
+                               {"S2", "Bea", "", "", "", "", ""},
+                               {"S3", "Cy", "", "", "", "", ""}});
+  names = LookUpStudentNames(ids);
+  const std::vector<std::string> expected = {"Cy", "Ada", "", "Cy", "", "", "Ada", "Bea"};
+  ASSERT_EQ(names.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(names[i], expected[i]) << i;
+}

@@ -213,7 +213,7 @@ TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
   Open("Types");
   ASSERT_EQ(EngineFirstRecord(table_), kEngineOk);
   ASSERT_EQ(EngineGetRecord(table_, record_), kEngineOk);
-  LongText text;
+  LongText text("kept");  // a text that cannot be read leaves it as it was
   std::int16_t v;
   // Every field of TYPES.DB but the alpha (1) and the short (4).
   for (std::int16_t f = 1; f <= 14; ++f) {
@@ -232,6 +232,7 @@ TEST_F(EngineOps, FieldsOfTheWrongTypeOrOutOfRange) {
     EXPECT_EQ(EngineGetShort(record_, f, v), kEngineFieldOutOfRange) << f;
     EXPECT_EQ(EnginePutShort(record_, f, 1), kEngineFieldOutOfRange) << f;
   }
+  EXPECT_EQ(text, "kept");
   Close();
 }
 
@@ -246,6 +247,40 @@ TEST_F(EngineOps, PutTextCutsToTheFieldAndTranslatesToTheTablesCodePage) {
   EXPECT_EQ(Text(1), "F\x81nfter Datensatz");
   ASSERT_EQ(EnginePutText(record_, 1, "\xC4\xC4"), kEngineOk);  // box drawing: not in 1252
   EXPECT_EQ(Text(1), "??");
+  Close();
+}
+
+// A text reads back as long as it was put, in a field of every width from 1 to 40 (the widths
+// words, half words, the word that ends the field and the byte loop each take, in the length
+// and in the copy), and cut to the room the
+// caller gives.
+TEST_F(EngineOps, TextsReadBackWholeInFieldsOfEveryWidth) {
+  constexpr int kWidest = 40;
+  std::vector<std::string> names, types;
+  for (int w = 1; w <= kWidest; ++w) {
+    names.push_back("F" + std::to_string(w));
+    types.push_back("A" + std::to_string(w));
+  }
+  std::vector<std::string_view> nameViews(names.begin(), names.end());
+  std::vector<std::string_view> typeViews(types.begin(), types.end());
+  ASSERT_EQ(EngineCreateTable("Widths", kWidest, nameViews.data(), typeViews.data()), kEngineOk);
+  Open("Widths");
+  for (std::int16_t w = 1; w <= kWidest; ++w) {
+    for (std::size_t length = 0; length <= static_cast<std::size_t>(w); ++length) {
+      const std::string text(length, static_cast<char>('a' + length % 26));
+      ASSERT_EQ(EnginePutText(record_, w, text), kEngineOk);
+      EXPECT_EQ(Text(w), text) << "width " << w << ", length " << length;
+      char out[kWidest];
+      std::size_t n = 99;
+      for (std::size_t room = 0; room <= static_cast<std::size_t>(w); ++room) {
+        std::fill(std::begin(out), std::end(out), '#');
+        ASSERT_EQ(EngineGetTextInto(record_, w, out, room, n), kEngineOk);
+        EXPECT_EQ(std::string(out, n), text.substr(0, room)) << w << " " << length << " " << room;
+        // Nothing written past the text.
+        EXPECT_EQ(std::string(out + n, out + kWidest), std::string(kWidest - n, '#'));
+      }
+    }
+  }
   Close();
 }
 

@@ -98,3 +98,21 @@ TEST(KeptBlocks, RunsReadInOrderDoubleUpToTheLongestRun) {
 }
 
 }  // namespace
+
+// Blocks kept under keys far apart (a probe here and there in a large table), more of them
+// than the slots the table starts with: each is found under its own key and no other, and a
+// run that passes the budget lets them all go at once.
+TEST(KeptBlocks, FindsBlocksUnderKeysFarApartAndLetsThemAllGo) {
+  KeptBlocks kept;
+  const std::size_t count = 300;
+  const std::size_t budget = count * kBlock;
+  for (std::size_t i = 0; i < count; ++i)
+    kept.Keep(i * 9973, 1, RunOf(1, static_cast<std::uint8_t>(i)), kBlock, budget);
+  for (std::size_t i = 0; i < count; ++i) {
+    EXPECT_EQ(FirstByteOf(kept, i * 9973), static_cast<std::uint8_t>(i)) << i;
+    EXPECT_EQ(FirstByteOf(kept, i * 9973 + 1), -1) << i;
+  }
+  kept.Keep(7, 1, RunOf(1, 70), kBlock, budget);
+  for (std::size_t i = 0; i < count; ++i) EXPECT_EQ(FirstByteOf(kept, i * 9973), -1) << i;
+  EXPECT_EQ(FirstByteOf(kept, 7), 70);
+}

@@ -351,3 +351,35 @@ TEST_F(EngineCache, TablesOfTheSameNameInOtherDirectoriesAreKeptApart) {
 }
 
 }  // namespace
+
+// Within a run a closed table keeps its reader for the next open of its name: what that open
+// finds is still what an open of a fresh table would, after a write through the engine (the
+// write's records), a stop of the engine (the file read again) and with every handle in use.
+TEST_F(EngineCache, ATableClosedInARunIsOpenedAgainAsTheRunHasIt) {
+  WriteTableBytes("COUNTRY.DB", CountryTable());
+  {
+    EngineRunScope run;
+    ASSERT_EQ(LookUpCapital("Peru"), "Lima");
+    ASSERT_EQ(EngineEmptyTable("Country"), kEngineOk);
+    EXPECT_EQ(LookUpCapital("Peru"), "");
+  }
+  WriteTableBytes("COUNTRY.DB", CountryTable());
+  {
+    EngineRunScope run;
+    ASSERT_EQ(LookUpCapital("Peru"), "Lima");
+    ASSERT_EQ(EngineStop(), kEngineOk);
+    WriteBytes("COUNTRY.DB", WithCapitalOfPeru(BytesOf(CountryTable()), "LIMA"));
+    EXPECT_EQ(LookUpCapital("Peru"), "LIMA");
+  }
+  {
+    EngineRunScope run;
+    ASSERT_EQ(LookUpCapital("Peru"), "LIMA");
+    // The slot that keeps the closed table is free for any table.
+    std::vector<TableHandle> handles(kEngineMaxOpenTables);
+    for (TableHandle& h : handles) ASSERT_EQ(EngineOpenTable("Country", h, 0, false), kEngineOk);
+    TableHandle more;
+    EXPECT_EQ(EngineOpenTable("Country", more, 0, false), kEngineTooManyTables);
+    for (TableHandle h : handles) ASSERT_EQ(EngineCloseTable(h), kEngineOk);
+    EXPECT_EQ(LookUpCapital("Peru"), "LIMA");
+  }
+}
