@@ -185,7 +185,11 @@ inline ProgramRun SchoolTables(const TempFolder& folder, const std::string& argu
 #if defined(_WIN32)
   // The command line in wide characters: a name in any alphabet reaches the program as it is
   // (the ANSI code page that system() would pass it through has no room for most letters).
-  run.code = ::_wsystem(Utf8Path(command).wstring().c_str());
+  // -1 is cmd.exe itself not started (a loaded Wine fails a start now and then): tried again.
+  for (int tries = 0; tries < 3; ++tries) {
+    run.code = ::_wsystem(Utf8Path(command).wstring().c_str());
+    if (run.code != -1) break;
+  }
 #else
   const int status = std::system(command.c_str());
   run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
