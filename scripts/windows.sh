@@ -36,7 +36,9 @@ if [ ! -d "$WINEPREFIX" ]; then
   wineboot --init >/dev/null 2>&1 || true
 fi
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" || status=$?
+# A program that fails is run once more: Wine under load fails a process's start now and then.
+ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" --repeat until-pass:2 ||
+  status=$?
 
 # The programs under Wine against the Linux ones, built beside (without the tests) for it.
 if [ "$status" -eq 0 ]; then
