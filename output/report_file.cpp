@@ -103,6 +103,13 @@ std::string ShownReportFile::PathFor(const std::string& name) const {
   return name.substr(0, name.size() - LastPathPart(name).size()) + link_;
 }
 
+int ShownReportFile::LockedDescriptor() const {
+  if (link_.empty() || !folder_.valid()) return -1;
+  UniqueFd fd(OpenForWriting(folder_.get(), link_, {}));
+  if (!fd.valid() || LockWholeFile(fd.get(), true) != FileLock::kTaken) return -1;
+  return fd.release();
+}
+
 void ShownReportFile::Forget() {
   if (!link_.empty()) {
     const EndingSignalsHeld held;

@@ -40,6 +40,12 @@ class ShownReportFile {
   bool Link(const FileWriter& writer);
   // The path to read the report by: the link beside name, or name itself when there is none.
   std::string PathFor(const std::string& name) const;
+  // Whether there is a link (Link succeeded and no Forget since).
+  bool Linked() const { return !link_.empty(); }
+  // A descriptor of the link's file of its own, locked for writing, so that no clean-up takes
+  // the link for abandoned while the viewer reads it; -1 when it cannot be had. The run's own
+  // descriptors of the file must be closed first: their lock would stop this one.
+  int LockedDescriptor() const;
   // Removes the link (nothing when there is none).
   void Forget();
 

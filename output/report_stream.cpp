@@ -75,8 +75,18 @@ void ReportFileOutput::Finish() {
     const std::string what = "write to " + name_ + " failed: " + std::strerror(errno);
     ReportWriteFailed(kExitFileWriteError, what.c_str());
   }
-  shownLock_ = std::move(fd_);
-  if (!forViewer_) ForgetShown();
+  if (!forViewer_) {
+    fd_.reset();
+    ForgetShown();
+  } else if (shown_.Linked()) {
+    // The run's descriptor is let go, and the link held by one of its own: the run's carries
+    // more than a reader needs (on Windows the right to rename and remove the file, which keeps
+    // other programs from opening QJ.OUT the usual way while it is open).
+    fd_.reset();
+    shownLock_.reset(shown_.LockedDescriptor());
+  } else {
+    shownLock_ = std::move(fd_);  // QJ.OUT written in place, or no link: that file stays locked
+  }
 }
 
 void ReportFileOutput::Show() {

@@ -3,8 +3,11 @@
 #include "output/folder_files.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -51,10 +54,11 @@ std::string MemoFile(int blocks, char kind) {
 class OutputFolderFileOutputs : public TempDirTest {};
 
 // The school is the current directory (its Student table named in mixed case); another school
-// lies in other/, reached also through a linked folder.
+// lies in other/, reached also through a linked folder. Symbolic links (which need a privilege
+// on Windows) and FIFOs are made, and asked about, on POSIX systems only.
 TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByContent) {
   WriteSchoolTable("Student", {{"S1", "Ann", "Lee"}});
-  ASSERT_EQ(::rename("STUDENT.DB", "Student.db"), 0);
+  fs::rename("STUDENT.DB", "Student.db");
   const std::string table = Bytes("Student.db");
   std::ofstream("PRINTER.LIB") << "library";
   fs::create_directory("other");
@@ -62,7 +66,6 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
   WriteFile("other/QJ.OUT", "another school's report");
   WriteFile("other/EMPTY.DB", "");
   WriteFile("other/NOTES.TXT", "notes");
-  ASSERT_EQ(::symlink("other", "linked"), 0);
   // Files that hold one of the school's files by content, under names of their own.
   WriteFile("copy.prn", table);
   WriteFile("other/copy.bin", table);
@@ -73,14 +76,16 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
   WriteFile("library.bin", std::string("\x06PRNLIB\0\0\x12\0\x25\0", 13) + "more");
   // Other names (hard links) of empty tables, which no content tells.
   WriteFile("GRADES.DB", "");
-  ASSERT_EQ(::link("GRADES.DB", "hard.prn"), 0);
-  ASSERT_EQ(::link("other/EMPTY.DB", "other/hard.prn"), 0);
+  fs::create_hard_link("GRADES.DB", "hard.prn");
+  fs::create_hard_link("other/EMPTY.DB", "other/hard.prn");
   // Plain printer files and other outputs that look like none of them.
   WriteFile("old.prn", "Teacher Information Report\r\n");
   WriteFile("old.pdf", "%PDF-1.5\n");
   WriteFile("raster.prn", MemoFile(2, 'x'));  // starts with 0 but has no memo blocks
   WriteFile("short.bin", std::string("\x0E\0\0\x08\x01\x02", 6));
   WriteFile("textheader.bin", std::string(2048, 'A'));
+#if !defined(_WIN32)
+  ASSERT_EQ(::symlink("other", "linked"), 0);
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   // Links, dangling ones too, lead to what they name.
   ASSERT_EQ(::symlink("other/student.db", "to-new-case-variant.prn"), 0);
@@ -88,12 +93,13 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
   ASSERT_EQ(::symlink((dir() / "Student.db").c_str(), "absolute.prn"), 0);
   ASSERT_EQ(::symlink("../NEW.DB", "other/up.prn"), 0);
   ASSERT_EQ(::symlink("other/new.prn", "to-new.prn"), 0);
+#endif
 
   struct Case {
     std::string path;
     bool refused;
   };
-  const Case cases[] = {
+  std::vector<Case> cases = {
       // The school's folder: every name of the form, existing in another letter case or new.
       {"STUDENT.DB", true},
       {"student.db", true},
@@ -110,7 +116,6 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
       {"other/student.db", true},
       {"other/STUDENT.DB", true},
       {"other/Qj.Out", true},
-      {"linked/Student.Db", true},
       {"other/empty.db", true},
       {"other/NEW.DB", false},
       {"other/notes.txt", false},
@@ -125,12 +130,6 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
       {"library.bin", true},
       {"hard.prn", true},
       {"other/hard.prn", true},
-      // Through links.
-      {"to-new-case-variant.prn", true},
-      {"chain.prn", true},
-      {"absolute.prn", true},
-      {"other/up.prn", true},
-      {"to-new.prn", false},
       // Printer files, PDFs and devices.
       {"new.prn", false},
       {"old.prn", false},
@@ -138,10 +137,26 @@ TEST_F(OutputFolderFileOutputs, RefusedByNameInTheFilesOwnFolderByLinkAndByConte
       {"raster.prn", false},
       {"short.bin", false},
       {"textheader.bin", false},
-      {"fifo", false},
-      {"/dev/null", false},
       {"no such folder/x.prn", false},
   };
+  // The system's own: its devices, and on POSIX links and FIFOs.
+  const std::vector<Case> systemCases = {
+#if defined(_WIN32)
+    {"NUL", false},
+    {"nul", false},
+#else
+    // Through links.
+    {"linked/Student.Db", true},
+    {"to-new-case-variant.prn", true},
+    {"chain.prn", true},
+    {"absolute.prn", true},
+    {"other/up.prn", true},
+    {"to-new.prn", false},
+    {"fifo", false},
+    {"/dev/null", false},
+#endif
+  };
+  cases.insert(cases.end(), systemCases.begin(), systemCases.end());
   for (const Case& c : cases) {
     EXPECT_EQ(WouldTakeFolderFilePlace(c.path), c.refused) << c.path;
     EXPECT_EQ(FolderFileOutputRefusal(c.path).empty(), !c.refused) << c.path;

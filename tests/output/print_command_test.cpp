@@ -3,10 +3,13 @@
 #include "output/print_command.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,6 +44,7 @@ TEST(OutputPrintCommand, ABoundIsSecondsFromAMillisecondToADay) {
   }
 }
 
+#if !defined(_WIN32)
 // Whether the process runs (an ended one may stay a zombie until its parent reaps it).
 bool Running(pid_t pid) {
   const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
@@ -196,6 +200,20 @@ TEST(OutputPrintCommand, OnlyACommandSeenExitingWithZeroEndedWell) {
   }
 }
 
+#else
+// Signals, process groups and POSIX wait statuses: the Windows side of ending a command with
+// the program is tested in tests/base.
+TEST(OutputPrintCommand, ASignalThatEndsTheProgramEndsTheCommandFirst) {
+  GTEST_SKIP() << "POSIX signals and process groups";
+}
+TEST(OutputPrintCommand, AJobTheInputHoldsIsTheCommandsWholeAtOnce) {
+  GTEST_SKIP() << "the program is a forked copy ended by SIGALRM";
+}
+TEST(OutputPrintCommand, OnlyACommandSeenExitingWithZeroEndedWell) {
+  GTEST_SKIP() << "POSIX wait statuses of forked children";
+}
+#endif
+
 // A print command ends well or badly as it says also in a program started with SIGCHLD
 // ignored (where the system would discard the command's end unasked), and one ended by a
 // signal never counts as printed.
@@ -204,11 +222,32 @@ TEST(OutputPrintCommand, APrintSucceedsOnlyWhenTheCommandExitsWithZero) {
     const char* command;
     bool printed;
   } commands[] = {
-      {"cat >/dev/null", true},
-      {"cat >/dev/null; exit 1", false},
-      {"cat >/dev/null; kill -TERM $$", false},
-      {"cat >/dev/null; kill -KILL $$", false},
+#if defined(_WIN32)
+    // In cmd.exe's words; a command ended from outside is tested in tests/base.
+    {"more >NUL", true},
+    {"more >NUL & exit 1", false},
+    {"more >NUL & exit 255", false},
+#else
+    {"cat >/dev/null", true},
+    {"cat >/dev/null; exit 1", false},
+    {"cat >/dev/null; kill -TERM $$", false},
+    {"cat >/dev/null; kill -KILL $$", false},
+#endif
   };
+  const auto print = [](const char* text) {
+    auto command = PrintCommand::Start(text, std::chrono::milliseconds(20000));
+    if (!command) return 3;
+    const std::uint8_t job[] = {'x', '\n'};
+    std::size_t written = 0;
+    command->Write(job, sizeof job, written);
+    return command->Finish() ? 0 : 1;
+  };
+#if defined(_WIN32)
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.command);
+    EXPECT_EQ(print(c.command), c.printed ? 0 : 1);
+  }
+#else
   for (const bool ignored : {false, true}) {
     for (const auto& c : commands) {
       SCOPED_TRACE(std::string(c.command) + (ignored ? ", SIGCHLD ignored" : ""));
@@ -216,12 +255,7 @@ TEST(OutputPrintCommand, APrintSucceedsOnlyWhenTheCommandExitsWithZero) {
       ASSERT_GE(program, 0);
       if (program == 0) {
         if (ignored) ::signal(SIGCHLD, SIG_IGN);
-        auto command = PrintCommand::Start(c.command, std::chrono::milliseconds(20000));
-        if (!command) _exit(3);
-        const std::uint8_t job[] = {'x', '\n'};
-        std::size_t written = 0;
-        command->Write(job, sizeof job, written);
-        _exit(command->Finish() ? 0 : 1);
+        _exit(print(c.command));
       }
       int status = 0;
       ASSERT_EQ(::waitpid(program, &status, 0), program);
@@ -229,6 +263,7 @@ TEST(OutputPrintCommand, APrintSucceedsOnlyWhenTheCommandExitsWithZero) {
       EXPECT_EQ(WEXITSTATUS(status), c.printed ? 0 : 1);
     }
   }
+#endif
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The report output on "QJ.OUT" and the viewer that shows it.
 #include "output/report_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -20,6 +22,7 @@
 
 #include "base/file_descriptor.h"
 #include "base/file_lock.h"
+#include "base/file_status.h"
 #include "base/statistics.h"
 #include "core/status.h"
 #include "kit/backend/headless_backend.h"
@@ -28,8 +31,11 @@
 #include "tests/support/file_compare.h"
 #include "tests/support/file_times.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class OutputReportFile : public TempDirTest {
  protected:
@@ -109,28 +115,37 @@ TEST_F(OutputReportFile, EveryRunReplacesTheFileAndLargeReportsStayWhole) {
 }
 
 TEST_F(OutputReportFile, OpenFailureTellsTheDosCode) {
-  ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("QJ.OUT"));
   EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_EQ(out, nullptr);
-  // A FIFO of that name without a reader is refused instead of waiting forever.
-  ASSERT_EQ(rmdir("QJ.OUT"), 0);
-  ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
-  TheStatistics().lastMessage.clear();
-  EXPECT_FALSE(Open());
-  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
 }
 
+TEST_F(OutputReportFile, FifoWithoutReaderIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no FIFOs in a folder";
+#else
+  // Refused instead of waiting forever for a reader.
+  ASSERT_EQ(mkfifo("QJ.OUT", 0644), 0);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
+#endif
+}
+
+// Read-only: no write permission on POSIX, the read-only attribute on Windows (what
+// std::filesystem::permissions sets there).
 TEST_F(OutputReportFile, ReadOnlyFileTellsAccessDenied) {
   std::ofstream("QJ.OUT") << "earlier report";
-  ASSERT_EQ(chmod("QJ.OUT", 0444), 0);
+  fs::permissions("QJ.OUT", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_FALSE(Open());
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
+  fs::permissions("QJ.OUT", fs::perms::owner_write, fs::perm_options::add);
 }
 
 using OutputReportFileDeathTest = OutputReportFile;
 
+#if !defined(_WIN32)
 // Limits the size of files this process may write (the limit applies to the death test's
 // child only).
 void LimitFileSize(rlim_t bytes) {
@@ -139,8 +154,12 @@ void LimitFileSize(rlim_t bytes) {
   limit.rlim_cur = bytes;
   setrlimit(RLIMIT_FSIZE, &limit);
 }
+#endif
 
 TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a Windows process has no file size limit to make a write fail";
+#else
   EXPECT_EXIT(
       {
         if (!Open()) std::exit(1);
@@ -162,6 +181,7 @@ TEST_F(OutputReportFileDeathTest, AFailedWriteEndsTheProgramWith101) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(101), "write to QJ.OUT failed: File too large");
+#endif
 }
 
 // A report written whole that cannot take the name QJ.OUT at the end (a folder of that name
@@ -171,7 +191,8 @@ TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith
       {
         if (!Open(false)) std::exit(1);
         WriteLines(3);
-        ::mkdir("QJ.OUT", 0755);
+        std::error_code ec;
+        fs::create_directory("QJ.OUT", ec);
         std::FILE* inside = std::fopen("QJ.OUT/kept", "w");
         if (inside) std::fclose(inside);
         Close();
@@ -184,6 +205,9 @@ TEST_F(OutputReportFileDeathTest, AReportThatCannotTakeItsNameEndsTheProgramWith
 // A link named QJ.OUT is refused as a read-only file is, and neither it nor what it points
 // to changes, whether the target exists or not.
 TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links on Windows need a privilege the tests do not have";
+#else
   std::ofstream(PathIn("outside.txt")) << "outside";
   ASSERT_EQ(symlink(PathIn("outside.txt").c_str(), "QJ.OUT"), 0);
   EXPECT_FALSE(Open());
@@ -196,12 +220,17 @@ TEST_F(OutputReportFile, SymbolicLinkIsRefused) {
   EXPECT_EQ(TheStatistics().lastMessage, "Error opening file \"QJ.OUT\" (5).");
   struct stat st;
   EXPECT_NE(stat(PathIn("created.txt").c_str(), &st), 0) << "the link was followed";
+#endif
 }
 
 // In a folder where no new file can be made, QJ.OUT is written in place; a QJ.OUT that is
 // also another file's name (a hard link to a table) is refused instead, and that file keeps
 // its bytes.
 TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a folder nobody may write is made by POSIX permission bits and a child that "
+                  "gives up root";
+#else
   struct Case {
     bool linkedToTable;
     int expectedExit;  // 0 written, 1 refused with code 5
@@ -241,26 +270,32 @@ TEST_F(OutputReportFile, WithoutRoomForANewFileAHardLinkIsNotWrittenThrough) {
     EXPECT_TRUE(FileHolds("STUDENT.DB", "table bytes"));
     EXPECT_TRUE(FileHolds("QJ.OUT", c.qjOut));
   }
+#endif
 }
 
 // Until the report ends, QJ.OUT holds the previous report whole; then the new one whole, in
-// its old permissions, and nothing else is left in the folder.
+// its old permissions (POSIX ones: Windows keeps none), and nothing else is left in the folder.
 TEST_F(OutputReportFile, ReplacedWholeWhenTheReportEnds) {
   std::ofstream("QJ.OUT") << "previous report";
-  ASSERT_EQ(chmod("QJ.OUT", 0640), 0);
+  fs::permissions("QJ.OUT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   ASSERT_TRUE(Open());
   for (int i = 0; i < 20; ++i) WriteLines(99);
   EXPECT_TRUE(FileHolds("QJ.OUT", "previous report"));
   Close();
   EXPECT_EQ(ReadFileBytes("QJ.OUT").value_or("").size(), 20u * 99 * 9);
-  struct stat st;
-  ASSERT_EQ(stat("QJ.OUT", &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  FileStatus st;
+  ASSERT_TRUE(StatusOfPath("QJ.OUT", st));
+  if (testsystem::kPosixSystem) {
+    EXPECT_EQ(st.permissions & 0777, 0640u);
+  }
   EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
 }
 
 // Two programs writing QJ.OUT at once: it holds one of the two reports, whole.
 TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the two programs are forked copies of this one";
+#else
   for (int round = 0; round < 5; ++round) {
     std::vector<pid_t> children;
     for (const char* prefix : {"first ", "second"}) {
@@ -290,32 +325,38 @@ TEST_F(OutputReportFile, TwoReportsAtOnceLeaveOneWhole) {
         << "a mix of both reports";
     EXPECT_EQ(FilesHereBesides("QJ.OUT"), std::vector<std::string>{});
   }
+#endif
 }
 
 // A run killed before its end leaves its new file behind; the next run removes it once it has
 // not changed for a while, and leaves the files of running programs (held locked) and any
-// file just made.
+// file just made. Where there is no fork, the killed run's file is made as it leaves it: of
+// the name of a process that has ended, holding the start of a report, unlocked.
 TEST_F(OutputReportFile, FilesOfKilledRunsAreRemovedByTheNextRun) {
-  const pid_t pid = fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    if (!Open()) _exit(1);
-    WriteLines(99);
-    out->Flush();
-    raise(SIGKILL);
+  std::string killed;
+  if (testsystem::kPosixSystem) {
+    const long pid = testsystem::StartChild([this] {
+      if (!Open()) return;
+      WriteLines(99);
+      out->Flush();
+      testsystem::KillChild(static_cast<long>(testsystem::ThisProcessId()));
+    });
+    ASSERT_GE(pid, 0);
+    ASSERT_GT(testsystem::WaitChild(pid), 128) << "not ended by a signal";
+    killed = std::to_string(pid);
+  } else {
+    killed = std::to_string(testsystem::EndedProcessId());
+    std::ofstream(".QJ.OUT." + killed + ".0.tmp", std::ios::binary) << "Line  1\r\nLine  2\r\n";
   }
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  ASSERT_TRUE(WIFSIGNALED(status));
   const std::vector<std::string> leftBehind = FilesHereBesides("QJ.OUT");
   ASSERT_EQ(leftBehind.size(), 1u);
   const std::string left = leftBehind[0];
-  ASSERT_EQ(left.rfind(".QJ.OUT." + std::to_string(pid) + ".", 0), 0u) << left;
-  const std::string running = ".QJ.OUT." + std::to_string(getppid()) + ".0.tmp";
-  const std::string young = ".QJ.OUT." + std::to_string(pid) + ".999.tmp";
+  ASSERT_EQ(left.rfind(".QJ.OUT." + killed + ".", 0), 0u) << left;
+  const std::string running = ".QJ.OUT." + std::to_string(testsystem::LiveProcessId()) + ".0.tmp";
+  const std::string young = ".QJ.OUT." + killed + ".999.tmp";
   std::ofstream(running) << "a running program's";
   std::ofstream(young) << "a program's that has not locked it yet";
-  const UniqueFd holder(::open(running.c_str(), O_RDWR | O_CLOEXEC));
+  const UniqueFd holder(testsystem::OpenForReadingAndWriting(running));
   ASSERT_EQ(LockWholeFile(holder.get(), true), FileLock::kTaken);
   for (const std::string& name : {left, running}) ASSERT_TRUE(MakeFileOld(name));
   ASSERT_TRUE(Open());
@@ -339,7 +380,7 @@ TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
   const std::vector<std::string> writing = FilesHereBesides("QJ.OUT");
   ASSERT_EQ(writing.size(), 1u);
   const auto locked = [](const std::string& name) {
-    const UniqueFd fd(::open(name.c_str(), O_RDONLY | O_CLOEXEC));
+    const UniqueFd fd(OpenForReading(name));
     return fd.valid() && LockWholeFile(fd.get(), false) == FileLock::kHeld;
   };
   EXPECT_TRUE(locked(writing[0]));
@@ -357,6 +398,7 @@ TEST_F(OutputReportFile, TheRunsFileIsLockedUntilTheViewerHasReadIt) {
   EXPECT_EQ(backend().Pending(), 0u);
 }
 
+#if !defined(_WIN32)
 // The folder where no new file can be made beside QJ.OUT, for a run in a child process: one
 // nobody may write, also for a program run by root (which gives root up in the child).
 class OutputReportFileInPlace : public OutputReportFile {
@@ -447,6 +489,16 @@ TEST_F(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
   EXPECT_EQ(ExitCodeOf(menu), 0);
   EXPECT_TRUE(FileHolds("QJ.OUT", "earlier report"));
 }
+#else
+// A folder nobody may write is made by POSIX permission bits, and the runs are forked copies of
+// this program that give up root: neither is there on Windows.
+TEST(OutputReportFileInPlace, ReportsAtOnceWaitForEachOther) {
+  GTEST_SKIP() << "the folder's POSIX permission bits and forked runs";
+}
+TEST(OutputReportFileInPlace, ARunWaitsBoundedThenGivesUp) {
+  GTEST_SKIP() << "the folder's POSIX permission bits and forked runs";
+}
+#endif
 
 class OutputViewer : public OutputReportFile {
  protected:
@@ -494,9 +546,9 @@ TEST_F(OutputViewer, EmptyOrMissingReportShowsNothing) {
   out->Show();
   EXPECT_EQ(backend().Pending(), 1u);  // no viewer ran
   EXPECT_EQ(TheStatistics().lastMessage, "");
-  ASSERT_EQ(unlink("QJ.OUT"), 0);
+  ASSERT_TRUE(fs::remove("QJ.OUT"));
   out->Show();
-  ASSERT_EQ(mkdir("QJ.OUT", 0755), 0);
+  ASSERT_TRUE(fs::create_directory("QJ.OUT"));
   out->Show();
   EXPECT_EQ(backend().Pending(), 1u);
   EXPECT_EQ(TheStatistics().lastMessage, "");
@@ -507,9 +559,7 @@ TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
   WriteBytes(65533);
   out->Show();
   EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 7115");
-  struct stat st;
-  ASSERT_EQ(stat("QJ.OUT", &st), 0);
-  EXPECT_EQ(st.st_size, 65533);
+  EXPECT_EQ(fs::file_size("QJ.OUT"), 65533u);
 
   TheStatistics().lastMessage.clear();
   WriteBytes(65532);
@@ -524,8 +574,19 @@ TEST_F(OutputViewer, ReportLargerThanTheBufferIsRefusedAndStaysWhole) {
 // between the end of the report and the viewer.
 TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
   WriteReport(3);
-  std::ofstream("QJ.OUT.other") << "another program's report\r\n";
-  ASSERT_EQ(rename("QJ.OUT.other", "QJ.OUT"), 0);
+  const std::string other = "another program's report\r\n";
+  if (testsystem::kPosixSystem) {
+    std::ofstream("QJ.OUT.other", std::ios::binary) << other;
+    fs::rename("QJ.OUT.other", "QJ.OUT");
+  } else {
+    // As a program of the suite replaces it, by the writer's steps: a plain rename over a file
+    // that is open (the viewer's link holds this run's) fails under Wine and on older Windows.
+    FileWriter writer;
+    ASSERT_TRUE(writer.Begin("QJ.OUT", TargetLinks::kRefuse));
+    ASSERT_TRUE(WriteAll(writer.fd(), other.data(), other.size()));
+    ASSERT_TRUE(writer.Commit(FileWriter::Placing::kReplace));
+  }
+  ASSERT_TRUE(FileHolds("QJ.OUT", other));
   backend().PushCheck([this] { EXPECT_EQ(backend().ShownRow(1).substr(0, 8), "Line  1 "); });
   backend().PushKey(kKeyEsc);
   out->Show();
@@ -535,11 +596,15 @@ TEST_F(OutputViewer, ShowsTheReportOfThisRun) {
 }
 
 TEST_F(OutputViewer, UnreadableReportIsAMemoError) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows keeps no POSIX permission bits: a file is not made unreadable by them";
+#else
   if (geteuid() == 0) GTEST_SKIP() << "root reads a file without read permission";
   WriteReport(3);
   ASSERT_EQ(chmod("QJ.OUT", 0200), 0);
   out->Show();
   EXPECT_EQ(TheStatistics().lastMessage, "Memo error.  Status = 5");
+#endif
 }
 
 }  // namespace
