@@ -5,11 +5,6 @@
 
 bool DrawAttendancePicture(const AttendancePicture&, PictureFormat, std::string&,
                            std::string& error) {
-  if (kDrawingMissing.empty())
-    error =
-        "this build has no picture output: the cairo library (Debian package libcairo2-dev) was "
-        "missing when it was built";
-  else
-    error = "picture output is " + std::string(kDrawingMissing);
+  error = DrawingRefusal("picture");
   return false;
 }

@@ -5,11 +5,6 @@
 
 bool DrawReportPdf(const ReportPages&, PaperSize, const PdfMetadata&, std::string&,
                    std::string& error) {
-  if (kDrawingMissing.empty())
-    error =
-        "this build has no PDF output: the cairo library (Debian package libcairo2-dev) was "
-        "missing when it was built";
-  else
-    error = "PDF output is " + std::string(kDrawingMissing);
+  error = DrawingRefusal("PDF");
   return false;
 }

@@ -8,6 +8,6 @@ ReportPdfResult WriteReportPdfThroughModule(std::string_view, const ReportPdfOpt
                                             const std::string&) {
   ReportPdfResult result;
   result.status = ReportPdfStatus::NoPdfOutput;
-  result.message = "PDF output is " + std::string(kDrawingMissing);
+  result.message = DrawingRefusal("PDF");
   return result;
 }

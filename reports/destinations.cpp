@@ -33,8 +33,7 @@ std::unique_ptr<ReportOutput> OpenPdf(const Destination&, const DestinationReque
 }
 
 // "PDF output is not available in ..." when the build draws no PDFs; empty when it does.
-const std::string kPdfMissingText =
-    kDrawingMissing.empty() ? std::string() : "PDF output is " + std::string(kDrawingMissing);
+const std::string kPdfMissingText = kDrawingMissing.empty() ? "" : DrawingRefusal("PDF");
 const std::string_view kPdfMissing = kPdfMissingText;
 
 const Destination kDestinations[] = {
