@@ -59,7 +59,8 @@ inline std::size_t TextLength(const std::uint8_t* p, std::size_t width) {
       };
       if (const std::uint32_t zeros = zerosOf4(0); zeros != 0)
         return static_cast<std::size_t>(std::countr_zero(zeros) / 8);
-      const std::size_t known = 4 - (width - 4);
+      if (width == 4) return width;
+      const std::size_t known = 4 - (width - 4);  // 1 to 3
       const std::uint32_t zeros = zerosOf4(width - 4) & (~std::uint32_t{0} << (8 * known));
       return zeros == 0 ? width : width - 4 + static_cast<std::size_t>(std::countr_zero(zeros) / 8);
     }
