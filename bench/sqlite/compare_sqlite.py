@@ -280,6 +280,14 @@ def main():
         ratio, ours, theirs = side_by_side(measure, args.runs, (place.folder, report, None),
                                            (place.folder, query, None))
         row(f"{name} / sqlite3", rows, ratio, "<= 0.50", ours, theirs, ours / theirs, "<= 1.00")
+        if name in ("teachers", "classes"):
+            # The floor under a report: a process that does nothing but read the report's
+            # bytes once (the QJ.OUT the runs just wrote), against the same query.
+            read_once = ["dd", "if=QJ.OUT", "of=/dev/null", "bs=1M", "status=none"]
+            ratio, ours, theirs = side_by_side(measure, args.runs, (place.folder, read_once, None),
+                                               (place.folder, query, None))
+            row(f"floor: one read of the {name} report / sqlite3", rows, ratio, "", ours, theirs,
+                None, "")
 
     if big is not None and wanted("growth"):
         growth = len(big.classes) / len(school.classes)
