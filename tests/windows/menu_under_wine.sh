@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# database_reports.exe under Wine in a tmux pane of 80 by 25 against the Linux program in
-# another: the same keys choose the File destination and run the Teachers and Classes reports,
-# then show the Classes report in the viewer; each screen on the way (the menu, the open
-# pull-down, the menu after each report, the viewer's first and second page, the menu again) is
-# the same character for character, QJ.OUT is the same bytes, and " Main Menu " ends both with
-# exit code 0.
+# The report programs under Wine in a tmux pane of 80 by 25 against the Linux ones in another:
+# the same keys choose the File destination in database_reports and run the Teachers and Classes
+# reports, then show the Classes report in the viewer; in attendance_reports they run By Class
+# on two classes marked in the pick list. Each screen on the way (the menus, the open pull-down,
+# the menu after each report, the viewer's first and second page, the pick list before and
+# after the marks) is the same character for character, QJ.OUT is the same bytes, and
+# " Main Menu " ends each program with exit code 0.
 #
 # Demo schools in code pages 437 and 866.
 #
@@ -54,67 +55,107 @@ settled() {
   printf '%s\n' "$now"
 }
 
-# session SYSTEM: runs the system's database_reports in a copy of the school, records the
-# screens in $work/SYSTEM.N and QJ.OUT in $work/SYSTEM.QJ.OUT.
+# session SYSTEM PROGRAM TITLE STEPS: runs the system's PROGRAM (dbreports/database_reports,
+# attreports/attendance_reports) in a copy of the school, waits for the menu TITLE, runs the
+# function STEPS (which types keys and takes screens with snap and QJ.OUT with keep), then
+# " Main Menu "; the screens go to $work/SYSTEM.N, QJ.OUT to $work/SYSTEM.QJ.OUT.NAME.
 session() {
-  local system=$1 s="menu_$1" n=0 command
+  local system=$1 program=$2 title=$3 steps=$4 command
+  s="menu_$system"
   rm -rf "$work/$system-school"
   cp -r "$work/school" "$work/$system-school"
   if [ "$system" = windows ]; then
-    command="wine $(printf '%q' "$windows/dbreports/database_reports.exe")"
+    command="wine $(printf '%q' "$windows/$program.exe")"
   else
-    command=$(printf '%q' "$linux/dbreports/database_reports")
+    command=$(printf '%q' "$linux/$program")
   fi
   tmux new-session -d -s "$s" -x 80 -y 25 \
     "cd $(printf '%q' "$work/$system-school") && $command; echo \"exit code \$?\"; sleep 600"
   snap() { n=$((n + 1)); settled "$s" >"$work/$system.$n"; }
-  wait_for "$s" "Database Reports Menu" 60 || { fail "$system: no menu"; screen "$s" >&2; return; }
+  keep() {
+    cp "$work/$system-school/QJ.OUT" "$work/$system.QJ.OUT.$1" 2>/dev/null ||
+      : >"$work/$system.QJ.OUT.$1"
+  }
+  wait_for "$s" "$title" 60 || { fail "$system: no menu"; screen "$s" >&2; return; }
   snap
-  tmux send-keys -t "$s" o
-  wait_for "$s" "File report output" || fail "$system: the pull-down did not open"
-  snap
-  tmux send-keys -t "$s" f
-  wait_gone "$s" "File report output" || fail "$system: the pull-down did not close"
-  for key in t c; do
-    tmux send-keys -t "$s" "$key"
-    sleep 0.5
-    # The menu is back once the pull-down opens again; it closes with Esc.
-    tmux send-keys -t "$s" o
-    wait_for "$s" "Display report output" 60 || fail "$system: the menu did not come back"
-    tmux send-keys -t "$s" Escape
-    wait_gone "$s" "Display report output" || fail "$system: the pull-down did not close"
-    # Wine's console on a terminal takes Esc and a key within about a second as Alt+key.
-    sleep 1.5
-    snap
-    cp "$work/$system-school/QJ.OUT" "$work/$system.QJ.OUT.$key" 2>/dev/null || : >"$work/$system.QJ.OUT.$key"
-  done
-  # The viewer: the Classes report on the screen, its first page and the next.
-  tmux send-keys -t "$s" o
-  wait_for "$s" "Display report output" || fail "$system: the pull-down did not open"
-  tmux send-keys -t "$s" d
-  wait_gone "$s" "Display report output" || fail "$system: the pull-down did not close"
-  tmux send-keys -t "$s" c
-  wait_for "$s" "Class Information Report" 60 || fail "$system: the viewer did not show the report"
-  snap
-  tmux send-keys -t "$s" PageDown
-  sleep 0.5
-  snap
-  tmux send-keys -t "$s" Escape
-  wait_gone "$s" "Class Information Report" || fail "$system: Esc did not leave the viewer"
-  sleep 1.5
-  snap
+  "$steps" "$system"
   tmux send-keys -t "$s" m
   wait_for "$s" "exit code" 20 || fail "$system: Main Menu did not end the program"
   screen "$s" | grep -qF "exit code 0" || { fail "$system: the exit code was not 0"; screen "$s" >&2; }
   tmux kill-session -t "$s"
 }
 
+# The menu is back once the pull-down opens again; it closes with Esc. Wine's console on a
+# terminal takes Esc and a key within about a second as Alt+key: the next key waits.
+menu_again() {
+  tmux send-keys -t "$s" o
+  wait_for "$s" "Display report output" 60 || fail "$1: the menu did not come back"
+  tmux send-keys -t "$s" Escape
+  wait_gone "$s" "Display report output" || fail "$1: the pull-down did not close"
+  sleep 1.5
+}
+
+choose_destination() {  # choose_destination SYSTEM LETTER: " Options " and its item LETTER
+  tmux send-keys -t "$s" o
+  wait_for "$s" "File report output" || fail "$1: the pull-down did not open"
+  snap
+  tmux send-keys -t "$s" "$2"
+  wait_gone "$s" "File report output" || fail "$1: the pull-down did not close"
+}
+
+# database_reports: File, Teachers and Classes, then Classes in the viewer (its first page and
+# the next), Esc.
+database_steps() {
+  choose_destination "$1" f
+  for key in t c; do
+    tmux send-keys -t "$s" "$key"
+    sleep 0.5
+    menu_again "$1"
+    snap
+    keep "$key"
+  done
+  choose_destination "$1" d
+  tmux send-keys -t "$s" c
+  wait_for "$s" "Class Information Report" 60 || fail "$1: the viewer did not show the report"
+  snap
+  tmux send-keys -t "$s" PageDown
+  sleep 0.5
+  snap
+  tmux send-keys -t "$s" Escape
+  wait_gone "$s" "Class Information Report" || fail "$1: Esc did not leave the viewer"
+  sleep 1.5
+  snap
+}
+
+# attendance_reports: File, By Class with the first and third classes marked in the pick list.
+attendance_steps() {
+  choose_destination "$1" f
+  tmux send-keys -t "$s" c
+  wait_for "$s" " Select Classes " 30 || fail "$1: no class pick list"
+  snap
+  tmux send-keys -t "$s" Space
+  tmux send-keys -t "$s" Down
+  tmux send-keys -t "$s" Down
+  tmux send-keys -t "$s" Space
+  sleep 0.5
+  snap
+  tmux send-keys -t "$s" Enter
+  wait_gone "$s" " Select Classes " || fail "$1: the pick list did not close"
+  menu_again "$1"
+  snap
+  keep b
+}
+
 for cp in 437 866; do
-  rm -rf "$work/school" "$work"/linux.* "$work"/windows.*
+  rm -rf "$work/school"
   "$linux/tools/school_tables" demo "$work/school" --students 120 --classes 6 --seed 3 \
     --code-page "$cp" >/dev/null
-  session linux
-  session windows
+  rm -f "$work"/linux.* "$work"/windows.*
+  for system in linux windows; do
+    n=0  # the screens of both programs are numbered on
+    session "$system" dbreports/database_reports "Database Reports Menu" database_steps
+    session "$system" attreports/attendance_reports "Attendance Reports Menu" attendance_steps
+  done
   for f in "$work"/linux.[0-9]*; do
     n=${f##*.}
     if ! diff -u "$f" "$work/windows.$n" >"$work/diff.$n"; then
@@ -124,7 +165,7 @@ for cp in 437 866; do
       echo "ok: code page $cp: screen $n"
     fi
   done
-  for key in t c; do
+  for key in t c b; do
     if [ ! -s "$work/linux.QJ.OUT.$key" ]; then
       fail "code page $cp: report $key: no QJ.OUT on Linux"
     elif ! cmp -s "$work/linux.QJ.OUT.$key" "$work/windows.QJ.OUT.$key"; then
