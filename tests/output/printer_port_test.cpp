@@ -25,6 +25,11 @@ namespace {
 
 constexpr ReadinessMode kMode2 = ReadinessMode::kNoFault;  // the mode the reports print in
 
+// The bound of the commands of the cases that fail: short, since some never end on POSIX; on
+// Windows every one ends by itself, and a loaded Wine may take more than half a second to
+// start cmd.exe and read a megabyte.
+constexpr const char* kFailingCommandBound = testsystem::kPosixSystem ? "0.5" : "20";
+
 // The commands of the cases in the words of the system's command interpreter: one that takes
 // the whole job and prints nothing, and a device that takes every byte and keeps none.
 #if defined(_WIN32)
@@ -280,7 +285,7 @@ TEST_F(OutputPrinterPort, FailedWritesAndJobsLeaveThePortFaulted) {
 // A print through a command succeeds only when the command took every byte and ended by
 // itself with status 0; the failure keeps error 152 and the first line of its standard error.
 TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
-  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", kFailingCommandBound);
   const std::vector<std::uint8_t> small(3000, 'x');
   const std::vector<std::uint8_t> large(1 << 20, 'x');
 #if defined(_WIN32)
@@ -345,7 +350,7 @@ TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
 // and what is wrong with it: why it could not be opened, or how a command ended; a port the
 // environment does not set says how to set it.
 TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
-  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", kFailingCommandBound);
   std::ofstream(Path("STUDENT.DB")) << "a table";
   const auto data = Bytes("a line\r\n");
   const struct {
