@@ -3,8 +3,11 @@
 #include "output/printer_port.h"
 
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -16,10 +19,35 @@
 #include "tests/support/file_compare.h"
 #include "tests/support/school_fixture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_system.h"
 
 namespace {
 
 constexpr ReadinessMode kMode2 = ReadinessMode::kNoFault;  // the mode the reports print in
+
+// The bound of the commands of the cases that fail: short, since some never end on POSIX; on
+// Windows every one ends by itself, and a loaded Wine may take more than half a second to
+// start cmd.exe and read a megabyte.
+constexpr const char* kFailingCommandBound = testsystem::kPosixSystem ? "0.5" : "20";
+
+// The commands of the cases in the words of the system's command interpreter: one that takes
+// the whole job and prints nothing, and a device that takes every byte and keeps none.
+#if defined(_WIN32)
+constexpr const char* kTakeJob = "more >NUL";
+constexpr const char* kNullDevice = "NUL";
+// A device name no system has: opened by that name, never made.
+constexpr const char* kNoSuchDevice = "\\\\.\\SR_TEST_NO_SUCH_PRINTER";
+#else
+constexpr const char* kTakeJob = "cat >/dev/null";
+constexpr const char* kNullDevice = "/dev/null";
+constexpr const char* kNoSuchDevice = "/dev/sr_test_no_such_printer";
+#endif
+
+// Whether a file or folder is at path.
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(path, ec);
+}
 
 TEST(OutputPrinterStatus, KernelStatusAsBiosStatus) {
   // The register's error and acknowledge lines are active low; the kernel gives busy already
@@ -94,20 +122,24 @@ TEST_F(OutputPrinterPort, SettingNamesTheFileToCreate) {
 
 TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
   {
+    // The system's own devices, by name only: a real one is never opened here.
+    const char* defaults[] = {testsystem::kPosixSystem ? "/dev/lp0" : "LPT1",
+                              testsystem::kPosixSystem ? "/dev/lp1" : "LPT2",
+                              testsystem::kPosixSystem ? "/dev/lp2" : "LPT3"};
     ScopedEnv env("LPT1", std::nullopt);
-    EXPECT_EQ(PrinterPortSetting(0), "/dev/lp0");
+    EXPECT_EQ(PrinterPortSetting(0), defaults[0]);
     ScopedEnv empty("LPT2", "");
-    EXPECT_EQ(PrinterPortSetting(1), "/dev/lp1");
+    EXPECT_EQ(PrinterPortSetting(1), defaults[1]);
     ScopedEnv unset("LPT3", std::nullopt);
     bool fromEnvironment = true;
-    EXPECT_EQ(PrinterPortSetting(2, &fromEnvironment), "/dev/lp2");
+    EXPECT_EQ(PrinterPortSetting(2, &fromEnvironment), defaults[2]);
     EXPECT_FALSE(fromEnvironment);
   }
   EXPECT_EQ(PrinterPort::Create(3, kMode2, 0), nullptr);
   EXPECT_EQ(PrinterPort::Create(-1, kMode2, 0), nullptr);
 
   const std::string missingDir = Path("no/such/dir/printer.out");
-  const std::string underDev = "/dev/sr_test_no_such_printer";
+  const std::string underDev = kNoSuchDevice;
   for (const std::string& setting : {missingDir, underDev, std::string("|"), std::string("|   ")}) {
     SCOPED_TRACE(setting);
     ScopedEnv env("LPT1", setting);
@@ -121,8 +153,7 @@ TEST_F(OutputPrinterPort, DefaultsAndPortsThatCannotBeOpened) {
     EXPECT_EQ(port->TakeError(), kPrinterNotReady);
     EXPECT_EQ(port->TakeError(), 0);  // reading cleared it
   }
-  struct stat st;
-  EXPECT_NE(stat(underDev.c_str(), &st), 0) << "a path under /dev/ must never be created";
+  EXPECT_FALSE(Exists(underDev)) << "a device path must never be created";
 }
 
 // The command gets the print job whole at the port's end: it is not started while the report is
@@ -132,27 +163,41 @@ TEST_F(OutputPrinterPort, CommandTakesTheWholeJobAtTheEnd) {
   const std::string out = Path("piped.out");
   const std::string ran = Path("ran");
   const std::string seen = Path("code_page");
+#if defined(_WIN32)
+  // Wine's cmd.exe has no tool that copies its input byte for byte (its findstr and find take
+  // none, its more breaks pages), nor quoted paths after a redirection: the command takes the
+  // job and the port's end, true only when every byte was taken, shows it whole. The files
+  // are named in the current folder, the test's own.
+  const std::string command = std::string("|type NUL > ran & ") + kTakeJob +
+                              " & echo %SCHOOL_CODE_PAGE%> code_page& echo noise & echo more "
+                              "noise>&2";
+  const std::string eol = "\r\n";
+#else
   const std::string command = "|touch '" + ran + "'; cat > '" + out +
                               "'; echo \"$SCHOOL_CODE_PAGE\" > '" + seen +
                               "'; echo noise; echo more noise >&2";
+  const std::string eol = "\n";
+#endif
   const std::pair<std::optional<std::string>, std::string> cases[] = {
       {std::nullopt, "437"}, {"", "437"}, {"866", "866"}};
   for (const auto& [setting, codePage] : cases) {
     SCOPED_TRACE(setting.value_or("(unset)"));
     ScopedEnv school("SCHOOL_CODE_PAGE", setting);
     ScopedEnv env("LPT1", command);
-    ::unlink(ran.c_str());
+    std::filesystem::remove(ran);
     auto port = PrinterPort::Create(0, kMode2, 0);
     ASSERT_TRUE(port->Ready());
     const auto first = Bytes("line 1\r\n\x0C");
     const std::vector<std::uint8_t> second(200000, 'y');  // more than a pipe holds
     EXPECT_EQ(port->WriteBlock(first.data(), first.size()), first.size());
     EXPECT_EQ(port->WriteBlock(second.data(), second.size()), second.size());
-    struct stat st;
-    EXPECT_NE(stat(ran.c_str(), &st), 0) << "the command started before the report was whole";
+    EXPECT_FALSE(Exists(ran)) << "the command started before the report was whole";
     EXPECT_TRUE(port->Finish());
-    EXPECT_TRUE(FileHolds(out, "line 1\r\n\x0C" + std::string(second.size(), 'y')));
-    EXPECT_TRUE(FileHolds(seen, codePage + "\n"));
+    EXPECT_TRUE(Exists(ran));
+    if (testsystem::kPosixSystem) {
+      EXPECT_TRUE(FileHolds(out, "line 1\r\n\x0C" + std::string(second.size(), 'y')));
+    }
+    EXPECT_TRUE(FileHolds(seen, codePage + eol));
   }
 }
 
@@ -160,7 +205,11 @@ TEST_F(OutputPrinterPort, CommandTakesTheWholeJobAtTheEnd) {
 // ended half-way), starts no command: nothing of it is printed.
 TEST_F(OutputPrinterPort, AJobEndedEarlyOrWithoutTheReportStartsNoCommand) {
   const std::string ran = Path("ran");
+#if defined(_WIN32)
+  ScopedEnv env("LPT1", std::string("|type NUL > ran & ") + kTakeJob + " & exit 1");
+#else
   ScopedEnv env("LPT1", "|touch '" + ran + "'; cat >/dev/null; exit 1");
+#endif
   struct Case {
     const char* what;
     std::string codes;   // sent before the report
@@ -177,7 +226,7 @@ TEST_F(OutputPrinterPort, AJobEndedEarlyOrWithoutTheReportStartsNoCommand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ::unlink(ran.c_str());
+    std::filesystem::remove(ran);
     {
       auto port = PrinterPort::Create(0, ReadinessMode::kNoFault, 0);
       ASSERT_TRUE(port->Ready());
@@ -191,8 +240,7 @@ TEST_F(OutputPrinterPort, AJobEndedEarlyOrWithoutTheReportStartsNoCommand) {
         EXPECT_EQ(port->TakeError(), c.starts ? kPrinterNotReady : 0);
       }
     }
-    struct stat st;
-    EXPECT_EQ(stat(ran.c_str(), &st) == 0, c.starts);
+    EXPECT_EQ(Exists(ran), c.starts);
   }
 }
 
@@ -205,9 +253,14 @@ TEST_F(OutputPrinterPort, FailedWritesAndJobsLeaveThePortFaulted) {
     bool writeFails;
     const char* note;
   } cases[] = {
-      {"|true", false, "the command \"true\""},
-      {"|head -c 10 >/dev/null", false, "the command \"head -c 10 >/dev/null\""},
-      {"/dev/full", true, "the device /dev/full: No space left on device"},
+#if defined(_WIN32)
+    {"|exit 0", false, "the command \"exit 0\""},
+    {"|set /p LINE=", false, "the command \"set /p LINE=\""},  // takes one line
+#else
+    {"|true", false, "the command \"true\""},
+    {"|head -c 10 >/dev/null", false, "the command \"head -c 10 >/dev/null\""},
+    {"/dev/full", true, "the device /dev/full: No space left on device"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -232,27 +285,47 @@ TEST_F(OutputPrinterPort, FailedWritesAndJobsLeaveThePortFaulted) {
 // A print through a command succeeds only when the command took every byte and ended by
 // itself with status 0; the failure keeps error 152 and the first line of its standard error.
 TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
-  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", kFailingCommandBound);
   const std::vector<std::uint8_t> small(3000, 'x');
   const std::vector<std::uint8_t> large(1 << 20, 'x');
+#if defined(_WIN32)
+  // What two commands below write on their standard error, in the current folder (the test's).
+  std::ofstream("warnings.txt", std::ios::binary) << std::string(300000, 'w');
+  std::ofstream("controls.txt", std::ios::binary) << "bad\033[2J\r\n";
+#endif
   struct Case {
     std::string setting;
     const std::vector<std::uint8_t>& data;
     bool succeeds;
     std::string note;
   } cases[] = {
-      {"|cat >/dev/null", large, true, ""},
-      {"|cat >/dev/null; echo noise >&2", small, true, ""},
-      // A command that reads its input and says a lot on its standard error is not blocked.
-      {"|cat >/dev/null; yes warning | head -c 300000 >&2", small, true, ""},
-      {"|cat >/dev/null; exit 1", small, false, ""},
-      {"|cat >/dev/null; echo 'paper jam' >&2; echo second >&2; exit 3", small, false, "paper jam"},
-      {"|false", small, false, ""},
-      {"|sr_test_no_such_command", small, false, "sr_test_no_such_command: not found"},
-      {"|head -c 1000 >/dev/null", large, false, ""},
-      {"|head -c 1000 >/dev/null", small, false, ""},
-      {"|kill -9 $$", small, false, ""},
-      {"|cat >/dev/null; printf 'bad\033[2J\r\n' >&2; exit 1", small, false, "bad [2J"},
+#if defined(_WIN32)
+    // What the command writes on its standard error, from files: cmd.exe's echo writes no
+    // control character, and one line at a time is slow.
+    {"|more >NUL", large, true, ""},
+    {"|more >NUL & echo noise>&2", small, true, ""},
+    {"|more >NUL & type warnings.txt>&2", small, true, ""},
+    {"|more >NUL & exit 1", small, false, ""},
+    {"|more >NUL & echo paper jam>&2& echo second>&2& exit 3", small, false, "paper jam"},
+    {"|exit 1", small, false, ""},
+    {"|sr_test_no_such_command", small, false, "sr_test_no_such_command"},
+    {"|set /p LINE=", large, false, ""},
+    {"|exit 0", small, false, ""},
+    {"|more >NUL & type controls.txt>&2& exit 1", small, false, "bad [2J"},
+#else
+    {"|cat >/dev/null", large, true, ""},
+    {"|cat >/dev/null; echo noise >&2", small, true, ""},
+    // A command that reads its input and says a lot on its standard error is not blocked.
+    {"|cat >/dev/null; yes warning | head -c 300000 >&2", small, true, ""},
+    {"|cat >/dev/null; exit 1", small, false, ""},
+    {"|cat >/dev/null; echo 'paper jam' >&2; echo second >&2; exit 3", small, false, "paper jam"},
+    {"|false", small, false, ""},
+    {"|sr_test_no_such_command", small, false, "sr_test_no_such_command: not found"},
+    {"|head -c 1000 >/dev/null", large, false, ""},
+    {"|head -c 1000 >/dev/null", small, false, ""},
+    {"|kill -9 $$", small, false, ""},
+    {"|cat >/dev/null; printf 'bad\033[2J\r\n' >&2; exit 1", small, false, "bad [2J"},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -277,7 +350,7 @@ TEST_F(OutputPrinterPort, CommandMustTakeEveryByteAndEndWithStatusZero) {
 // and what is wrong with it: why it could not be opened, or how a command ended; a port the
 // environment does not set says how to set it.
 TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
-  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", "0.5");
+  ScopedEnv bound("PRINT_COMMAND_TIMEOUT", kFailingCommandBound);
   std::ofstream(Path("STUDENT.DB")) << "a table";
   const auto data = Bytes("a line\r\n");
   const struct {
@@ -285,19 +358,26 @@ TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
     bool finish;  // write and end the print, for FailureNote; else NotReadyNote
     std::string note;
   } cases[] = {
-      {Path("no/such/dir/lpt1.prn"), false,
-       "the file " + Path("no/such/dir/lpt1.prn") + ": No such file or directory"},
-      {"/dev/sr_test_no_such_printer", false,
-       "the device /dev/sr_test_no_such_printer: No such file or directory"},
-      {"STUDENT.DB", false,
-       "the file STUDENT.DB: one of the school's files (or taken for one), never a printer"},
-      {"|   ", false, "the command \"   \": no command after the |"},
-      {"|cat >/dev/null; exit 3", true,
-       "the command \"cat >/dev/null; exit 3\" ended with exit status 3"},
-      {"|cat >/dev/null; echo 'paper jam' >&2; exit 1", true,
-       "the command \"cat >/dev/null; echo 'paper jam' >&2; exit 1\" ended with exit status 1 and "
-       "wrote: paper jam"},
-      {"/dev/full", true, "the device /dev/full: No space left on device"},
+    {Path("no/such/dir/lpt1.prn"), false,
+     "the file " + Path("no/such/dir/lpt1.prn") + ": No such file or directory"},
+    {kNoSuchDevice, false,
+     std::string("the device ") + kNoSuchDevice + ": No such file or directory"},
+    {"STUDENT.DB", false,
+     "the file STUDENT.DB: one of the school's files (or taken for one), never a printer"},
+    {"|   ", false, "the command \"   \": no command after the |"},
+#if defined(_WIN32)
+    {"|more >NUL & exit 3", true, "the command \"more >NUL & exit 3\" ended with exit status 3"},
+    {"|more >NUL & echo paper jam>&2& exit 1", true,
+     "the command \"more >NUL & echo paper jam>&2& exit 1\" ended with exit status 1 and "
+     "wrote: paper jam"},
+#else
+    {"|cat >/dev/null; exit 3", true,
+     "the command \"cat >/dev/null; exit 3\" ended with exit status 3"},
+    {"|cat >/dev/null; echo 'paper jam' >&2; exit 1", true,
+     "the command \"cat >/dev/null; echo 'paper jam' >&2; exit 1\" ended with exit status 1 and "
+     "wrote: paper jam"},
+    {"/dev/full", true, "the device /dev/full: No space left on device"},
+#endif
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);
@@ -312,7 +392,9 @@ TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
       EXPECT_EQ(port->NotReadyNote(), c.note);
     }
   }
-  // Not set: the default device, and how to set the port.
+  // Not set: the default device, and how to set the port. Windows's LPT2 would be a real port
+  // opened: it is not tried.
+  if (!testsystem::kPosixSystem) return;
   ScopedEnv unset("LPT2", std::nullopt);
   auto port = PrinterPort::Create(1, kMode2, 0);
   const std::string note = port->NotReadyNote();
@@ -323,6 +405,7 @@ TEST_F(OutputPrinterPort, NotesNameWhatThePortIsAndWhatIsWrong) {
   EXPECT_TRUE(note.size() > hint.size() && note.substr(note.size() - hint.size()) == hint) << note;
 }
 
+#if !defined(_WIN32)
 // Whether the process runs (an ended one may stay a zombie until its new parent reaps it).
 bool Running(int pid) {
   const auto stat = ReadFileBytes("/proc/" + std::to_string(pid) + "/stat");
@@ -356,6 +439,12 @@ TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
     EXPECT_FALSE(Running(sleeper)) << "the command's own child was left running";
   }
 }
+#else
+TEST_F(OutputPrinterPort, CommandThatDoesNotEndIsEndedAfterTheBound) {
+  GTEST_SKIP() << "POSIX process groups and /proc; the Windows job object is tested in "
+                  "tests/base";
+}
+#endif
 
 TEST_F(OutputPrinterPort, CommandBoundFromTheEnvironment) {
   const std::pair<std::optional<std::string>, long> cases[] = {
@@ -393,13 +482,17 @@ TEST_F(OutputPrinterPort, FolderFilesAndReadOnlyFilesAreNotPrinters) {
   for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
                            "QJ.OUT", "readonly.prn"})
     std::ofstream(Path(name)) << kept;
-  ASSERT_EQ(::chmod(Path("readonly.prn").c_str(), 0444), 0);
+  std::filesystem::permissions(Path("readonly.prn"), std::filesystem::perms::owner_read |
+                                                         std::filesystem::perms::group_read |
+                                                         std::filesystem::perms::others_read);
   ScopedTempDir elsewhere;  // the school's folder is no longer the current directory
-  ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-  ASSERT_EQ(::symlink(Path("STUDENT.DB").c_str(), (elsewhere.path() / "lpt.prn").c_str()), 0);
-  const std::string settings[] = {
-      "STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
-      "PRINTER.LIB", "QJ.OUT",       "readonly.prn",   (elsewhere.path() / "lpt.prn").string()};
+  std::filesystem::current_path(dir_.path());
+  std::vector<std::string> settings = {"STUDENT.DB",  "./student.mb", Path("CLASS.PX"), "CLASS.X02",
+                                       "PRINTER.LIB", "QJ.OUT",       "readonly.prn"};
+  if (testsystem::kPosixSystem) {  // a link to a table, from another folder
+    std::filesystem::create_symlink(Path("STUDENT.DB"), elsewhere.path() / "lpt.prn");
+    settings.push_back((elsewhere.path() / "lpt.prn").string());
+  }
   for (const std::string& setting : settings) ExpectNotReady(setting);
   for (const char* name : {"STUDENT.DB", "student.mb", "CLASS.PX", "CLASS.X02", "PRINTER.LIB",
                            "QJ.OUT", "readonly.prn"})
@@ -432,19 +525,21 @@ std::map<std::string, std::string> FilesUnder(const std::filesystem::path& folde
 // school's folder is emptied, and nothing is made through a link.
 TEST_F(OutputPrinterPort, RefusedFilesAreNeitherMadeNorEmptied) {
   WriteSchoolTable("Student", {{"S1", "Ann Lee"}});
-  ASSERT_EQ(::rename("STUDENT.DB", "Student.db"), 0);
+  std::filesystem::rename("STUDENT.DB", "Student.db");
   std::filesystem::create_directory("other");
-  ASSERT_EQ(::link("Student.db", "other/STUDENT.DB"), 0);
+  std::filesystem::create_hard_link("Student.db", "other/STUDENT.DB");
   std::filesystem::copy_file("Student.db", "other/Class.db");
   std::filesystem::copy_file("Student.db", "copy.prn");
-  ASSERT_EQ(::symlink("other/student.db", "to-other.prn"), 0);
-  ASSERT_EQ(::symlink("Qj.Out", "to-report.prn"), 0);
+  std::vector<std::string> settings = {"STUDENT.DB",     "student.db",           "qj.out",
+                                       "printer.lib",    "STUDENT.MB",           "STUDENT.PX",
+                                       "Student.X02",    "other/student.db",     "other/STUDENT.DB",
+                                       "other/CLASS.DB", Path("other/class.DB"), "copy.prn"};
+  if (testsystem::kPosixSystem) {  // links to a table and to a report not yet made
+    std::filesystem::create_symlink("other/student.db", "to-other.prn");
+    std::filesystem::create_symlink("Qj.Out", "to-report.prn");
+    settings.insert(settings.end(), {"to-other.prn", "to-report.prn"});
+  }
   const auto before = FilesUnder(dir_.path());
-  const std::string settings[] = {"STUDENT.DB",     "student.db",           "qj.out",
-                                  "printer.lib",    "STUDENT.MB",           "STUDENT.PX",
-                                  "Student.X02",    "other/student.db",     "other/STUDENT.DB",
-                                  "other/CLASS.DB", Path("other/class.DB"), "copy.prn",
-                                  "to-other.prn",   "to-report.prn"};
   for (const std::string& setting : settings) {
     ExpectNotReady(setting);
     EXPECT_EQ(FilesUnder(dir_.path()), before) << setting;
@@ -452,7 +547,7 @@ TEST_F(OutputPrinterPort, RefusedFilesAreNeitherMadeNorEmptied) {
 }
 
 TEST_F(OutputPrinterPort, CharacterDeviceWithoutPrinterStatusIsReady) {
-  ScopedEnv env("LPT1", "/dev/null");
+  ScopedEnv env("LPT1", kNullDevice);
   auto port = PrinterPort::Create(0, kMode2, 0);
   EXPECT_EQ(port->QueryStatus(), kBiosNotBusy | kBiosSelected);
   EXPECT_TRUE(port->WriteByte('A'));
