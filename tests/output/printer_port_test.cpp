@@ -208,7 +208,7 @@ TEST_F(OutputPrinterPort, AJobEndedEarlyOrWithoutTheReportStartsNoCommand) {
 #if defined(_WIN32)
   ScopedEnv env("LPT1", std::string("|type NUL > ran & ") + kTakeJob + " & exit 1");
 #else
-  ScopedEnv env("LPT1", "|touch '" + ran + "'; cat >/dev/null; exit 1");
+  ScopedEnv env("LPT1", "|touch '" + ran + "'; " + kTakeJob + "; exit 1");
 #endif
   struct Case {
     const char* what;
