@@ -123,17 +123,8 @@ bool ResolveFileTarget(const std::string& path, TargetLinks links, FileTarget& t
     const UniqueFd reached(OpenFileAt(folder.get(), name, FILE_READ_ATTRIBUTES, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS));
     if (!reached.valid()) return false;
-    std::wstring final(MAX_PATH, L'\0');
-    for (;;) {
-      const DWORD got = ::GetFinalPathNameByHandleW(HandleOf(reached.get()), final.data(),
-                                                    static_cast<DWORD>(final.size()), 0);
-      if (got == 0) return FailWithLastError();
-      if (got < final.size()) {
-        final.resize(got);
-        break;
-      }
-      final.resize(got + 1);
-    }
+    const std::wstring final = FinalPathOf(HandleOf(reached.get()));
+    if (final.empty()) return false;
     const std::size_t slash = final.rfind(L'\\');
     if (slash == std::wstring::npos) {
       errno = ENOENT;

@@ -89,6 +89,23 @@ HANDLE HandleOf(int fd) {
   return reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
 }
 
+std::wstring FinalPathOf(HANDLE h) {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD got =
+        ::GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (got == 0) {
+      FailWithLastError();
+      return std::wstring();
+    }
+    if (got < path.size()) {
+      path.resize(got);
+      return path;
+    }
+    path.resize(got + 1);
+  }
+}
+
 namespace {
 
 constexpr DWORD kEveryShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
@@ -112,20 +129,7 @@ std::wstring FolderPath(int dirFd) {
     errno = EBADF;
     return std::wstring();
   }
-  std::wstring path(MAX_PATH, L'\0');
-  for (;;) {
-    const DWORD got =
-        ::GetFinalPathNameByHandleW(h, path.data(), static_cast<DWORD>(path.size()), 0);
-    if (got == 0) {
-      FailWithLastError();
-      return std::wstring();
-    }
-    if (got < path.size()) {
-      path.resize(got);
-      break;
-    }
-    path.resize(got + 1);
-  }
+  std::wstring path = FinalPathOf(h);
   while (!path.empty() && path.back() == L'\\') path.pop_back();
   return path;
 }

@@ -25,6 +25,10 @@ bool FailWithLastError();
 // The system handle of a descriptor (INVALID_HANDLE_VALUE when it has none).
 HANDLE HandleOf(int fd);
 
+// The path of the file or folder open as h, as the system has it at last (links followed), in
+// the long form "\\?\C:\..."; empty, errno set, when it cannot be had.
+std::wstring FinalPathOf(HANDLE h);
+
 // Opens the folder path (relative ones from the folder open at at) as a descriptor; -1 with
 // errno set.
 int OpenFolderAt(int at, std::string_view path);
