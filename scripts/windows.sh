@@ -2,9 +2,9 @@
 # The cross build for 64-bit Windows: installs what it needs (setup.sh --windows), configures
 # build-windows/ (or $BUILD_DIR) with the MinGW-w64 toolchain file, builds, and runs the unit
 # tests under Wine, each test program once, then the checks of tests/windows/: the programs
-# under Wine against the Linux ones (built beside, in build-windows/linux/). Wine keeps its own
-# throwaway prefix in the build folder, so that nothing of the user's Wine set-up is used or
-# changed.
+# under Wine against the Linux ones (built beside, in build-windows/linux/, or those of the
+# build folder LINUX_BUILD names). Wine keeps its own throwaway prefix in the build folder, so
+# that nothing of the user's Wine set-up is used or changed.
 #
 # With --package it then makes the zip a school office unpacks on Windows:
 # build-windows/school-reports-VERSION-windows-x86_64.zip with the three programs, PRINTER.LIB,
@@ -42,8 +42,12 @@ ctest --test-dir "$BUILD_DIR" --output-on-failure -j"${JOBS:-$(nproc)}" --repeat
 
 # The programs under Wine against the Linux ones, built beside (without the tests) for it.
 if [ "$status" -eq 0 ]; then
-  linux="$BUILD_DIR/linux"
-  cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  # LINUX_BUILD names a Linux build folder of this checkout to compare with (CI's test build),
+  # which is brought up to date rather than made again.
+  linux=${LINUX_BUILD:-$BUILD_DIR/linux}
+  if [ ! -f "$linux/CMakeCache.txt" ]; then
+    cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
+  fi
   cmake --build "$linux" -j"${JOBS:-$(nproc)}" --target database_reports attendance_reports \
     school_tables
   for check in tests/windows/same_reports.sh tests/windows/menu_under_wine.sh; do
